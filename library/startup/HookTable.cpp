@@ -1,0 +1,18 @@
+#include "library/startup/HookTable.h"
+
+namespace tessaline {
+
+size_t installHookRows(const std::vector<HookRow>& rows)
+{
+    size_t installed = 0;
+    for (auto& row : rows) {
+        platform::Class* cls = platform::objc_getClass(row.className);
+        if (cls && row.classSide)
+            cls = platform::object_getClass(cls);
+        if (row.install(cls))
+            ++installed;
+    }
+    return installed;
+}
+
+}

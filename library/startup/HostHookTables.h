@@ -1,0 +1,14 @@
+#pragma once
+
+#include "library/startup/HookTable.h"
+
+#include <vector>
+
+namespace tessaline {
+
+// The rows for "com.apple.springboard" and for "com.apple.Music", in their
+// hosts' installation order. Each subsystem contributes its own section.
+std::vector<HookRow> lockScreenHookRows();
+std::vector<HookRow> musicHookRows();
+
+}

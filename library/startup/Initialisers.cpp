@@ -1,0 +1,59 @@
+// The library's two load-time initialisers, run in this order when the
+// loader opens it. Everything else the library does happens later, inside
+// replaced or added methods, when the host calls them.
+#include "library/startup/Globals.h"
+#include "library/startup/HostHookTables.h"
+#include "library/startup/Preferences.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/VersionCompare.h"
+#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
+
+#include <dlfcn.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* artworkPluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
+constexpr long padIdiom = 1;
+
+Id currentDevice()
+{
+    return send<Id>(objc_getClass("UIDevice"), "currentDevice");
+}
+
+__attribute__((constructor(102))) void installHooks()
+{
+    Id device = currentDevice();
+    if (respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom)
+        deviceName = String::make("iPad");
+
+    // Makes the plug-in's classes exist before the hooks below look them up;
+    // where it does not load, those hooks find no class.
+    if (auto plugin = DevicePath::resolve(artworkPluginPath))
+        dlopen(plugin->c_str(), RTLD_NOW);
+
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
+        tessaline::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+
+    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
+
+    std::string host = MainBundle::identifier();
+    if (host == "com.apple.springboard")
+        tessaline::installHookRows(tessaline::lockScreenHookRows());
+    else if (host == "com.apple.Music")
+        tessaline::installHookRows(tessaline::musicHookRows());
+}
+
+__attribute__((constructor(103))) void initVersionFlags()
+{
+    auto version = stringValue(send<Id>(currentDevice(), "systemVersion"));
+    isAtLeast71 = compareVersions(version.value_or(""), "7.1") >= 0;
+    IDNumberObject = newPlainObject();
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A pixel buffer.
+//   layout: RGBA8, 4 bytes per pixel in the order red, green, blue, alpha
+//   alpha:  premultiplied (each colour byte <= its alpha byte)
+//   rows:   row 0 at the top, stride = width * 4 bytes, no padding
+// allocate() checks width × height × 4 for overflow and against
+// maximumPixels before it allocates, and answers null when it is refused.
+class Bitmap {
+public:
+    // No decoded or drawn image may exceed this: 8192 × 8192 pixels (256 MiB).
+    // Artwork is at most a few thousand pixels a side.
+    static constexpr uint64_t maximumPixels = uint64_t(8192) * 8192;
+
+    static std::shared_ptr<Bitmap> allocate(uint32_t width, uint32_t height);
+
+    uint32_t width() const { return m_width; }
+    uint32_t height() const { return m_height; }
+    size_t stride() const { return size_t(m_width) * 4; }
+    uint8_t* row(uint32_t y) { return m_pixels.data() + y * stride(); }
+    const uint8_t* row(uint32_t y) const { return m_pixels.data() + y * stride(); }
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    size_t byteCount() const { return m_pixels.size(); }
+
+    Bitmap(uint32_t width, uint32_t height);
+
+private:
+    uint32_t m_width;
+    uint32_t m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+}

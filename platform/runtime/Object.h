@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/runtime/Ref.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Class;
+class Object;
+using Id = Ref<Object>;
+
+// The root of every runtime object. Identity is a serial number that is never
+// reused, so a key taken from a freed object can never name a new one.
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    void retain() const { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+    void release() const
+    {
+        if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    uint32_t referenceCount() const { return m_refCount.load(std::memory_order_relaxed); }
+
+    Class* isa() const { return m_isa; }
+    uint64_t identity() const { return m_identity; }
+
+    // Instance-variable slots, indexed by Ivar::index(); sized on first write.
+    Id ivarValue(size_t index) const;
+    void setIvarValue(size_t index, Id value);
+
+    // Associated objects of which this object is the owner.
+    Id associatedObject(uint64_t key) const;
+    void setAssociatedObject(uint64_t key, Id value);
+
+    // What the object says of itself in a log line.
+    virtual std::string description() const;
+
+protected:
+    Object();
+
+private:
+    friend class Class;
+    template<typename T, typename... Args>
+    friend Ref<T> make(Args&&...);
+    template<typename T, typename... Args>
+    friend Ref<T> makeOfClass(Class*, Args&&...);
+    void setIsa(Class* cls) { m_isa = cls; }
+
+    mutable std::atomic<uint32_t> m_refCount { 1 };
+    Class* m_isa = nullptr;
+    uint64_t m_identity;
+    std::vector<Id> m_ivars;
+    std::unique_ptr<std::unordered_map<uint64_t, Id>> m_associations;
+};
+
+// Creates a C++-backed runtime object of the runtime class the C++ type stands
+// for (T::staticClass()).
+template<typename T, typename... Args>
+Ref<T> make(Args&&... args)
+{
+    auto object = Ref<T>::adopt(new T(std::forward<Args>(args)...));
+    object->setIsa(T::staticClass());
+    return object;
+}
+
+// Creates a C++ T whose runtime class is a subclass of T's (a host or library
+// class defined in the runtime on top of a platform class).
+template<typename T, typename... Args>
+Ref<T> makeOfClass(Class* cls, Args&&... args)
+{
+    auto object = Ref<T>::adopt(new T(std::forward<Args>(args)...));
+    object->setIsa(cls);
+    return object;
+}
+
+template<typename T>
+Ref<T> cast(const Id& object)
+{
+    return Ref<T>(dynamic_cast<T*>(object.get()));
+}
+
+}

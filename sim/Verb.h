@@ -1,0 +1,45 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// What every verb gets, after the global options have been applied (device
+// root made current, device overrides set).
+struct GlobalOptions {
+    std::string root;
+    std::optional<std::string> device;
+    std::optional<double> scale;
+    std::optional<std::string> system;
+};
+
+// A verb adds its options to its own subcommand and answers the function that
+// runs it, which returns the exit code.
+using VerbRunner = std::function<int(const GlobalOptions&)>;
+struct VerbDefinition {
+    std::string name;
+    std::string description;
+    std::function<VerbRunner(CLI::App&)> configure;
+};
+
+const std::vector<VerbDefinition>& verbs();
+
+// Each verb file registers itself with one of these at namespace scope.
+struct VerbRegistration {
+    explicit VerbRegistration(VerbDefinition);
+};
+
+// Exit codes: 1 for a failure of the work itself (an unreadable image, a theme
+// with errors), 2 for a usage error (unknown verb, bad option, missing root).
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+// A one-line error on standard error, "tessaline-sim: error: ...".
+void printError(const std::string& message);
+
+}

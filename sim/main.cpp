@@ -1,0 +1,95 @@
+// tessaline-sim: runs the deliverables in simulated hosts on a device root.
+#include "platform/foundation/DeviceDescription.h"
+#include "platform/foundation/DevicePath.h"
+#include "sim/Installation.h"
+#include "sim/Verb.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace {
+
+std::optional<platform::DeviceDescription::Overrides> deviceOverrides(const sim::GlobalOptions& options, std::string& error)
+{
+    platform::DeviceDescription::Overrides overrides;
+    if (options.device) {
+        if (*options.device == "iphone") {
+            overrides = { "iPhone6,1", platform::DeviceDescription::Idiom::Phone, {}, 320, 568, 2 };
+        } else if (*options.device == "iphone-480") {
+            overrides = { "iPhone4,1", platform::DeviceDescription::Idiom::Phone, {}, 320, 480, 2 };
+        } else if (*options.device == "ipad") {
+            overrides = { "iPad3,4", platform::DeviceDescription::Idiom::Pad, {}, 768, 1024, 2 };
+        } else {
+            error = "--device must be iphone, iphone-480 or ipad, not '" + *options.device + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.scale)
+        overrides.screenScale = *options.scale;
+    if (options.system)
+        overrides.systemVersion = *options.system;
+    return overrides;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    CLI::App app { "tessaline-sim: runs Tessaline in simulated hosts on a device root and renders what they show", "tessaline-sim" };
+    app.require_subcommand(1);
+    sim::GlobalOptions options;
+    app.add_option("--root", options.root, "device root folder (default: the built-in demo device)");
+    app.add_option("--device", options.device, "iphone (320x568), iphone-480 (320x480) or ipad (768x1024), all at scale 2");
+    app.add_option("--scale", options.scale, "main screen scale")->check(CLI::IsMember({ 1.0, 2.0 }));
+    app.add_option("--system", options.system, "system version, for example 7.1.2");
+
+    std::map<CLI::App*, sim::VerbRunner> runners;
+    for (auto& verb : sim::verbs()) {
+        CLI::App* command = app.add_subcommand(verb.name, verb.description);
+        runners[command] = verb.configure(*command);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        std::string message = error.what();
+        if (message.empty())
+            message = "bad command line (see --help)";
+        sim::printError(message);
+        return sim::exitUsage;
+    }
+
+    std::string error;
+    auto overrides = deviceOverrides(options, error);
+    if (!overrides) {
+        sim::printError(error);
+        return sim::exitUsage;
+    }
+    if (options.root.empty())
+        options.root = sim::Installation::demoRoot().string();
+    std::error_code fileError;
+    options.root = std::filesystem::absolute(options.root, fileError).lexically_normal().string();
+
+    CLI::App* command = app.get_subcommands().front();
+    // new-root makes its root; every other verb needs one that exists.
+    if (command->get_name() != "new-root" && !std::filesystem::is_directory(options.root, fileError)) {
+        sim::printError("device root '" + options.root + "' does not exist (make one with: tessaline-sim new-root DIR)");
+        return sim::exitUsage;
+    }
+    platform::DevicePath::setRoot(options.root);
+    setenv("TESSALINE_DEVICE_ROOT", options.root.c_str(), 1);
+    platform::DeviceDescription::setOverrides(*overrides);
+
+    try {
+        return runners[command](options);
+    } catch (const std::exception& failure) {
+        sim::printError(failure.what());
+        return sim::exitFailure;
+    }
+}
