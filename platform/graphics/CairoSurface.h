@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+
+#include <cairo.h>
+#include <memory>
+
+namespace platform {
+
+// The one boundary between our RGBA8 premultiplied bitmaps and cairo's
+// native-endian premultiplied ARGB32 surfaces (bytes B, G, R, A on x86).
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+
+// A new ARGB32 image surface holding a copy of the bitmap's pixels.
+CairoSurface cairoSurfaceFromBitmap(const Bitmap&);
+// A copy of an ARGB32 image surface's pixels (flushed first).
+std::shared_ptr<Bitmap> bitmapFromCairoSurface(cairo_surface_t*);
+
+}
