@@ -1,6 +1,7 @@
 #include "platform/foundation/DeviceDescription.h"
 
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -92,6 +93,7 @@ bool DeviceDescription::write() const
         { "ScreenHeight", Number::make(screenHeight) },
         { "ScreenScale", Number::make(screenScale) },
     });
+    FileManager::createDirectory("/System/Library/CoreServices");
     return PropertyList::writeFile(systemVersionPath, version) && PropertyList::writeFile(simulatedDevicePath, simulated);
 }
 
