@@ -40,3 +40,12 @@ void* tessalineSymbol(const char* name)
 }
 
 }
+
+namespace sim {
+
+void* loadedSymbolAddress(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
+
+}

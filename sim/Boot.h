@@ -16,4 +16,15 @@ std::vector<std::string> bootProcess(const std::string& bundleIdentifier);
 void* openTessaline();
 void* tessalineSymbol(const char* name);
 
+void* loadedSymbolAddress(const char* name);
+
+// A symbol of whatever the loader opened into this process (nil when no
+// loaded library exports it): how the simulator reads the library's exported
+// globals without loading anything itself.
+template<typename T>
+T* loadedSymbol(const char* name)
+{
+    return static_cast<T*>(loadedSymbolAddress(name));
+}
+
 }

@@ -4,6 +4,7 @@
 #include "sim/Installation.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +34,22 @@ std::optional<platform::DeviceDescription::Overrides> deviceOverrides(const sim:
     return overrides;
 }
 
+// The first word that is neither a global option nor its value: the verb.
+std::optional<std::string> verbWord(int argc, char** argv)
+{
+    static const std::string optionsWithValues[] = { "--root", "--device", "--scale", "--system" };
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (std::find(std::begin(optionsWithValues), std::end(optionsWithValues), word) != std::end(optionsWithValues)) {
+            ++i;
+            continue;
+        }
+        if (!word.starts_with("-"))
+            return word;
+    }
+    return std::nullopt;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -51,6 +68,13 @@ int main(int argc, char** argv)
         runners[command] = verb.configure(*command);
     }
 
+    if (auto word = verbWord(argc, argv)) {
+        bool known = std::any_of(sim::verbs().begin(), sim::verbs().end(), [&](auto& verb) { return verb.name == *word; });
+        if (!known) {
+            sim::printError("unknown verb '" + *word + "' (tessaline-sim --help lists the verbs)");
+            return sim::exitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

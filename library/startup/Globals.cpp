@@ -1,7 +1,9 @@
 #include "library/startup/Globals.h"
 
+// Initialised before the load-time initialisers run (they assign these), so
+// the defaults never overwrite what the initialisers found.
 extern "C" {
-platform::Ref<platform::String> deviceName = platform::String::make("iPhone");
+__attribute__((init_priority(101))) platform::Ref<platform::String> deviceName = platform::String::make("iPhone");
 platform::Ref<platform::Dictionary> preferences;
 platform::Id selectedThemeName;
 platform::Id musicSelectedThemeName;

@@ -1,0 +1,237 @@
+#include "LibraryProcess.h"
+#include "TemporaryDeviceRoot.h"
+#include "platform/foundation/DeviceDescription.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/String.h"
+#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/runtime/Hooking.h"
+#include "platform/runtime/RootClass.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/TweakLoader.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+
+std::string preferencesXML(const std::string& theme, const std::string& musicTheme)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>SelectedTheme</key><string>" + theme + "</string>"
+           "<key>MusicSelectedTheme</key><string>" + musicTheme + "</string>"
+           "<key>ArtworkBG</key><string>1</string></dict></plist>";
+}
+
+// A device root with the library installed as the package lays it out and the
+// recording plug-in at the plug-in's path.
+void installLibrary(const testing_support::TemporaryDeviceRoot& root, const std::string& systemVersion, DeviceDescription::Idiom idiom)
+{
+    auto folder = root.hostPath(TweakLoader::dynamicLibrariesPath);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TESSALINE_DYLIB, folder / "Tessaline.dylib");
+    std::filesystem::copy_file(TESSALINE_FILTER_PLIST, folder / "Tessaline.plist");
+    auto plugin = root.hostPath("/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen");
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(ORDER_RECORDING_PLUGIN, plugin);
+    std::filesystem::create_directories(root.hostPath("/var/mobile/Library/Preferences"));
+    DeviceDescription device;
+    device.systemVersion = systemVersion;
+    device.idiom = idiom;
+    device.write();
+    DeviceDescription::setOverrides({});
+}
+
+// Records, in order, the moments the initialisers reach: the idiom query
+// (the first step), the plug-in load, and the system-version query (the
+// second initialiser).
+std::string& orderLog()
+{
+    static std::string log;
+    return log;
+}
+
+void recordOrder()
+{
+    Class* logClass = Class::define("TestOrderLog", rootClass());
+    logClass->metaclass()->setMethod("record:", method<void(Id, std::string)>([](Id, std::string step) {
+        orderLog() += (orderLog().empty() ? "" : ",") + step;
+    }));
+    Class* device = object_getClass(Id(objc_getClass("UIDevice")));
+    static Slot<Id(Id)> previousCurrentDevice;
+    MSHookMessageEx(device, "currentDevice", std::function<Id(Id)>([](Id self) { return previousCurrentDevice(self); }), &previousCurrentDevice);
+    static Slot<long(Id)> previousIdiom;
+    MSHookMessageEx(objc_getClass("UIDevice"), "userInterfaceIdiom", std::function<long(Id)>([](Id self) {
+        orderLog() += (orderLog().empty() ? "" : ",") + std::string("idiom");
+        return previousIdiom(self);
+    }), &previousIdiom);
+    static Slot<Id(Id)> previousVersion;
+    MSHookMessageEx(objc_getClass("UIDevice"), "systemVersion", std::function<Id(Id)>([](Id self) {
+        orderLog() += (orderLog().empty() ? "" : ",") + std::string("version");
+        return previousVersion(self);
+    }), &previousVersion);
+}
+
+template<typename T>
+T* librarySymbol(const char* name)
+{
+    return static_cast<T*>(dlsym(RTLD_DEFAULT, name));
+}
+
+std::string textOf(const Id* global)
+{
+    return global && *global ? (*global)->description() : "nil";
+}
+
+void observeGlobals(Observations& seen)
+{
+    seen["deviceName"] = textOf(librarySymbol<Id>("deviceName"));
+    seen["isAtLeast71"] = *librarySymbol<bool>("isAtLeast71") ? "true" : "false";
+    auto* preferences = librarySymbol<Ref<Dictionary>>("preferences");
+    seen["preferences"] = *preferences ? std::to_string((*preferences)->count()) : "nil";
+    seen["selectedThemeName"] = textOf(librarySymbol<Id>("selectedThemeName"));
+    seen["musicSelectedThemeName"] = textOf(librarySymbol<Id>("musicSelectedThemeName"));
+    seen["IDNumberObject"] = *librarySymbol<Id>("IDNumberObject") ? "object" : "nil";
+}
+
+}
+
+TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
+{
+    struct Case {
+        std::string bundle;
+        std::string systemVersion;
+        DeviceDescription::Idiom idiom;
+        bool withPreferences;
+        std::string deviceName;
+        std::string isAtLeast71;
+    };
+    const Case cases[] = {
+        { "com.apple.springboard", "7.0.6", DeviceDescription::Idiom::Phone, false, "iPhone", "false" },
+        { "com.apple.springboard", "7.10", DeviceDescription::Idiom::Pad, true, "iPad", "true" },
+        { "com.apple.Music", "7.1", DeviceDescription::Idiom::Phone, true, "iPhone", "true" },
+        { "com.apple.Music", "8.0", DeviceDescription::Idiom::Pad, false, "iPad", "true" },
+    };
+    for (auto& testCase : cases) {
+        auto seen = inLibraryProcess([&](Observations& seen) {
+            testing_support::TemporaryDeviceRoot root;
+            installLibrary(root, testCase.systemVersion, testCase.idiom);
+            if (testCase.withPreferences)
+                root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
+            recordOrder();
+            MainBundle::setIdentifier(testCase.bundle);
+            auto loaded = TweakLoader::loadTweaks();
+            seen["loaded"] = loaded.empty() ? "none" : loaded.front();
+            seen["order"] = orderLog();
+            observeGlobals(seen);
+            seen["observing"] = FileManager::contentsOfDirectory(DarwinNotifications::folder).size() == 1 ? "yes" : "no";
+        });
+        std::string label = testCase.bundle + " " + testCase.systemVersion;
+        EXPECT_EQ(seen["error"], "") << label;
+        EXPECT_EQ(seen["loaded"], "Tessaline.dylib") << label;
+        EXPECT_EQ(seen["order"], "idiom,plugin,version") << label;
+        EXPECT_EQ(seen["deviceName"], testCase.deviceName) << label;
+        EXPECT_EQ(seen["isAtLeast71"], testCase.isAtLeast71) << label;
+        EXPECT_EQ(seen["preferences"], testCase.withPreferences ? "3" : "nil") << label;
+        EXPECT_EQ(seen["selectedThemeName"], testCase.withPreferences ? "Vinyl" : "nil") << label;
+        EXPECT_EQ(seen["musicSelectedThemeName"], testCase.withPreferences ? "Polaroid" : "nil") << label;
+        EXPECT_EQ(seen["IDNumberObject"], "object") << label;
+        EXPECT_EQ(seen["observing"], "yes") << label;
+    }
+}
+
+TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
+{
+    auto seen = inLibraryProcess([](Observations& seen) {
+        testing_support::TemporaryDeviceRoot root;
+        installLibrary(root, "7.1", DeviceDescription::Idiom::Pad);
+        Class* oldDevice = Class::define("TestOldDevice", rootClass());
+        oldDevice->setMethod("systemVersion", method<Id(Id)>([](Id) { return Id(String::make("7.1")); }));
+        static Slot<Id(Id)> previous;
+        MSHookMessageEx(object_getClass(Id(objc_getClass("UIDevice"))), "currentDevice", std::function<Id(Id)>([oldDevice](Id) {
+            return send<Id>(oldDevice, "new");
+        }), &previous);
+        MainBundle::setIdentifier("com.apple.springboard");
+        TweakLoader::loadTweaks();
+        observeGlobals(seen);
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["deviceName"], "iPhone");
+}
+
+TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
+{
+    auto seen = inLibraryProcess([](Observations& seen) {
+        testing_support::TemporaryDeviceRoot root;
+        installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+        root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
+        MainBundle::setIdentifier("com.apple.Preferences");
+        size_t hooksBefore = installedHooks().size();
+        // Not named by the filter: the library is opened directly, as another
+        // tweak configuration would load it.
+        auto path = root.hostPath(std::string(TweakLoader::dynamicLibrariesPath) + "/Tessaline.dylib");
+        seen["opened"] = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) ? "yes" : "no";
+        seen["hooks"] = std::to_string(installedHooks().size() - hooksBefore);
+        observeGlobals(seen);
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["opened"], "yes");
+    EXPECT_EQ(seen["hooks"], "0");
+    EXPECT_EQ(seen["preferences"], "3");
+    EXPECT_EQ(seen["selectedThemeName"], "Vinyl");
+}
+
+TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
+{
+    auto seen = inLibraryProcess([](Observations& seen) {
+        testing_support::TemporaryDeviceRoot root;
+        installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+        root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
+        MainBundle::setIdentifier("com.apple.springboard");
+        TweakLoader::loadTweaks();
+        auto* center = CFNotificationCenterGetDarwinNotifyCenter();
+
+        root.writeFile(preferencesPath, preferencesXML("Card", "Vinyl"));
+        observeGlobals(seen);
+        seen["beforeNotification"] = seen["selectedThemeName"];
+        CFNotificationCenterPostNotification(center, changeNotification, nullptr, nullptr, true);
+        RunLoop::main().runFor(0);
+        observeGlobals(seen);
+        seen["afterNotification"] = seen["selectedThemeName"] + "/" + seen["musicSelectedThemeName"];
+
+        const std::pair<const char*, std::string> badFiles[] = {
+            { "truncated", preferencesXML("Card", "Vinyl").substr(0, 40) },
+            { "garbage", std::string("bplist00\x01\x02\x03", 11) },
+            { "array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>" },
+            { "empty", "" },
+        };
+        for (auto& [name, contents] : badFiles) {
+            root.writeFile(preferencesPath, contents);
+            CFNotificationCenterPostNotification(center, changeNotification, nullptr, nullptr, true);
+            RunLoop::main().runFor(0);
+            observeGlobals(seen);
+            seen[std::string("bad.") + name] = seen["preferences"] + "/" + seen["selectedThemeName"];
+        }
+        std::filesystem::remove(root.hostPath(preferencesPath));
+        std::filesystem::create_directory(root.hostPath(preferencesPath));
+        CFNotificationCenterPostNotification(center, changeNotification, nullptr, nullptr, true);
+        RunLoop::main().runFor(0);
+        observeGlobals(seen);
+        seen["bad.directory"] = seen["preferences"];
+        seen["untouched"] = std::filesystem::is_directory(root.hostPath(preferencesPath)) ? "yes" : "no";
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["beforeNotification"], "Vinyl") << "values change only on the notification";
+    EXPECT_EQ(seen["afterNotification"], "Card/Vinyl");
+    for (auto* name : { "bad.truncated", "bad.garbage", "bad.array", "bad.empty" })
+        EXPECT_EQ(seen[name], "nil/nil") << name;
+    EXPECT_EQ(seen["bad.directory"], "nil");
+    EXPECT_EQ(seen["untouched"], "yes");
+}
