@@ -12,7 +12,8 @@ namespace platform {
 //   alpha:  premultiplied (each colour byte <= its alpha byte)
 //   rows:   row 0 at the top, stride = width * 4 bytes, no padding
 // allocate() checks width × height × 4 for overflow and against
-// maximumPixels before it allocates, and answers null when it is refused.
+// maximumPixels before it allocates, and answers null when it is refused, when
+// a side is 0, or when memory runs out. Pixels start as 0 (transparent black).
 class Bitmap {
 public:
     // No decoded or drawn image may exceed this: 8192 × 8192 pixels (256 MiB).

@@ -14,9 +14,11 @@ struct CairoSurfaceDeleter {
 };
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 
-// A new ARGB32 image surface holding a copy of the bitmap's pixels.
+// A new ARGB32 image surface holding a copy of the bitmap's pixels; null when
+// cairo cannot make one (cairo's image surfaces stop at 32767 a side).
 CairoSurface cairoSurfaceFromBitmap(const Bitmap&);
-// A copy of an ARGB32 image surface's pixels (flushed first).
+// A copy of an ARGB32 or RGB24 image surface's pixels (flushed first); RGB24,
+// which has no alpha, reads as opaque. Null for any other surface.
 std::shared_ptr<Bitmap> bitmapFromCairoSurface(cairo_surface_t*);
 
 }

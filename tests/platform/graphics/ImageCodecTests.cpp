@@ -1,0 +1,264 @@
+#include "PixelHelpers.h"
+
+#include "platform/foundation/Data.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Message.h"
+#include "support/TemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace platform;
+using namespace graphics_tests;
+
+namespace {
+
+std::vector<uint8_t> encodedPNG(const std::shared_ptr<Bitmap>& bitmap)
+{
+    auto bytes = ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(std::vector<uint8_t>());
+}
+
+// A gradient with some structure, opaque: what artwork looks like.
+std::shared_ptr<Bitmap> gradient(uint32_t width, uint32_t height)
+{
+    auto bitmap = Bitmap::allocate(width, height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            setPixel(*bitmap, x, y, { uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x ^ y) & 0xff), 255 });
+    return bitmap;
+}
+
+std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double quality)
+{
+    auto bytes = ImageCodec::encodeJPEG(*Image::withBitmap(bitmap, 1), quality);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(std::vector<uint8_t>());
+}
+
+uint32_t crc32(const uint8_t* bytes, size_t length)
+{
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(uint8_t* at, uint32_t value)
+{
+    at[0] = uint8_t(value >> 24);
+    at[1] = uint8_t(value >> 16);
+    at[2] = uint8_t(value >> 8);
+    at[3] = uint8_t(value);
+}
+
+Ref<Image> decode(const std::vector<uint8_t>& bytes)
+{
+    return ImageCodec::decode(bytes.data(), bytes.size());
+}
+
+TEST(ImageCodecTest, PNGRoundTripKeepsPremultipliedPixelsExactly)
+{
+    auto bitmap = randomBitmap(13, 9, 42);
+    setPixel(*bitmap, 0, 0, { 0, 0, 0, 0 });
+    setPixel(*bitmap, 1, 0, { 255, 0, 128, 255 });
+    setPixel(*bitmap, 2, 0, { 1, 0, 1, 1 });
+    auto image = decode(encodedPNG(bitmap));
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->bitmap());
+    EXPECT_EQ(13u, image->bitmap()->width());
+    EXPECT_EQ(9u, image->bitmap()->height());
+    EXPECT_EQ(1.0, image->scale());
+    EXPECT_EQ(0, std::memcmp(bitmap->data(), image->bitmap()->data(), bitmap->byteCount()));
+}
+
+TEST(ImageCodecTest, PNGIsWrittenWithStraightAlpha)
+{
+    auto bitmap = filledBitmap(2, 1, { 100, 50, 25, 128 });
+    auto png = encodedPNG(bitmap);
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, png.data(), png.size());
+    uint8_t straight[8] = {};
+    ASSERT_EQ(0, spng_decode_image(ctx, straight, sizeof straight, SPNG_FMT_RGBA8, 0));
+    spng_ctx_free(ctx);
+    EXPECT_EQ((Pixel { 199, 100, 50, 128 }), (Pixel { straight[0], straight[1], straight[2], straight[3] }));
+}
+
+// A PNG written directly with libspng: straight RGBA, or a palette whose
+// transparency lives in a tRNS chunk.
+std::vector<uint8_t> handMadePNG(bool palette)
+{
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header {};
+    header.width = 2;
+    header.height = 1;
+    header.bit_depth = 8;
+    header.color_type = palette ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    spng_set_ihdr(ctx, &header);
+    std::vector<uint8_t> pixels;
+    if (palette) {
+        spng_plte plte {};
+        plte.n_entries = 2;
+        plte.entries[0] = { 200, 100, 50, 0 };
+        plte.entries[1] = { 10, 20, 30, 0 };
+        spng_set_plte(ctx, &plte);
+        spng_trns trns {};
+        trns.n_type3_entries = 1;
+        trns.type3_alpha[0] = 128;
+        spng_set_trns(ctx, &trns);
+        pixels = { 0, 1 };
+    } else {
+        pixels = { 200, 100, 50, 128, 10, 20, 30, 255 };
+    }
+    int status = spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    size_t length = 0;
+    int error = 0;
+    auto* buffer = static_cast<uint8_t*>(spng_get_png_buffer(ctx, &length, &error));
+    spng_ctx_free(ctx);
+    EXPECT_EQ(0, status);
+    std::vector<uint8_t> bytes(buffer, buffer + length);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
+{
+    for (bool palette : { false, true }) {
+        auto image = decode(handMadePNG(palette));
+        ASSERT_TRUE(image) << "palette " << palette;
+        // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
+        EXPECT_EQ((Pixel { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
+        EXPECT_EQ((Pixel { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
+    }
+}
+
+TEST(ImageCodecTest, HeadersClaimingTooManyPixelsAreRefused)
+{
+    auto png = encodedPNG(gradient(8, 8));
+    // 100000² is within libspng's side limit but far above the pixel limit;
+    // 9000² is just above it.
+    for (uint32_t side : { 100000u, 9000u }) {
+        auto patched = png;
+        putBigEndian(&patched[16], side);
+        putBigEndian(&patched[20], side);
+        putBigEndian(&patched[29], crc32(&patched[12], 17));
+        EXPECT_FALSE(decode(patched)) << side;
+    }
+
+    auto jpeg = encodedJPEG(gradient(16, 16), 0.5);
+    size_t frame = 2;
+    while (frame + 1 < jpeg.size() && !(jpeg[frame] == 0xff && jpeg[frame + 1] == 0xc0))
+        ++frame;
+    ASSERT_LT(frame + 9, jpeg.size());
+    for (size_t at : { frame + 5, frame + 7 }) {
+        jpeg[at] = 0xea; // 60000
+        jpeg[at + 1] = 0x60;
+    }
+    EXPECT_FALSE(decode(jpeg));
+}
+
+TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
+{
+    auto png = encodedPNG(randomBitmap(40, 40, 7));
+    auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
+    ASSERT_TRUE(decode(png));
+    ASSERT_TRUE(decode(jpeg));
+    // Cuts inside the signature, the header, and the image data: a JPEG cut
+    // after its header is refused too, not painted grey.
+    for (size_t length : { size_t(5), size_t(20), size_t(40), png.size() / 2, png.size() - 30 })
+        EXPECT_FALSE(ImageCodec::decode(png.data(), length)) << "PNG cut at " << length;
+    for (size_t length : { size_t(2), size_t(10), size_t(200), jpeg.size() / 2, jpeg.size() - 10 })
+        EXPECT_FALSE(ImageCodec::decode(jpeg.data(), length)) << "JPEG cut at " << length;
+
+    std::mt19937 random(1);
+    std::vector<uint8_t> garbage(4096);
+    for (auto& byte : garbage)
+        byte = uint8_t(random());
+    EXPECT_FALSE(decode(garbage));
+    std::copy(png.begin(), png.begin() + 8, garbage.begin());
+    EXPECT_FALSE(decode(garbage));
+    std::copy(jpeg.begin(), jpeg.begin() + 3, garbage.begin());
+    EXPECT_FALSE(decode(garbage));
+
+    EXPECT_FALSE(ImageCodec::decode(nullptr, 0));
+    EXPECT_FALSE(ImageCodec::decode(png.data(), 0));
+}
+
+TEST(ImageCodecTest, JPEGAtTheLowestQualityIsDeterministic)
+{
+    EXPECT_EQ(1, ImageCodec::jpegQuality(0.01));
+    EXPECT_EQ(1, ImageCodec::jpegQuality(0.001));
+    EXPECT_EQ(1, ImageCodec::jpegQuality(0));
+    EXPECT_EQ(50, ImageCodec::jpegQuality(0.5));
+    EXPECT_EQ(100, ImageCodec::jpegQuality(1));
+    EXPECT_EQ(100, ImageCodec::jpegQuality(7));
+
+    auto first = encodedJPEG(gradient(96, 64), 0.01);
+    auto same = encodedJPEG(gradient(96, 64), 0.01);
+    auto other = encodedJPEG(randomBitmap(96, 64, 3), 0.01);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, same);
+    EXPECT_NE(first, other);
+    EXPECT_LT(first.size(), encodedJPEG(gradient(96, 64), 0.9).size());
+
+    auto decoded = decode(first);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(96u, decoded->bitmap()->width());
+    EXPECT_EQ(64u, decoded->bitmap()->height());
+    EXPECT_EQ(255, pixelAt(*decoded->bitmap(), 50, 30)[3]);
+}
+
+TEST(ImageCodecTest, JPEGKeepsAFlatColour)
+{
+    auto decoded = decode(encodedJPEG(filledBitmap(32, 32, { 200, 40, 90, 255 }), 1));
+    ASSERT_TRUE(decoded);
+    Pixel pixel = pixelAt(*decoded->bitmap(), 16, 16);
+    EXPECT_NEAR(200, pixel[0], 3);
+    EXPECT_NEAR(40, pixel[1], 3);
+    EXPECT_NEAR(90, pixel[2], 3);
+    EXPECT_EQ(255, pixel[3]);
+    EXPECT_FALSE(ImageCodec::encodeJPEG(*Image::withoutBitmap({ 4, 4 }, 1), 0.5));
+    EXPECT_FALSE(ImageCodec::encodePNG(*Image::withoutBitmap({ 4, 4 }, 1)));
+}
+
+TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
+{
+    testing_support::TemporaryDeviceRoot root;
+    auto png = encodedPNG(gradient(64, 32));
+    std::string contents(png.begin(), png.end());
+    root.writeFile("/Library/Tessaline/art.png", contents);
+    root.writeFile("/Library/Tessaline/art@2x.png", contents);
+
+    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(1.0, plain->scale());
+    EXPECT_EQ((Size { 64, 32 }), plain->size());
+    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png");
+    ASSERT_TRUE(retina);
+    EXPECT_EQ(2.0, retina->scale());
+    EXPECT_EQ((Size { 32, 16 }), retina->size());
+    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/missing.png"));
+    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png"));
+
+    Class* imageClass = objc_getClass("UIImage");
+    auto viaRuntime = cast<Image>(send<Id>(imageClass, "imageWithContentsOfFile:", String::make("/Library/Tessaline/art@2x.png")));
+    ASSERT_TRUE(viaRuntime);
+    EXPECT_EQ(2.0, viaRuntime->scale());
+    EXPECT_FALSE(send<Id>(imageClass, "imageWithContentsOfFile:", String::make("/nothing.png")));
+    auto fromData = cast<Image>(send<Id>(imageClass, "imageWithData:", Data::make(png)));
+    ASSERT_TRUE(fromData);
+    EXPECT_EQ((Size { 64, 32 }), fromData->size());
+    EXPECT_FALSE(send<Id>(imageClass, "imageWithData:", Data::make({ 1, 2, 3 })));
+}
+
+}

@@ -1,0 +1,264 @@
+#include "PixelHelpers.h"
+
+#include "platform/graphics/PixelKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace platform;
+using namespace graphics_tests;
+
+namespace {
+
+// The exact mean of the d × d window, edge pixels repeated, rounded to
+// nearest (d odd, so there are no ties).
+uint8_t naiveBoxMean(const Bitmap& source, int64_t x, int64_t y, size_t channel, int64_t d)
+{
+    int64_t radius = d / 2;
+    int64_t width = source.width();
+    int64_t height = source.height();
+    uint64_t sum = 0;
+    for (int64_t dy = -radius; dy <= radius; ++dy) {
+        int64_t sy = std::clamp<int64_t>(y + dy, 0, height - 1);
+        for (int64_t dx = -radius; dx <= radius; ++dx) {
+            int64_t sx = std::clamp<int64_t>(x + dx, 0, width - 1);
+            sum += source.row(uint32_t(sy))[sx * 4 + int64_t(channel)];
+        }
+    }
+    uint64_t area = uint64_t(d * d);
+    return uint8_t((sum + area / 2) / area);
+}
+
+struct BoxCase {
+    uint32_t width;
+    uint32_t height;
+    uint32_t boxSize;
+};
+
+[[maybe_unused]] void PrintTo(const BoxCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height << " d " << c.boxSize;
+}
+
+class BoxConvolve : public testing::TestWithParam<BoxCase> { };
+
+TEST_P(BoxConvolve, StaysWithinOneOfTheExactMeanWithEdgeExtension)
+{
+    auto [width, height, boxSize] = GetParam();
+    auto source = randomBitmap(width, height, width * 7919 + height * 31 + boxSize);
+    auto destination = Bitmap::allocate(width, height);
+    PixelKernels::boxConvolve(*source, *destination, boxSize);
+    int64_t d = boxSize | 1;
+    int worst = 0;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (size_t c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int(pixelAt(*destination, x, y)[c]) - naiveBoxMean(*source, x, y, c, d)));
+    // A bitmap one pixel high or wide leaves one direction exact, so the
+    // mean must be exactly the rounded one.
+    EXPECT_LE(worst, width == 1 || height == 1 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoxConvolve,
+    testing::Values(
+        BoxCase { 1, 1, 3 },
+        BoxCase { 7, 5, 3 },
+        BoxCase { 8, 6, 5 },
+        BoxCase { 7, 5, 9 },     // larger than both sides
+        BoxCase { 16, 9, 57 },   // far larger than both sides
+        BoxCase { 33, 20, 7 },   // odd width: the last group of four is partial
+        BoxCase { 64, 48, 57 },
+        BoxCase { 70, 3, 29 },
+        BoxCase { 3, 70, 29 },
+        BoxCase { 12, 10, 4 },   // even: the odd size above it
+        BoxCase { 40, 30, 203 }, // a size without a 16-bit reciprocal
+        BoxCase { 13, 11, 301 }, // sums beyond 16 bits
+        BoxCase { 1, 40, 5 },
+        BoxCase { 40, 1, 57 },
+        BoxCase { 30, 1, 203 },
+        BoxCase { 1, 25, 301 }
+        ));
+
+TEST(BoxConvolveTest, SizeOneCopiesAndFlatImagesStayFlat)
+{
+    auto source = randomBitmap(9, 7, 5);
+    auto destination = Bitmap::allocate(9, 7);
+    PixelKernels::boxConvolve(*source, *destination, 1);
+    EXPECT_EQ(0, std::memcmp(source->data(), destination->data(), source->byteCount()));
+
+    auto flat = filledBitmap(37, 23, { 10, 200, 31, 255 });
+    for (uint32_t d : { 3u, 29u, 57u, 301u }) {
+        auto blurred = Bitmap::allocate(37, 23);
+        PixelKernels::boxConvolve(*flat, *blurred, d);
+        EXPECT_EQ(0, std::memcmp(flat->data(), blurred->data(), flat->byteCount())) << "d = " << d;
+    }
+}
+
+TEST(BoxConvolveTest, SameBitmapOnBothSidesGivesTheSameResult)
+{
+    auto source = randomBitmap(21, 17, 11);
+    auto expected = Bitmap::allocate(21, 17);
+    PixelKernels::boxConvolve(*source, *expected, 9);
+    PixelKernels::boxConvolve(*source, *source, 9);
+    EXPECT_EQ(0, std::memcmp(source->data(), expected->data(), source->byteCount()));
+}
+
+TEST(BoxConvolveTest, MismatchedSizesLeaveTheDestinationAlone)
+{
+    auto source = randomBitmap(10, 10, 1);
+    auto destination = filledBitmap(10, 9, { 1, 2, 3, 4 });
+    PixelKernels::boxConvolve(*source, *destination, 3);
+    EXPECT_EQ((Pixel { 1, 2, 3, 4 }), pixelAt(*destination, 5, 5));
+}
+
+using Matrix = std::array<std::array<int16_t, 4>, 4>;
+
+Pixel naiveMatrix(Pixel in, const Matrix& matrix, int32_t divisor)
+{
+    Pixel out;
+    for (size_t row = 0; row < 4; ++row) {
+        int64_t sum = 0;
+        for (size_t c = 0; c < 4; ++c)
+            sum += int64_t(matrix[row][c]) * in[c];
+        // Floor division.
+        int64_t quotient = sum / divisor - ((sum % divisor != 0) && ((sum < 0) != (divisor < 0)));
+        out[row] = uint8_t(std::clamp<int64_t>(quotient, 0, 255));
+    }
+    return out;
+}
+
+struct MatrixCase {
+    const char* name;
+    Matrix matrix;
+    int32_t divisor;
+};
+
+class MatrixMultiply : public testing::TestWithParam<MatrixCase> { };
+
+TEST_P(MatrixMultiply, MatchesTheFloorOfTheProductClamped)
+{
+    const auto& param = GetParam();
+    // 7 × 5: the rows are not a whole number of four-pixel groups.
+    auto source = randomBitmap(7, 5, 3);
+    setPixel(*source, 0, 0, { 255, 255, 255, 255 });
+    setPixel(*source, 1, 0, { 0, 0, 0, 0 });
+    auto destination = Bitmap::allocate(7, 5);
+    PixelKernels::matrixMultiply(*source, *destination, param.matrix, param.divisor);
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 7; ++x)
+            ASSERT_EQ(naiveMatrix(pixelAt(*source, x, y), param.matrix, param.divisor), pixelAt(*destination, x, y)) << param.name << " at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, MatrixMultiply,
+    testing::Values(
+        MatrixCase { "saturation2", { { { 458, -183, -18, 0 }, { -54, 329, -18, 0 }, { -54, -183, 494, 0 }, { 0, 0, 0, 256 } } }, 256 },
+        MatrixCase { "clampsBelow", { { { -32768, 0, 0, 0 }, { 0, -300, 0, 0 }, { -1, -1, -1, -1 }, { 0, 0, 0, 256 } } }, 256 },
+        MatrixCase { "clampsAbove", { { { 32767, 32767, 0, 0 }, { 0, 1024, 0, 0 }, { 300, 0, 0, 0 }, { 0, 0, 0, 32767 } } }, 256 },
+        MatrixCase { "oddDivisor", { { { 2, 1, 0, 0 }, { 0, 3, -1, 0 }, { -2, 0, 5, 0 }, { 0, 0, 0, 3 } } }, 3 },
+        MatrixCase { "negativeDivisor", { { { -256, 0, 0, 0 }, { 0, -128, 0, 0 }, { 0, 0, 256, 0 }, { 0, 0, 0, -256 } } }, -256 }),
+    [](const testing::TestParamInfo<MatrixCase>& info) { return std::string(info.param.name); });
+
+TEST(MatrixMultiplyTest, WorksInPlace)
+{
+    Matrix swap { { { 0, 0, 256, 0 }, { 0, 256, 0, 0 }, { 256, 0, 0, 0 }, { 0, 0, 0, 256 } } };
+    auto bitmap = randomBitmap(9, 3, 8);
+    auto original = *bitmap;
+    PixelKernels::matrixMultiply(*bitmap, *bitmap, swap, 256);
+    for (uint32_t x = 0; x < 9; ++x) {
+        Pixel before = pixelAt(original, x, 2);
+        EXPECT_EQ((Pixel { before[2], before[1], before[0], before[3] }), pixelAt(*bitmap, x, 2));
+    }
+}
+
+TEST(MatrixMultiplyTest, ZeroDivisorLeavesTheDestinationAlone)
+{
+    Matrix identity { { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } } };
+    auto source = randomBitmap(4, 4, 2);
+    auto destination = filledBitmap(4, 4, { 9, 9, 9, 9 });
+    PixelKernels::matrixMultiply(*source, *destination, identity, 0);
+    EXPECT_EQ((Pixel { 9, 9, 9, 9 }), pixelAt(*destination, 3, 3));
+}
+
+struct CountCase {
+    uint32_t width;
+    uint32_t height;
+    size_t stride;
+};
+
+[[maybe_unused]] void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height << " stride " << c.stride;
+}
+
+class CountColours : public testing::TestWithParam<CountCase> { };
+
+TEST_P(CountColours, CountsEveryPixelAndColumnZeroIntoTheEdgeTable)
+{
+    auto [width, height, stride] = GetParam();
+    std::mt19937 random(width * 100 + height);
+    // Noise everywhere, padding and fourth bytes included; a few flat runs so
+    // that neighbours share buckets.
+    std::vector<uint8_t> buffer(stride * height);
+    for (auto& byte : buffer)
+        byte = uint8_t(random());
+    for (uint32_t y = 0; y < height; y += 3)
+        for (uint32_t x = 0; x < width; ++x)
+            std::memcpy(buffer.data() + y * stride + x * 4, "\x12\x34\x56", 3);
+
+    std::vector<uint64_t> image(4096), edge(4096);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = buffer.data() + y * stride + x * 4;
+            size_t bucket = (p[0] >> 4) * 256 + (p[1] >> 4) * 16 + (p[2] >> 4);
+            ++image[bucket];
+            if (x == 0)
+                ++edge[bucket];
+        }
+    }
+
+    auto counts = std::make_unique<PixelKernels::ColourCounts>();
+    counts->image.fill(77);
+    counts->edge.fill(77);
+    PixelKernels::countColours(buffer.data(), width, height, stride, *counts);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), counts->image.begin()));
+    EXPECT_TRUE(std::equal(edge.begin(), edge.end(), counts->edge.begin()));
+
+    // The fourth byte is never read.
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            buffer[y * stride + x * 4 + 3] ^= 0xff;
+    auto again = std::make_unique<PixelKernels::ColourCounts>();
+    PixelKernels::countColours(buffer.data(), width, height, stride, *again);
+    EXPECT_EQ(counts->image, again->image);
+    EXPECT_EQ(counts->edge, again->edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, CountColours,
+    testing::Values(
+        CountCase { 1, 1, 4 },
+        CountCase { 1, 9, 8 },
+        CountCase { 7, 5, 28 },
+        CountCase { 7, 5, 40 },
+        CountCase { 64, 64, 256 },
+        CountCase { 67, 33, 300 }));
+
+TEST(CountColoursTest, KnownBucketsAndEmptyInput)
+{
+    // Pure white lands in the last bucket, (0x10, 0x20, 0x30) in 1·256 + 2·16 + 3.
+    const uint8_t pixels[] = { 255, 255, 255, 0, 0x10, 0x20, 0x3f, 9, 0x10, 0x20, 0x30, 0 };
+    auto counts = std::make_unique<PixelKernels::ColourCounts>();
+    PixelKernels::countColours(pixels, 3, 1, sizeof pixels, *counts);
+    EXPECT_EQ(1u, counts->image[4095]);
+    EXPECT_EQ(2u, counts->image[256 + 32 + 3]);
+    EXPECT_EQ(1u, counts->edge[4095]);
+    EXPECT_EQ(0u, counts->edge[256 + 32 + 3]);
+
+    PixelKernels::countColours(nullptr, 0, 0, 0, *counts);
+    EXPECT_EQ(0u, counts->image[4095]);
+    EXPECT_EQ(0u, counts->edge[4095]);
+}
+
+}
