@@ -1,0 +1,33 @@
+#include "DemoTheme.h"
+
+#include <array>
+
+namespace generator {
+
+std::span<const DemoTheme> demoThemes()
+{
+    // Phone layouts, centred a little above the screen's middle, where the
+    // lock screen leaves room between the clock and the media controls.
+    static const std::array<DemoTheme, 3> themes { {
+        { "Picture Disc", writePictureDisc, { { -62, -170, 206, 206 }, { -154, -178, 306, 230 }, { -62, -170, 206, 206 }, 12, 0 } },
+        { "Instant Photo", writeInstantPhoto, { { -103, -160, 206, 206 }, { -130, -186, 260, 308 }, { -130, -186, 260, 308 }, 12, 0 } },
+        { "Tilt", writeTilt, { { -115, -160, 230, 230 }, { -150, -190, 300, 300 }, { -115, -160, 230, 230 }, 12, 0 } },
+    } };
+    return themes;
+}
+
+ThemeLayout padLayout(const ThemeLayout& phone)
+{
+    auto scaled = [](const LayerFrame& frame) {
+        return LayerFrame { frame.x * padFactor, frame.y * padFactor + padDrop, frame.width * padFactor, frame.height * padFactor };
+    };
+    // The pad's screens are never 480 points tall.
+    return { scaled(phone.artwork), scaled(phone.back), scaled(phone.overlay), 0, 0 };
+}
+
+double layoutScale(const ThemeFolder& folder)
+{
+    return folder.family() == Family::Pad ? padFactor : 1;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ThemeFolder.h"
+
+#include <filesystem>
+#include <span>
+
+namespace generator {
+
+// The demo device's themes, each written for "iPhone" and "iPad".
+struct DemoTheme {
+    const char* name;
+    void (*write)(const ThemeFolder&);
+    ThemeLayout phoneLayout;
+};
+
+std::span<const DemoTheme> demoThemes();
+
+// The pad's layout: the phone's at twice the size, a little lower, where the
+// pad's lock screen has its room.
+ThemeLayout padLayout(const ThemeLayout& phone);
+constexpr double padFactor = 2;
+constexpr double padDrop = 60;
+
+void writePictureDisc(const ThemeFolder&);
+void writeInstantPhoto(const ThemeFolder&);
+void writeTilt(const ThemeFolder&);
+
+// The factor a folder's pictures are drawn at (1 on a phone).
+double layoutScale(const ThemeFolder&);
+
+}

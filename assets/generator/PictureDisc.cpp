@@ -1,0 +1,203 @@
+// A picture disc lying on its kraft-paper sleeve: the artwork is printed on
+// the disc, under clear grooved vinyl.
+#include "DemoTheme.h"
+#include "NoteGlyph.h"
+
+#include <cmath>
+
+namespace generator {
+
+namespace {
+
+constexpr double holeRatio = 0.036; // spindle hole radius / disc diameter
+
+struct Disc {
+    double cx, cy, r;
+};
+
+Disc discIn(const LayerFrame& disc, const LayerFrame& space)
+{
+    return { disc.x - space.x + disc.width / 2, disc.y - space.y + disc.height / 2, disc.width / 2 };
+}
+
+Canvas drawMask(const ThemeFolder& folder)
+{
+    auto& frame = folder.layout().artwork;
+    Canvas canvas(frame.width, frame.height);
+    cairo_t* cr = canvas.context();
+    Disc d = discIn(frame, frame);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, d.cx, d.cy, d.r, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, d.cx, d.cy, d.r * 2 * holeRatio, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+    return canvas;
+}
+
+Canvas drawBackground(const ThemeFolder& folder)
+{
+    auto& layout = folder.layout();
+    double k = layoutScale(folder);
+    auto& back = layout.back;
+    Canvas canvas(back.width, back.height);
+    cairo_t* cr = canvas.context();
+
+    // The sleeve is square, its top left where the back frame's margin ends.
+    double margin = 8 * k;
+    double side = layout.artwork.width * 200.0 / 206.0;
+    double sx = margin;
+    double sy = margin + 6 * k;
+    auto sleeve = [&](cairo_t* c) {
+        roundedRectangle(c, sx, sy, side, side, 2.5 * k);
+        cairo_fill(c);
+    };
+    drawShadow(cr, back.width, back.height, 9 * k, 0, 5 * k, { 0, 0, 0, 0.55 }, sleeve);
+
+    cairo_save(cr);
+    roundedRectangle(cr, sx, sy, side, side, 2.5 * k);
+    cairo_clip(cr);
+    cairo_pattern_t* paper = cairo_pattern_create_linear(sx, sy, sx + side, sy + side);
+    addStop(paper, 0, hex(0xd8b98c));
+    addStop(paper, 0.55, hex(0xc49d6b));
+    addStop(paper, 1, hex(0xae8554));
+    cairo_set_source(cr, paper);
+    cairo_paint(cr);
+    cairo_pattern_destroy(paper);
+    // Ring wear: the record's outline rubbed into the paper over the years.
+    double ringX = sx + side / 2;
+    double ringY = sy + side / 2;
+    double ringR = side * 0.46;
+    cairo_pattern_t* wear = cairo_pattern_create_radial(ringX, ringY, ringR - 5 * k, ringX, ringY, ringR + 4 * k);
+    addStop(wear, 0, { 1, 0.95, 0.85, 0 });
+    addStop(wear, 0.6, { 1, 0.95, 0.85, 0.28 });
+    addStop(wear, 1, { 1, 0.95, 0.85, 0 });
+    cairo_set_source(cr, wear);
+    cairo_paint(cr);
+    cairo_pattern_destroy(wear);
+    // The folded edge on the left and the glued seam at the bottom.
+    cairo_pattern_t* fold = cairo_pattern_create_linear(sx, 0, sx + 10 * k, 0);
+    addStop(fold, 0, { 0.3, 0.2, 0.1, 0.35 });
+    addStop(fold, 1, { 0.3, 0.2, 0.1, 0 });
+    cairo_set_source(cr, fold);
+    cairo_paint(cr);
+    cairo_pattern_destroy(fold);
+    cairo_rectangle(cr, sx, sy + side - 9 * k, side, 0.8 * k);
+    cairo_set_source_rgba(cr, 0.35, 0.22, 0.1, 0.25);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    Disc disc = discIn(layout.artwork, back);
+    drawShadow(cr, back.width, back.height, 7 * k, 2 * k, 5 * k, { 0, 0, 0, 0.65 }, [&](cairo_t* c) {
+        cairo_arc(c, disc.cx, disc.cy, disc.r, 0, 2 * M_PI);
+        cairo_fill(c);
+    });
+    addGrain(canvas, 0.05, 101);
+    return canvas;
+}
+
+Canvas drawOverlay(const ThemeFolder& folder)
+{
+    auto& frame = folder.layout().overlay;
+    double k = layoutScale(folder);
+    Canvas canvas(frame.width, frame.height);
+    cairo_t* cr = canvas.context();
+    Disc d = discIn(folder.layout().artwork, frame);
+    double hole = d.r * 2 * holeRatio;
+
+    cairo_save(cr);
+    cairo_arc(cr, d.cx, d.cy, d.r, 0, 2 * M_PI);
+    cairo_clip(cr);
+
+    // The outer band of bare black vinyl and the lead-in.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, d.cx, d.cy, d.r, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, d.cx, d.cy, d.r * 0.93, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0.04, 0.04, 0.05, 0.92);
+    cairo_fill(cr);
+
+    // Grooves: fine rings, a little darker and lighter by turns, over the
+    // picture; the run-out around the label area stays smooth.
+    for (double r = d.r * 0.995; r > d.r * 0.3; r -= 0.9 * k) {
+        bool light = int(std::lround(r / (0.9 * k))) % 2 == 0;
+        cairo_set_line_width(cr, 0.35 * k);
+        cairo_set_source_rgba(cr, light ? 1 : 0, light ? 1 : 0, light ? 1 : 0, r > d.r * 0.93 ? 0.08 : 0.05);
+        cairo_arc(cr, d.cx, d.cy, r, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    // Track gaps.
+    for (double gap : { 0.78, 0.63, 0.49 }) {
+        cairo_set_line_width(cr, 1.4 * k);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
+        cairo_arc(cr, d.cx, d.cy, d.r * gap, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+
+    // Sheen: two opposite wedges of light across the grooves.
+    const int slices = 720;
+    for (int i = 0; i < slices; ++i) {
+        double a0 = 2 * M_PI * i / slices;
+        double a1 = 2 * M_PI * (i + 1) / slices;
+        double lobe = std::pow(std::fabs(std::cos(a0 - M_PI * 1.25)), 24);
+        if (lobe < 0.002)
+            continue;
+        cairo_move_to(cr, d.cx, d.cy);
+        cairo_arc(cr, d.cx, d.cy, d.r, a0, a1 + 0.002);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.26 * lobe);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+
+    // The rim catches the light; the spindle hole has a pressed edge.
+    cairo_set_line_width(cr, 0.8 * k);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+    cairo_arc(cr, d.cx, d.cy, d.r - 0.5 * k, M_PI * 0.9, M_PI * 1.6);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2.2 * k);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_arc(cr, d.cx, d.cy, hole + 1.1 * k, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 0.7 * k);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+    cairo_arc(cr, d.cx, d.cy, hole + 2.6 * k, M_PI * 1.0, M_PI * 1.5);
+    cairo_stroke(cr);
+    return canvas;
+}
+
+// The placeholder: a plum label with a note, so the disc never looks broken.
+Canvas drawPlaceholder()
+{
+    Canvas canvas(320, 320);
+    cairo_t* cr = canvas.context();
+    cairo_pattern_t* label = cairo_pattern_create_radial(130, 120, 10, 160, 160, 230);
+    addStop(label, 0, hex(0x8c3b63));
+    addStop(label, 0.6, hex(0x51203f));
+    addStop(label, 1, hex(0x2a1024));
+    cairo_set_source(cr, label);
+    cairo_paint(cr);
+    cairo_pattern_destroy(label);
+    for (double r = 150; r > 40; r -= 14) {
+        cairo_set_line_width(cr, 1);
+        cairo_set_source_rgba(cr, 1, 0.85, 0.9, 0.07);
+        cairo_arc(cr, 160, 160, r, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    drawNoteGlyph(cr, 160, 92, 56, { 1, 0.93, 0.86, 0.85 });
+    addGrain(canvas, 0.03, 111);
+    return canvas;
+}
+
+}
+
+void writePictureDisc(const ThemeFolder& folder)
+{
+    folder.writeMetrics();
+    folder.writePicture("Mask.png", drawMask(folder));
+    folder.writePicture("Background.png", drawBackground(folder));
+    folder.writePicture("Overlay.png", drawOverlay(folder));
+    folder.writePicture("Default.png", drawPlaceholder());
+}
+
+}

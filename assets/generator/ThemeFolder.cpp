@@ -1,0 +1,55 @@
+#include "ThemeFolder.h"
+
+#include "PropertyListWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace generator {
+
+const char* familyFolder(Family family)
+{
+    return family == Family::Pad ? "iPad" : "iPhone";
+}
+
+double centringMusicOffset(const ThemeLayout& layout, Family family)
+{
+    double area = family == Family::Pad ? 500 : 320;
+    double anchorY = family == Family::Pad ? 500 / 1.9 : 320 / 3.0;
+    double minY = std::min({ layout.artwork.y, layout.back.y, layout.overlay.y });
+    double height = std::max({ layout.artwork.height, layout.back.height, layout.overlay.height });
+    return std::round((area - height) / 2 - anchorY - minY);
+}
+
+ThemeFolder::ThemeFolder(const std::filesystem::path& themesRoot, const std::string& themeName, Family family, const ThemeLayout& layout)
+    : m_folder(themesRoot / themeName / familyFolder(family))
+    , m_family(family)
+    , m_layout(layout)
+{
+    std::filesystem::create_directories(m_folder);
+}
+
+void ThemeFolder::writeMetrics() const
+{
+    PropertyListWriter plist;
+    auto layer = [&](const char* prefix, const LayerFrame& frame) {
+        std::string name(prefix);
+        plist.number(name + "OriginX", frame.x);
+        plist.number(name + "OriginY", frame.y);
+        plist.number(name + "SizeX", frame.width);
+        plist.number(name + "SizeY", frame.height);
+    };
+    layer("Artwork", m_layout.artwork);
+    layer("Back", m_layout.back);
+    layer("Overlay", m_layout.overlay);
+    plist.number("LegacyOffset", m_layout.legacyOffset);
+    plist.number("MusicOffset", m_layout.musicOffset);
+    plist.write(m_folder / "Metrics.plist");
+}
+
+void ThemeFolder::writePicture(const char* fileName, const Canvas& canvas) const
+{
+    canvas.writePng(m_folder / fileName);
+}
+
+}

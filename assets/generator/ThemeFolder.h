@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <filesystem>
+#include <string>
+
+namespace generator {
+
+// A layer's frame in points, relative to the cover's anchor point.
+struct LayerFrame {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// What one device family of a theme says about its layers.
+struct ThemeLayout {
+    LayerFrame artwork;
+    LayerFrame back;
+    LayerFrame overlay;
+    double legacyOffset = 0;
+    double musicOffset = 0;
+};
+
+enum class Family {
+    Phone,
+    Pad,
+};
+const char* familyFolder(Family); // "iPhone" or "iPad"
+
+// The "MusicOffset" that centres a cover of this layout in the Music app's
+// artwork area (320 × 320 points with its anchor a third of the way down on a
+// phone, 500 × 500 with the anchor at 500 / 1.9 on a pad).
+double centringMusicOffset(const ThemeLayout&, Family);
+
+// One device-family folder of a theme: its Metrics.plist and its pictures.
+class ThemeFolder {
+public:
+    ThemeFolder(const std::filesystem::path& themesRoot, const std::string& themeName, Family, const ThemeLayout&);
+
+    const ThemeLayout& layout() const { return m_layout; }
+    Family family() const { return m_family; }
+
+    // Writes "Metrics.plist", every key of the layout.
+    void writeMetrics() const;
+    void writePicture(const char* fileName, const Canvas&) const;
+
+private:
+    std::filesystem::path m_folder;
+    Family m_family;
+    ThemeLayout m_layout;
+};
+
+}

@@ -1,0 +1,60 @@
+// Draws the demo device's content: the demo themes, the demo artworks and
+// the demo preferences, into a folder laid out as a device root.
+//   tessaline-demo-content OUTPUT_ROOT PREFERENCES_DOMAIN
+#include "DemoArtwork.h"
+#include "DemoTheme.h"
+#include "PropertyListWriter.h"
+
+#include <cairo.h>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT_ROOT PREFERENCES_DOMAIN\n";
+        return 2;
+    }
+    fs::path root = argv[1];
+    std::string domain = argv[2];
+    try {
+        using namespace generator;
+        fs::path themesRoot = root / "Library/Application Support/Tessaline/Themes";
+        fs::path artworkFolder = root / "var/mobile/Media/DemoArtwork";
+        fs::path preferencesFolder = root / "var/mobile/Library/Preferences";
+        // Whatever an earlier run drew goes, so a renamed picture leaves nothing behind.
+        fs::remove_all(themesRoot);
+        fs::remove_all(artworkFolder);
+        fs::create_directories(artworkFolder);
+        fs::create_directories(preferencesFolder);
+
+        for (auto& theme : demoThemes()) {
+            ThemeLayout phone = theme.phoneLayout;
+            phone.musicOffset = centringMusicOffset(phone, Family::Phone);
+            ThemeLayout pad = padLayout(theme.phoneLayout);
+            pad.musicOffset = centringMusicOffset(pad, Family::Pad);
+            theme.write(ThemeFolder(themesRoot, theme.name, Family::Phone, phone));
+            theme.write(ThemeFolder(themesRoot, theme.name, Family::Pad, pad));
+        }
+        for (auto& artwork : demoArtworks()) {
+            Canvas canvas(320, 320);
+            artwork.draw(canvas);
+            canvas.writePng(artworkFolder / (std::string(artwork.name) + ".png"));
+        }
+
+        PropertyListWriter preferences;
+        preferences.string("SelectedTheme", "Picture Disc");
+        preferences.string("MusicSelectedTheme", "Instant Photo");
+        preferences.write(preferencesFolder / (domain + ".plist"));
+    } catch (const std::exception& failure) {
+        std::cerr << argv[0] << ": " << failure.what() << "\n";
+        return 1;
+    }
+    // Leaves nothing for the leak checker of sanitizer builds.
+    cairo_debug_reset_static_data();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+class View;
+
+// Composites view trees into images with cairo (see Compositor for what is
+// drawn and in which order). A render first runs a layout pass over the
+// tree (through dispatch, so layout overrides and hooks run), then draws it
+// as it looks at a moment of the main run loop's clock.
+namespace Renderer {
+
+struct Options {
+    // A moment on the main run loop's clock; now when absent. Animations and
+    // transitions are drawn as they are at that moment.
+    std::optional<double> time = {};
+    // Pixels per point; the main screen's scale when absent.
+    std::optional<double> scale = {};
+};
+
+// The view's bounds (the view at the origin) on a transparent background.
+// None when that is empty or larger than Bitmap::maximumPixels.
+Ref<Image> render(View&, const Options& = {});
+// The main screen: every visible window at its frame, in the order they
+// were made, then the status bar unless it is hidden, over black.
+Ref<Image> renderScreen(const Options& = {});
+
+// Writes the image as a PNG file at a path of this machine (not a device
+// path: pictures are for the people looking at them). False when there is
+// no image or the file cannot be written.
+bool writePNG(const Image*, const std::filesystem::path&);
+
+// Frees the fonts and the caches of cairo and fontconfig, which
+// LeakSanitizer would otherwise report; for tools and tests to call at exit.
+// Drawing text afterwards loads them again.
+void releaseResources();
+
+}
+
+}

@@ -1,0 +1,125 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/Array.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
+#include "platform/ui/MethodBinding.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+using namespace MethodBinding;
+
+namespace {
+
+const Ivar* statusBarIvar = nullptr;
+
+// Lives for the whole process: windows report to it as they die, whenever
+// that is.
+Application*& sharedInstance()
+{
+    static Application* application = nullptr;
+    return application;
+}
+
+}
+
+Class* Application::staticClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("UIApplication", rootClass(), [](Class* cls) { return Id(makeOfClass<Application>(cls)); });
+        statusBarIvar = c->addIvar("_statusBar");
+        c->metaclass()->setMethod("sharedApplication", method<Id(Id)>([](Id) { return Id(shared()); }));
+        c->setMethod("windows", method<Id(Id)>([](Id self) {
+            auto application = cast<Application>(self);
+            return application ? Id(Array::make(std::vector<Id>(application->windows().begin(), application->windows().end()))) : Id();
+        }));
+        c->setMethod("keyWindow", getter<&Application::keyWindow>());
+        c->setMethod("statusBarStyle", getter<&Application::statusBarStyle>());
+        c->setMethod("setStatusBarStyle:", setter<&Application::setStatusBarStyle>());
+        c->setMethod("setStatusBarStyle:animated:", method<void(Id, long, bool)>([](Id self, long style, bool) {
+            if (auto application = cast<Application>(self))
+                application->setStatusBarStyle(style);
+        }));
+        c->setMethod("isStatusBarHidden", getter<&Application::isStatusBarHidden>());
+        c->setMethod("setStatusBarHidden:", setter<&Application::setStatusBarHidden>());
+        return c;
+    }();
+    return cls;
+}
+
+Ref<Application> Application::launch(Class* principalClass)
+{
+    Application*& application = sharedInstance();
+    if (!application) {
+        Class* cls = principalClass && principalClass->isSubclassOf(staticClass()) ? principalClass : staticClass();
+        application = cast<Application>(cls->createInstance()).leak();
+    }
+    return Ref<Application>(application);
+}
+
+Ref<Application> Application::shared()
+{
+    return launch(nullptr);
+}
+
+Application::Application()
+{
+    auto statusBar = make<StatusBar>();
+    statusBar->setFrame({ 0, 0, Screen::main()->bounds().width(), StatusBar::height });
+    setIvarValue(statusBarIvar->index(), statusBar);
+}
+
+Ref<StatusBar> Application::statusBar() const
+{
+    return cast<StatusBar>(ivarValue(statusBarIvar->index()));
+}
+
+void Application::setKeyWindow(Window* window)
+{
+    m_keyWindow = window;
+}
+
+long Application::statusBarStyle() const
+{
+    auto bar = statusBar();
+    return bar ? bar->style() : 0;
+}
+
+void Application::setStatusBarStyle(long style)
+{
+    if (auto bar = statusBar())
+        bar->setStyle(style);
+}
+
+bool Application::isStatusBarHidden() const
+{
+    auto bar = statusBar();
+    return !bar || bar->isHidden();
+}
+
+void Application::setStatusBarHidden(bool hidden)
+{
+    if (auto bar = statusBar())
+        bar->setHidden(hidden);
+}
+
+void Application::windowCreated(Window* window)
+{
+    m_windows.push_back(window);
+}
+
+void Application::windowDestroyed(Window* window)
+{
+    std::erase(m_windows, window);
+    if (m_keyWindow == window)
+        m_keyWindow = nullptr;
+}
+
+[[maybe_unused]] static Class* const registered = Application::staticClass();
+
+}

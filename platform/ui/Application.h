@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/runtime/Object.h"
+
+#include <vector>
+
+namespace platform {
+
+class StatusBar;
+class Window;
+
+// "UIApplication": the process's application object. It knows the windows
+// alive (weakly: a window leaves the list when it dies), the key window,
+// and the status bar, kept in the instance variable "_statusBar" as on the
+// device so that code can reach it by name. The status bar spans the main
+// screen's width.
+class Application final : public Object {
+public:
+    static Class* staticClass();
+    // Made on first use, of "UIApplication" unless launch chose a class.
+    static Ref<Application> shared();
+    // Makes the shared application an instance of `principalClass` (a
+    // subclass of "UIApplication", as a host's own application class); does
+    // nothing once the shared application exists.
+    static Ref<Application> launch(Class* principalClass);
+
+    const std::vector<Window*>& windows() const { return m_windows; }
+    Window* keyWindow() const { return m_keyWindow; }
+    void setKeyWindow(Window*);
+    Ref<StatusBar> statusBar() const;
+
+    long statusBarStyle() const;
+    void setStatusBarStyle(long);
+    bool isStatusBarHidden() const;
+    void setStatusBarHidden(bool);
+
+    Application();
+
+private:
+    friend class Window;
+    void windowCreated(Window*);
+    void windowDestroyed(Window*);
+
+    std::vector<Window*> m_windows;
+    Window* m_keyWindow = nullptr;
+};
+
+}

@@ -1,0 +1,196 @@
+// tessaline-sim cover: the themed cover exactly as the lock screen builds it
+// (the main screen's bounds, the selected theme, the preferences), over a
+// plain dark backdrop, after updateWithImage: with the artwork and the run
+// loop run past the transition; written as a PNG and, if asked, a JSON dump
+// of the view tree.
+#include "library/themes/ThemeList.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ViewTreeDump.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/View.h"
+#include "sim/Boot.h"
+#include "sim/Verb.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+constexpr const char* themesRoot = "/Library/Application Support/Tessaline/Themes";
+constexpr const char* demoArtwork = "/var/mobile/Media/DemoArtwork/Aurora.png";
+
+struct CoverOptions {
+    std::optional<std::string> theme;
+    std::string artwork;
+    std::vector<std::string> settings;
+    std::string out = "cover.png";
+    std::optional<std::string> tree;
+    double at = 0.5;
+};
+
+// A failure of the work: the verb prints it and exits 1.
+struct Failure {
+    std::string message;
+};
+
+// "--set KEY=VALUE": numbers and booleans as the settings pane stores them,
+// anything else as a string.
+Id preferenceValue(const std::string& text)
+{
+    if (text == "true" || text == "YES")
+        return Number::make(true);
+    if (text == "false" || text == "NO")
+        return Number::make(false);
+    int64_t integer = 0;
+    auto [integerEnd, integerError] = std::from_chars(text.data(), text.data() + text.size(), integer);
+    if (integerError == std::errc() && integerEnd == text.data() + text.size() && !text.empty())
+        return Number::make(integer);
+    double real = 0;
+    auto [realEnd, realError] = std::from_chars(text.data(), text.data() + text.size(), real);
+    if (realError == std::errc() && realEnd == text.data() + text.size() && !text.empty())
+        return Number::make(real);
+    return String::make(text);
+}
+
+template<typename T>
+T& librarySymbol(const char* name)
+{
+    auto* symbol = sim::loadedSymbol<T>(name);
+    if (!symbol)
+        throw Failure { std::string("Tessaline.dylib did not load in com.apple.springboard (no ") + name + "): is it installed in the device root?" };
+    return *symbol;
+}
+
+std::string installedList()
+{
+    auto listThemes = reinterpret_cast<decltype(&tessaline::installedThemes)>(sim::tessalineSymbol("installedThemes"));
+    auto& family = librarySymbol<Ref<String>>("deviceName");
+    std::string list;
+    for (auto& name : listThemes(family ? family->text() : "iPhone"))
+        list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? "none" : list;
+}
+
+std::string chosenTheme(const CoverOptions& options, const Ref<Dictionary>& preferences)
+{
+    std::optional<std::string> theme = options.theme;
+    if (!theme && preferences)
+        theme = stringValue(preferences->objectForKey("SelectedTheme"));
+    if (!theme)
+        throw Failure { "the preferences select no theme (no \"SelectedTheme\"): pass --theme NAME (installed: " + installedList() + ")" };
+    if (*theme == "Default")
+        throw Failure { "the theme \"Default\" is the lock screen's own artwork, with no themed cover: pass --theme NAME (installed: " + installedList() + ")" };
+    if (!DevicePath::isSafeComponent(*theme) || !FileManager::isDirectory(std::string(themesRoot) + "/" + *theme))
+        throw Failure { "no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList() + ")" };
+    return *theme;
+}
+
+Ref<Image> chosenArtwork(const CoverOptions& options)
+{
+    if (options.artwork == "none")
+        return nullptr;
+    if (options.artwork.empty()) {
+        auto image = ImageCodec::decodeFile(demoArtwork);
+        if (!image)
+            throw Failure { std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none" };
+        return image;
+    }
+    std::ifstream in(options.artwork, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = in ? ImageCodec::decode(bytes.data(), bytes.size()) : nullptr;
+    if (!image)
+        throw Failure { "cannot read '" + options.artwork + "' as a PNG or JPEG image" };
+    return image;
+}
+
+int runCover(const CoverOptions& options)
+{
+    std::vector<std::pair<std::string, Id>> settings;
+    for (auto& setting : options.settings) {
+        size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            sim::printError("--set wants KEY=VALUE, not '" + setting + "'");
+            return sim::exitUsage;
+        }
+        settings.emplace_back(setting.substr(0, equals), preferenceValue(setting.substr(equals + 1)));
+    }
+
+    sim::bootProcess("com.apple.springboard");
+    auto& preferences = librarySymbol<Ref<Dictionary>>("preferences");
+    if (!settings.empty()) {
+        auto changed = preferences ? preferences->mutableCopy() : Dictionary::make();
+        for (auto& [key, value] : settings)
+            changed->setObject(key, value);
+        preferences = changed;
+    }
+    std::string theme = chosenTheme(options, preferences);
+    Ref<Image> artwork = chosenArtwork(options);
+
+    Class* coverClass = objc_getClass("TLLockScreenView");
+    if (!coverClass)
+        throw Failure { "the loaded library registered no TLLockScreenView" };
+    Rect bounds = send<Rect>(send<Id>(objc_getClass("UIScreen"), "mainScreen"), "bounds");
+    auto backdrop = View::create(bounds);
+    backdrop->setBackgroundColor(Color::rgba(0.08, 0.09, 0.11, 1));
+    Id cover = send<Id>(send<Id>(coverClass, "alloc"), "initWithFrame:andThemeName:andPreferences:", bounds, String::make(theme), preferences);
+    auto coverView = cast<View>(cover);
+    if (!coverView)
+        throw Failure { "TLLockScreenView did not initialise" };
+    backdrop->addSubview(coverView);
+
+    if (artwork)
+        send(cover, "updateWithImage:", artwork);
+    RunLoop::main().runFor(options.at);
+
+    auto picture = Renderer::render(*backdrop);
+    if (!Renderer::writePNG(picture.get(), options.out))
+        throw Failure { "cannot write '" + options.out + "'" };
+    std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
+    if (options.tree) {
+        if (!ViewTreeDump::write(*backdrop, *options.tree))
+            throw Failure { "cannot write '" + *options.tree + "'" };
+        std::cout << "wrote " << *options.tree << "\n";
+    }
+    return 0;
+}
+
+sim::VerbRunner configure(CLI::App& command)
+{
+    auto options = std::make_shared<CoverOptions>();
+    command.add_option("--theme", options->theme, "the theme folder's name (default: the preferences' SelectedTheme)");
+    command.add_option("--artwork", options->artwork, "a PNG or JPEG to show, or 'none' to keep the theme's placeholder (default: the demo artwork Aurora)");
+    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable)");
+    command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
+    command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
+    command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(CLI::Range(0.0, 3600.0));
+    return [options](const sim::GlobalOptions&) {
+        int result;
+        try {
+            result = runCover(*options);
+        } catch (const Failure& failure) {
+            sim::printError(failure.message);
+            result = sim::exitFailure;
+        }
+        Renderer::releaseResources();
+        return result;
+    };
+}
+
+const sim::VerbRegistration registration({
+    "cover",
+    "renders the lock screen's themed cover (TLLockScreenView) over a dark backdrop to a PNG, and optionally its view tree as JSON",
+    configure,
+});
+
+}

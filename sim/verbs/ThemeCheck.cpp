@@ -1,0 +1,377 @@
+// tessaline-sim theme-check DIR: what is wrong with a theme folder, before
+// anyone installs it. One line per finding, "error:" or "warning:" first;
+// exit 1 when there is an error.
+//
+// The folder is read straight from the host's file system (it need not be in
+// the device root yet); the metrics are read, and the cover composed, by the
+// installed library's own functions, so the check sees what the lock screen
+// would.
+#include "library/themes/CoverGeometry.h"
+#include "library/themes/ThemeMetrics.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/ValueConversions.h"
+#include "platform/graphics/ImageCodec.h"
+#include "sim/Boot.h"
+#include "sim/Verb.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+namespace fs = std::filesystem;
+using namespace platform;
+using tessaline::ThemeMetrics;
+
+namespace {
+
+struct Library {
+    decltype(&tessaline::themeMetricsKeys) keys;
+    decltype(&tessaline::themeMetricsFromDictionary) metricsFromDictionary;
+    decltype(&tessaline::coverGeometry) geometry;
+    decltype(&tessaline::lockScreenCoverOffsets) lockScreenOffsets;
+
+    static Library installed()
+    {
+        return {
+            reinterpret_cast<decltype(keys)>(sim::tessalineSymbol("themeMetricsKeys")),
+            reinterpret_cast<decltype(metricsFromDictionary)>(sim::tessalineSymbol("themeMetricsFromDictionary")),
+            reinterpret_cast<decltype(geometry)>(sim::tessalineSymbol("coverGeometry")),
+            reinterpret_cast<decltype(lockScreenOffsets)>(sim::tessalineSymbol("lockScreenCoverOffsets")),
+        };
+    }
+};
+
+// The screens a family's folder is shown on, by the simulator's device names.
+struct Screen {
+    const char* label;
+    const char* device; // what --device names it
+    double width;
+    double height;
+};
+struct Family {
+    const char* folder;
+    std::vector<Screen> screens;
+};
+const Family families[] = {
+    { "iPhone", { { "iphone", "iphone", 320, 568 }, { "iphone-480", "iphone-480", 320, 480 } } },
+    { "iPad", { { "ipad", "ipad", 768, 1024 }, { "ipad in landscape", "ipad", 1024, 768 } } },
+};
+
+// The three layers, by their keys' prefix; the artwork layer's picture is the
+// track's artwork, so it has no file of its own.
+struct Layer {
+    const char* name;
+    const char* keyPrefix;
+    const char* file;
+    double ThemeMetrics::*sizeX;
+    double ThemeMetrics::*sizeY;
+    platform::Rect tessaline::CoverGeometry::*frame;
+};
+const Layer layers[] = {
+    { "artwork", "Artwork", nullptr, &ThemeMetrics::artworkSizeX, &ThemeMetrics::artworkSizeY, &tessaline::CoverGeometry::artwork },
+    { "background", "Back", "Background.png", &ThemeMetrics::backSizeX, &ThemeMetrics::backSizeY, &tessaline::CoverGeometry::background },
+    { "overlay", "Overlay", "Overlay.png", &ThemeMetrics::overlaySizeX, &ThemeMetrics::overlaySizeY, &tessaline::CoverGeometry::overlay },
+};
+
+struct ImageFile {
+    const char* name;
+    const char* whenMissing;
+};
+const ImageFile imageFiles[] = {
+    { "Mask.png", "the artwork shows unmasked, as a rectangle" },
+    { "Background.png", "the background layer stays empty" },
+    { "Overlay.png", "the overlay layer stays empty" },
+    { "Default.png", "the artwork layer stays empty until a track's artwork arrives" },
+};
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string rectangle(const Rect& r)
+{
+    return "(" + number(r.x()) + ", " + number(r.y()) + ", " + number(r.width()) + " × " + number(r.height()) + ")";
+}
+
+// Whether a text starts with a number, as the readers take it.
+bool hasLeadingNumber(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+std::optional<std::vector<uint8_t>> readHostFile(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > (64u << 20))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    return bytes;
+}
+
+class ThemeCheck {
+public:
+    ThemeCheck(fs::path theme, Library library)
+        : m_theme(std::move(theme))
+        , m_library(library)
+    {
+    }
+
+    void run(const std::optional<std::string>& device);
+    bool hasErrors() const { return m_errors > 0; }
+
+private:
+    void error(const std::string& where, const std::string& text)
+    {
+        report("error", where, text);
+        ++m_errors;
+    }
+    void warning(const std::string& where, const std::string& text) { report("warning", where, text); }
+    void report(const char* kind, const std::string& where, const std::string& text) { std::cout << kind << ": " << where << (where.empty() ? "" : ": ") << text << "\n"; }
+
+    void checkFamily(const Family&, const std::vector<Screen>&);
+    std::map<std::string, Ref<Image>> checkImages(const std::string& folder);
+    Ref<Dictionary> checkMetricsFile(const std::string& folder);
+    void checkKeys(const std::string& where, const Family&, const Dictionary&, const std::map<std::string, Ref<Image>>& images);
+    void checkSizes(const std::string& folder, const ThemeMetrics&, const std::map<std::string, Ref<Image>>& images);
+    void checkMask(const std::string& folder, const ThemeMetrics&, const Image& mask);
+    void checkScreens(const std::string& folder, const ThemeMetrics&, const std::vector<Screen>&);
+
+    fs::path m_theme;
+    Library m_library;
+    int m_errors = 0;
+};
+
+void ThemeCheck::run(const std::optional<std::string>& device)
+{
+    std::string name = m_theme.filename().string();
+    if (name == ".AppleDouble")
+        error("", "a theme folder named \".AppleDouble\" is never listed");
+
+    std::vector<std::pair<const Family*, std::vector<Screen>>> checked;
+    for (auto& family : families) {
+        std::vector<Screen> screens;
+        for (auto& screen : family.screens) {
+            if (!device || *device == screen.device)
+                screens.push_back(screen);
+        }
+        if (!screens.empty())
+            checked.emplace_back(&family, screens);
+    }
+
+    std::error_code failure;
+    int present = 0;
+    for (auto& [family, screens] : checked)
+        present += fs::exists(m_theme / family->folder, failure) ? 1 : 0;
+    for (auto& [family, screens] : checked) {
+        std::string folder = family->folder;
+        if (fs::exists(m_theme / folder, failure)) {
+            checkFamily(*family, screens);
+            continue;
+        }
+        std::string text = std::string("missing: the theme is not listed on ") + (folder == "iPad" ? "pads" : "phones") + ", and reads as a theme with no files there";
+        if (present == 0)
+            error(folder, text);
+        else
+            warning(folder, text);
+    }
+}
+
+void ThemeCheck::checkFamily(const Family& family, const std::vector<Screen>& screens)
+{
+    std::string folder = family.folder;
+    std::error_code failure;
+    if (!fs::is_directory(m_theme / folder, failure)) {
+        error(folder, "is a file, not a folder: the theme is listed but has no files");
+        return;
+    }
+    auto images = checkImages(folder);
+    auto dictionary = checkMetricsFile(folder);
+    if (!dictionary)
+        return;
+    checkKeys(folder + "/Metrics.plist", family, *dictionary, images);
+    ThemeMetrics metrics = m_library.metricsFromDictionary(dictionary.get());
+    checkSizes(folder + "/Metrics.plist", metrics, images);
+    if (images["Mask.png"])
+        checkMask(folder, metrics, *images["Mask.png"]);
+    checkScreens(folder, metrics, screens);
+}
+
+std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& folder)
+{
+    std::map<std::string, Ref<Image>> images;
+    for (auto& file : imageFiles) {
+        fs::path path = m_theme / folder / file.name;
+        std::string where = folder + "/" + file.name;
+        std::error_code failure;
+        if (!fs::exists(path, failure)) {
+            warning(where, std::string("missing: ") + file.whenMissing);
+            continue;
+        }
+        auto bytes = readHostFile(path);
+        Ref<Image> image = bytes ? ImageCodec::decode(bytes->data(), bytes->size()) : nullptr;
+        if (!image || !image->bitmap())
+            error(where, "cannot be decoded as a PNG or JPEG image");
+        images[file.name] = image;
+    }
+    return images;
+}
+
+Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
+{
+    std::string where = folder + "/Metrics.plist";
+    std::error_code failure;
+    if (!fs::exists(m_theme / folder / "Metrics.plist", failure)) {
+        error(where, "missing: every layer is 0 × 0 and nothing shows");
+        return nullptr;
+    }
+    auto bytes = readHostFile(m_theme / folder / "Metrics.plist");
+    Id parsed = bytes ? PropertyList::parse(bytes->data(), bytes->size()) : nullptr;
+    if (!parsed) {
+        error(where, "cannot be read as a property list: every layer is 0 × 0 and nothing shows");
+        return nullptr;
+    }
+    auto dictionary = cast<Dictionary>(parsed);
+    if (!dictionary)
+        error(where, "its top level is not a dictionary: every layer is 0 × 0 and nothing shows");
+    return dictionary;
+}
+
+void ThemeCheck::checkKeys(const std::string& where, const Family& family, const Dictionary& dictionary, const std::map<std::string, Ref<Image>>& images)
+{
+    auto keys = m_library.keys();
+    auto isKnown = [&](const std::string& name) {
+        for (auto& key : keys) {
+            if (name == key.name)
+                return true;
+        }
+        return false;
+    };
+    for (auto& [name, value] : dictionary.entries()) {
+        if (!isKnown(name))
+            warning(where, "unknown key \"" + name + "\" (ignored)");
+    }
+
+    for (auto& key : keys) {
+        std::string name = key.name;
+        Id value = dictionary.objectForKey(name);
+        const Layer* layer = nullptr;
+        for (auto& candidate : layers) {
+            if (name.starts_with(candidate.keyPrefix))
+                layer = &candidate;
+        }
+        if (!value) {
+            if (!layer)
+                continue; // the offsets are optional
+            bool layerUnused = layer->file && !images.contains(layer->file);
+            bool layerWithoutKeys = true;
+            for (auto& other : keys) {
+                if (std::string(other.name).starts_with(layer->keyPrefix) && dictionary.objectForKey(other.name))
+                    layerWithoutKeys = false;
+            }
+            if (!(layerUnused && layerWithoutKeys))
+                warning(where, name + " is missing (reads as 0)");
+            continue;
+        }
+        if (auto* numberValue = dynamic_cast<Number*>(value.get())) {
+            if (numberValue->isBoolean())
+                error(where, name + " is a boolean, not a number");
+            else if (!std::isfinite(static_cast<float>(numberValue->doubleValue())))
+                error(where, name + " is " + number(numberValue->doubleValue()) + ", out of the range of the single-precision number it is read as");
+        } else if (auto text = stringValue(value)) {
+            if (hasLeadingNumber(*text))
+                warning(where, name + " is the string \"" + *text + "\", read by its leading number as " + number(floatValue(value)) + "; write it as a number");
+            else
+                error(where, name + " is the string \"" + *text + "\", which has no leading number (reads as 0)");
+        } else {
+            error(where, name + " is not a number (reads as 0)");
+        }
+        if (name == "LegacyOffset" && std::string(family.folder) == "iPad" && floatValue(value) != 0)
+            warning(where, "LegacyOffset has no effect for pads: it applies only on 480-point-tall screens");
+    }
+}
+
+void ThemeCheck::checkSizes(const std::string& where, const ThemeMetrics& metrics, const std::map<std::string, Ref<Image>>& images)
+{
+    for (auto& layer : layers) {
+        double width = metrics.*layer.sizeX;
+        double height = metrics.*layer.sizeY;
+        std::string size = number(width) + " × " + number(height);
+        if (width < 0 || height < 0) {
+            error(where, "the " + std::string(layer.name) + " layer's size " + size + " is negative");
+        } else if (width == 0 || height == 0) {
+            if (!layer.file)
+                error(where, "the artwork layer's size " + size + " is empty: the artwork never shows");
+            else if (images.contains(layer.file))
+                error(where, "the " + std::string(layer.name) + " layer's size " + size + " is empty: " + layer.file + " never shows");
+        }
+    }
+}
+
+void ThemeCheck::checkMask(const std::string& folder, const ThemeMetrics& metrics, const Image& mask)
+{
+    double width = metrics.artworkSizeX;
+    double height = metrics.artworkSizeY;
+    Size maskSize = mask.size();
+    if (width <= 0 || height <= 0 || maskSize.width <= 0 || maskSize.height <= 0)
+        return;
+    double layerAspect = width / height;
+    double maskAspect = maskSize.width / maskSize.height;
+    if (std::fabs(maskAspect / layerAspect - 1) > 0.01)
+        warning(folder + "/Mask.png", "its aspect (" + number(maskSize.width) + " × " + number(maskSize.height) + ") differs from the artwork layer's (" + number(width) + " × " + number(height) + "): the mask is stretched");
+}
+
+void ThemeCheck::checkScreens(const std::string& folder, const ThemeMetrics& metrics, const std::vector<Screen>& screens)
+{
+    for (auto& screen : screens) {
+        auto offsets = m_library.lockScreenOffsets(metrics, screen.height, 0, 0);
+        auto geometry = m_library.geometry(metrics, { screen.width * 0.5, screen.height * 0.5 }, offsets);
+        for (auto& layer : layers) {
+            Rect frame = geometry.*layer.frame;
+            if (frame.isEmpty())
+                continue;
+            Rect placed = frame.offsetBy(geometry.container.x(), geometry.container.y());
+            if (placed.minX() < 0 || placed.minY() < 0 || placed.maxX() > screen.width || placed.maxY() > screen.height)
+                warning(folder, "on " + std::string(screen.label) + " the " + layer.name + " layer " + rectangle(placed) + " falls outside the " + number(screen.width) + " × " + number(screen.height) + " screen");
+        }
+    }
+}
+
+sim::VerbRunner configure(CLI::App& command)
+{
+    auto directory = std::make_shared<std::string>();
+    command.add_option("DIR", *directory, "the theme folder (the one that holds iPhone and iPad)")->required()->check(CLI::ExistingDirectory);
+    return [directory](const sim::GlobalOptions& options) {
+        fs::path theme = fs::absolute(*directory).lexically_normal();
+        if (theme.filename().empty())
+            theme = theme.parent_path();
+        ThemeCheck check(theme, Library::installed());
+        check.run(options.device);
+        return check.hasErrors() ? sim::exitFailure : 0;
+    };
+}
+
+const sim::VerbRegistration registration({
+    "theme-check",
+    "checks a theme folder and prints one line per finding (error: or warning:); exits 1 when there is an error",
+    configure,
+});
+
+}

@@ -1,0 +1,325 @@
+// The simulator's theme verbs, run as the built tessaline-sim on a device root
+// with the built package installed.
+#include "ThemeFixture.h"
+
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+using theme_fixture::themeFile;
+
+namespace {
+
+struct SimRun {
+    int exitCode;
+    std::string output; // standard output only
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        size_t start = 0;
+        while (start < output.size()) {
+            size_t end = output.find('\n', start);
+            if (end == std::string::npos)
+                end = output.size();
+            result.push_back(output.substr(start, end - start));
+            start = end + 1;
+        }
+        return result;
+    }
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+class SimulatorVerbs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* build = std::getenv("TESSALINE_BUILD_DIR");
+        ASSERT_TRUE(build) << "TESSALINE_BUILD_DIR is not set";
+        m_build = build;
+        fs::copy(m_build / "package", m_root.path(), fs::copy_options::recursive);
+    }
+
+    SimRun sim(const std::string& arguments) const
+    {
+        std::string command = quoted((m_build / "bin/tessaline-sim").string()) + " --root " + quoted(m_root.path().string()) + " " + arguments + " 2>/dev/null";
+        SimRun run { -1, {} };
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, count);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    // A theme folder outside the themes root, as an author has it before
+    // installing it.
+    fs::path draft(const std::string& name) const { return m_root.path() / "drafts" / name; }
+
+    static void writeFile(const fs::path& path, const std::string& contents)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+    static void writePng(const fs::path& path, uint32_t width, uint32_t height, uint8_t grey = 128)
+    {
+        auto png = ImageCodec::encodePNG(*theme_fixture::solidImage(width, height, grey));
+        writeFile(path, std::string(png->begin(), png->end()));
+    }
+    static void writeMetrics(const fs::path& folder, Dictionary::Entries entries)
+    {
+        writeFile(folder / "Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(entries))));
+    }
+    // A family folder with nothing wrong: every file, every key, inside every screen.
+    static void writeGoodFamily(const fs::path& folder, double scale = 1)
+    {
+        auto n = [scale](double value) { return Id(Number::make(value * scale)); };
+        writeMetrics(folder, { { "ArtworkOriginX", n(-100) }, { "ArtworkOriginY", n(-120) }, { "ArtworkSizeX", n(200) }, { "ArtworkSizeY", n(200) },
+                                 { "BackOriginX", n(-110) }, { "BackOriginY", n(-130) }, { "BackSizeX", n(220) }, { "BackSizeY", n(240) },
+                                 { "OverlayOriginX", n(-110) }, { "OverlayOriginY", n(-130) }, { "OverlaySizeX", n(220) }, { "OverlaySizeY", n(240) },
+                                 { "LegacyOffset", n(0) }, { "MusicOffset", n(10) } });
+        writePng(folder / "Mask.png", 40, 40);
+        writePng(folder / "Background.png", 22, 24);
+        writePng(folder / "Overlay.png", 22, 24);
+        writePng(folder / "Default.png", 32, 32);
+    }
+
+    testing_support::TemporaryDeviceRoot m_root;
+    fs::path m_build;
+};
+
+Ref<Number> real(double value)
+{
+    return Number::make(value);
+}
+
+}
+
+TEST_F(SimulatorVerbs, ThemeCheckFindings)
+{
+    const std::string metrics = "iPhone/Metrics.plist: ";
+    struct Case {
+        const char* theme;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> expected; // lines that must appear
+        int exitCode;
+        const char* device = nullptr;
+    } cases[] = {
+        { "Good", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeGoodFamily(t / "iPad", 2); }, {}, 0 },
+        { "No Families", [](const fs::path& t) { fs::create_directories(t); },
+            { "error: iPhone: missing: the theme is not listed on phones, and reads as a theme with no files there",
+                "error: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 1 },
+        { "Phone Only", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); },
+            { "warning: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 0 },
+        { "Phone Only On A Pad", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); },
+            { "error: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 1, "ipad" },
+        { "Family Is A File", [](const fs::path& t) { writeGoodFamily(t / "iPad", 2); writeFile(t / "iPhone", ""); },
+            { "error: iPhone: is a file, not a folder: the theme is listed but has no files" }, 1 },
+        { "No Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); fs::remove(t / "iPhone/Metrics.plist"); },
+            { "error: iPhone/Metrics.plist: missing: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+        { "Broken Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><dict><key>"); },
+            { "error: iPhone/Metrics.plist: cannot be read as a property list: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+        { "Array Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><array/></plist>"); },
+            { "error: iPhone/Metrics.plist: its top level is not a dictionary: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+        { "Missing Pictures", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             for (auto* file : { "Mask.png", "Background.png", "Overlay.png", "Default.png" })
+                 fs::remove(t / "iPhone" / file); },
+            { "warning: iPhone/Mask.png: missing: the artwork shows unmasked, as a rectangle",
+                "warning: iPhone/Background.png: missing: the background layer stays empty",
+                "warning: iPhone/Overlay.png: missing: the overlay layer stays empty",
+                "warning: iPhone/Default.png: missing: the artwork layer stays empty until a track's artwork arrives" }, 0, "iphone" },
+        { "Undecodable Pictures", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeFile(t / "iPhone/Overlay.png", "not a picture");
+             fs::remove(t / "iPhone/Mask.png");
+             fs::create_directories(t / "iPhone/Mask.png"); },
+            { "error: iPhone/Overlay.png: cannot be decoded as a PNG or JPEG image", "error: iPhone/Mask.png: cannot be decoded as a PNG or JPEG image" }, 1, "iphone" },
+        { "Bad Values", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },
+                                            { "BackOriginX", real(-110) }, { "BackOriginY", real(-130) }, { "BackSizeX", real(220) }, { "BackSizeY", real(1e39) },
+                                            { "OverlayOriginX", real(-110) }, { "OverlayOriginY", real(-130) }, { "OverlaySizeX", real(220) },
+                                            { "MusicOffset", Dictionary::make() }, { "ArtworkSizeW", real(1) } }); },
+            { "warning: " + metrics + "ArtworkOriginX is the string \"-100px\", read by its leading number as -100; write it as a number",
+                "error: " + metrics + "ArtworkOriginY is the string \"high\", which has no leading number (reads as 0)",
+                "error: " + metrics + "ArtworkSizeY is a boolean, not a number",
+                "error: " + metrics + "BackSizeY is 1e+39, out of the range of the single-precision number it is read as",
+                "warning: " + metrics + "OverlaySizeY is missing (reads as 0)",
+                "error: " + metrics + "MusicOffset is not a number (reads as 0)",
+                "warning: " + metrics + "unknown key \"ArtworkSizeW\" (ignored)",
+                "error: " + metrics + "the overlay layer's size 220 × 0 is empty: Overlay.png never shows" }, 1, "iphone" },
+        { "Bad Sizes", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(0) }, { "ArtworkSizeY", real(200) },
+                                            { "BackOriginX", real(-110) }, { "BackOriginY", real(-130) }, { "BackSizeX", real(-220) }, { "BackSizeY", real(240) } }); },
+            { "error: " + metrics + "the artwork layer's size 0 × 200 is empty: the artwork never shows",
+                "error: " + metrics + "the background layer's size -220 × 240 is negative",
+                "warning: " + metrics + "OverlaySizeX is missing (reads as 0)",
+                "error: " + metrics + "the overlay layer's size 0 × 0 is empty: Overlay.png never shows" }, 1, "iphone" },
+        { "Unused Layer Without Keys", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             fs::remove(t / "iPhone/Overlay.png");
+             writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", real(200) },
+                                            { "BackOriginX", real(-110) }, { "BackOriginY", real(-130) }, { "BackSizeX", real(220) }, { "BackSizeY", real(240) } }); },
+            { "warning: iPhone/Overlay.png: missing: the overlay layer stays empty" }, 0, "iphone" },
+        { "Stretched Mask", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writePng(t / "iPhone/Mask.png", 60, 40); },
+            { "warning: iPhone/Mask.png: its aspect (60 × 40) differs from the artwork layer's (200 × 200): the mask is stretched" }, 0, "iphone" },
+        { "Outside The Screen", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", real(200) },
+                                            { "BackOriginX", real(-200) }, { "BackOriginY", real(-110) }, { "BackSizeX", real(400) }, { "BackSizeY", real(220) },
+                                            { "OverlayOriginX", real(-100) }, { "OverlayOriginY", real(-100) }, { "OverlaySizeX", real(200) }, { "OverlaySizeY", real(200) },
+                                            { "LegacyOffset", real(150) } }); },
+            { "warning: iPhone: on iphone the background layer (-40, 174, 400 × 220) falls outside the 320 × 568 screen",
+                "warning: iPhone: on iphone-480 the background layer (-40, 280, 400 × 220) falls outside the 320 × 480 screen",
+                "warning: iPhone: on iphone-480 the artwork layer (60, 290, 200 × 200) falls outside the 320 × 480 screen",
+                "warning: iPhone: on iphone-480 the overlay layer (60, 290, 200 × 200) falls outside the 320 × 480 screen" }, 0 },
+        { "Legacy Offset On A Pad", [](const fs::path& t) {
+             writeGoodFamily(t / "iPad", 2);
+             writeMetrics(t / "iPad", { { "ArtworkOriginX", real(-200) }, { "ArtworkOriginY", real(-200) }, { "ArtworkSizeX", real(400) }, { "ArtworkSizeY", real(400) },
+                                          { "BackOriginX", real(-200) }, { "BackOriginY", real(-200) }, { "BackSizeX", real(400) }, { "BackSizeY", real(400) },
+                                          { "OverlayOriginX", real(-200) }, { "OverlayOriginY", real(-200) }, { "OverlaySizeX", real(400) }, { "OverlaySizeY", real(400) },
+                                          { "LegacyOffset", real(12) } }); },
+            { "warning: iPad/Metrics.plist: LegacyOffset has no effect for pads: it applies only on 480-point-tall screens" }, 0, "ipad" },
+    };
+    for (auto& c : cases) {
+        fs::path theme = draft(c.theme);
+        c.make(theme);
+        std::string device = c.device ? std::string("--device ") + c.device + " " : "";
+        SimRun run = sim(device + "theme-check " + quoted(theme.string()));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.theme << "\n" << run.output;
+        auto lines = run.lines();
+        if (c.expected.empty()) {
+            EXPECT_EQ(run.output, "") << c.theme;
+        }
+        for (auto& line : c.expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.theme << ": no line\n  " << line << "\nin\n" << run.output;
+        for (auto& line : lines)
+            EXPECT_TRUE(line.starts_with("error: ") || line.starts_with("warning: ")) << c.theme << ": " << line;
+    }
+}
+
+TEST_F(SimulatorVerbs, ThemeCheckNeedsAFolder)
+{
+    EXPECT_EQ(sim("theme-check " + quoted((m_root.path() / "nothing").string())).exitCode, 2);
+    EXPECT_EQ(sim("theme-check").exitCode, 2);
+}
+
+TEST_F(SimulatorVerbs, ThemesListsTheInstalledThemesForTheDeviceFamily)
+{
+    const std::string themes = "/Library/Application Support/Tessaline/Themes/";
+    for (auto* path : { "Zinc/iPhone/Metrics.plist", "Amber Glow/iPhone/Metrics.plist", "Amber Glow/iPad/Metrics.plist", "PadOnly/iPad/Metrics.plist", ".AppleDouble/iPhone/x", "readme.txt" })
+        m_root.writeFile(themes + path, "");
+    EXPECT_EQ(sim("themes").output, "Amber Glow\nZinc\n");
+    EXPECT_EQ(sim("--device iphone-480 themes").output, "Amber Glow\nZinc\n");
+    EXPECT_EQ(sim("--device ipad themes").output, "Amber Glow\nPadOnly\n");
+    EXPECT_EQ(sim("themes").exitCode, 0);
+}
+
+namespace {
+
+// The grey level of one pixel of a PNG written by the simulator.
+int greyAt(const fs::path& png, uint32_t x, uint32_t y)
+{
+    std::ifstream in(png, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = ImageCodec::decode(bytes.data(), bytes.size());
+    if (!image || !image->bitmap() || x >= image->bitmap()->width() || y >= image->bitmap()->height())
+        return -1;
+    return image->bitmap()->row(y)[x * 4];
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}
+
+TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
+{
+    for (auto* family : { "iPhone", "iPad" }) {
+        theme_fixture::writeMetrics(m_root, "Plain", family,
+            { { "ArtworkOriginX", real(-130) }, { "ArtworkOriginY", real(-130) }, { "ArtworkSizeX", real(260) }, { "ArtworkSizeY", real(260) }, { "LegacyOffset", real(20) } });
+        theme_fixture::writePng(m_root, themeFile("Plain", family, "Default.png"), *theme_fixture::solidImage(8, 8, 40));
+    }
+    m_root.writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+        *PropertyList::toXML(Dictionary::make({ { "SelectedTheme", String::make("Plain") } })));
+    fs::path artwork = m_root.path() / "artwork.png";
+    writePng(artwork, 16, 16, 200);
+    fs::path out = m_root.path() / "cover.png";
+    fs::path tree = m_root.path() / "cover.json";
+
+    struct Case {
+        const char* what;
+        std::string arguments;
+        const char* container; // the container's frame in the dump
+        uint32_t x, y;         // a pixel inside the artwork layer
+        int grey;              // what it shows there
+    } cases[] = {
+        { "after the transition", "cover --artwork " + quoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 200 },
+        { "half-way through the cross-dissolve", "cover --at 0.1 --artwork " + quoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 120 },
+        { "the placeholder kept", "cover --artwork none", "[30, 154, 260, 260]", 320, 568, 40 },
+        { "legacy offset, then manual offsets, on 480 points", "--device iphone-480 cover --artwork none --set manualOffsetX=-10 --set manualOffsetY=5", "[20, 135, 260, 260]", 300, 540, 40 },
+        { "a pad", "--device ipad cover --theme Plain --artwork none", "[254, 382, 260, 260]", 768, 1024, 40 },
+    };
+    for (auto& c : cases) {
+        fs::remove(out);
+        fs::remove(tree);
+        SimRun run = sim(c.arguments + " --out " + quoted(out.string()) + " --tree " + quoted(tree.string()));
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("wrote " + out.string()), std::string::npos) << c.what;
+        std::string dump = fileText(tree);
+        EXPECT_NE(dump.find("\"class\": \"TLLockScreenView\""), std::string::npos) << c.what;
+        EXPECT_NE(dump.find(std::string("\"frame\": ") + c.container), std::string::npos) << c.what << "\n" << dump;
+        EXPECT_NEAR(greyAt(out, c.x, c.y), c.grey, 3) << c.what;
+    }
+}
+
+TEST_F(SimulatorVerbs, CoverRefusesWhatItCannotShow)
+{
+    theme_fixture::writeMetrics(m_root, "Plain", "iPhone", { { "ArtworkSizeX", real(100) }, { "ArtworkSizeY", real(100) } });
+    writeFile(m_root.path() / "not-a-picture.png", "text");
+    fs::path out = m_root.path() / "refused.png";
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int exitCode;
+    } cases[] = {
+        { "no theme selected", "cover --artwork none", 1 },
+        { "the reserved theme", "cover --theme Default --artwork none", 1 },
+        { "a theme that is not installed", "cover --theme Missing --artwork none", 1 },
+        { "a name that leaves the themes root", "cover --theme ../Themes/Plain --artwork none", 1 },
+        { "no demo artwork in this root", "cover --theme Plain", 1 },
+        { "an undecodable artwork", "cover --theme Plain --artwork " + quoted((m_root.path() / "not-a-picture.png").string()), 1 },
+        { "a setting without a key", "cover --theme Plain --artwork none --set =3", 2 },
+        { "a negative moment", "cover --theme Plain --artwork none --at -1", 2 },
+    };
+    for (auto& c : cases) {
+        SimRun run = sim(c.arguments + " --out " + quoted(out.string()));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+}

@@ -1,0 +1,164 @@
+#include "Pixels.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace platform;
+using namespace testing_support;
+
+namespace {
+
+// Where the dark pixels of a rendered image (at scale 1) lie.
+struct Ink {
+    int count = 0;
+    int outside = 0;
+    double minX = 1e9;
+    double maxX = -1e9;
+};
+
+Ink inkOf(const Image& image, Rect inside)
+{
+    Ink ink;
+    const auto& bitmap = *image.bitmap();
+    for (uint32_t y = 0; y < bitmap.height(); ++y) {
+        for (uint32_t x = 0; x < bitmap.width(); ++x) {
+            Rgba pixel = pixelAt(image, x, y);
+            if (pixel.red > 128)
+                continue;
+            bool within = x >= inside.minX() && x < inside.maxX() && y >= inside.minY() && y < inside.maxY();
+            (within ? ink.count : ink.outside)++;
+            ink.minX = std::min(ink.minX, double(x));
+            ink.maxX = std::max(ink.maxX, double(x));
+        }
+    }
+    return ink;
+}
+
+Ref<View> whiteRoot(double width, double height)
+{
+    auto root = View::create({ 0, 0, width, height });
+    root->setBackgroundColor(Color::white());
+    return root;
+}
+
+Ink labelInk(const std::string& text, long alignment, Rect frame = { 10, 10, 100, 30 })
+{
+    auto root = whiteRoot(120, 50);
+    auto label = Label::create(frame, text);
+    label->setTextAlignment(alignment);
+    root->addSubview(label);
+    auto image = Renderer::render(*root, { .scale = 1.0 });
+    return inkOf(*image, frame);
+}
+
+TEST(LabelRendering, DrawsGlyphsInsideItsFrameOnly)
+{
+    Ink ink = labelInk("Hello", Label::Left);
+    EXPECT_GT(ink.count, 40);
+    EXPECT_EQ(ink.outside, 0);
+}
+
+TEST(LabelRendering, AlignsTheLine)
+{
+    Ink left = labelInk("Hi", Label::Left);
+    Ink centre = labelInk("Hi", Label::Centre);
+    Ink right = labelInk("Hi", Label::Right);
+    EXPECT_LT(left.minX, 13);
+    EXPECT_NEAR((centre.minX + centre.maxX) / 2, 60, 3);
+    EXPECT_GT(right.maxX, 106);
+}
+
+TEST(LabelRendering, CutsLongTextAndSurvivesBrokenText)
+{
+    Ink cut = labelInk("This line is far too long to fit in its label", Label::Left, { 10, 10, 60, 30 });
+    EXPECT_GT(cut.count, 40);
+    EXPECT_EQ(cut.outside, 0);
+    Ink broken = labelInk(std::string("bad \xff\xfe bytes \0 here", 19), Label::Left);
+    EXPECT_GT(broken.count, 40);
+    EXPECT_EQ(broken.outside, 0);
+}
+
+TEST(ButtonRendering, ASystemButtonTintsItsImageAndACustomOneDoesNot)
+{
+    auto shape = solidImage(20, 20, black);
+    auto scene = [&](Button::Type type) {
+        auto root = whiteRoot(40, 40);
+        root->setTintColor(Color::rgba(0, 1, 0, 1));
+        auto button = Button::create(type, { 0, 0, 40, 40 });
+        button->setImage(shape, ControlState::Normal);
+        root->addSubview(button);
+        return Renderer::render(*root, { .scale = 1.0 });
+    };
+    auto system = scene(Button::Type::System);
+    EXPECT_TRUE(near(pixelAt(*system, 20, 20), green));
+    EXPECT_TRUE(near(pixelAt(*system, 5, 5), white));
+    auto custom = scene(Button::Type::Custom);
+    EXPECT_TRUE(near(pixelAt(*custom, 20, 20), black));
+}
+
+TEST(ButtonRendering, DrawsTheBackgroundImageAndTheTitle)
+{
+    auto root = whiteRoot(100, 40);
+    auto button = Button::create(Button::Type::Custom, { 0, 0, 100, 40 });
+    button->setBackgroundImage(solidImage(4, 4, { 0, 0, 255, 255 }), ControlState::Normal);
+    button->setTitle(String::make("Play"), ControlState::Normal);
+    root->addSubview(button);
+    auto image = Renderer::render(*root, { .scale = 1.0 });
+    EXPECT_TRUE(near(pixelAt(*image, 3, 3), blue));
+    // White title glyphs on the blue background, near the middle.
+    int bright = 0;
+    for (double x = 30; x < 70; ++x) {
+        for (double y = 10; y < 30; ++y)
+            bright += pixelAt(*image, x, y).red > 200;
+    }
+    EXPECT_GT(bright, 20);
+}
+
+TEST(SliderRendering, APlainSliderShowsTintedTrackGreyTrackAndWhiteThumb)
+{
+    auto root = whiteRoot(200, 34);
+    auto slider = Slider::create({ 0, 0, 200, 34 });
+    slider->setValue(0.5);
+    root->addSubview(slider);
+    auto image = Renderer::render(*root, { .scale = 1.0 });
+    EXPECT_TRUE(near(pixelAt(*image, 50, 16.5), { 0, 122, 255, 255 }));
+    EXPECT_TRUE(near(pixelAt(*image, 150, 16.5), { 184, 184, 184, 255 }));
+    EXPECT_TRUE(near(pixelAt(*image, 100, 17), white));
+    EXPECT_TRUE(near(pixelAt(*image, 50, 25), white));
+
+    slider->setMinimumTrackImage(solidImage(2, 4, { 255, 0, 0, 255 }), ControlState::Normal);
+    auto imaged = Renderer::render(*root, { .scale = 1.0 });
+    EXPECT_TRUE(near(pixelAt(*imaged, 50, 16), red));
+}
+
+TEST(ScreenRendering, DrawsTheVisibleWindowsThenTheStatusBar)
+{
+    auto window = Window::create({ 0, 0, 320, 568 });
+    window->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+    auto hidden = Window::create({ 0, 0, 320, 568 });
+    hidden->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+    window->makeKeyAndVisible();
+    auto image = Renderer::renderScreen({ .scale = 1.0 });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size { 320, 568 }));
+    EXPECT_TRUE(near(pixelAt(*image, 160, 300), red));
+    Ink statusBar = inkOf(*image, { 0, 0, 320, StatusBar::height });
+    EXPECT_GT(statusBar.count, 10);
+    EXPECT_EQ(statusBar.outside, 0);
+
+    Application::shared()->setStatusBarHidden(true);
+    auto bare = Renderer::renderScreen({ .scale = 1.0 });
+    EXPECT_EQ(inkOf(*bare, { 0, 0, 320, 568 }).count, 0);
+    Application::shared()->setStatusBarHidden(false);
+}
+
+}
