@@ -16,6 +16,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
 #include "sim/Boot.h"
+#include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
 #include <charconv>
@@ -106,11 +107,10 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
             throw Failure { std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none" };
         return image;
     }
-    std::ifstream in(options.artwork, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = in ? ImageCodec::decode(bytes.data(), bytes.size()) : nullptr;
+    std::string error;
+    auto image = sim::readImageFile(options.artwork, error);
     if (!image)
-        throw Failure { "cannot read '" + options.artwork + "' as a PNG or JPEG image" };
+        throw Failure { error };
     return image;
 }
 

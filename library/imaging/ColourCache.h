@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
+
+namespace tessaline::imaging {
+
+// The per-track colour cache, read and written by the lock screen and the
+// Music app alike. Its folder is never made here: without it nothing is
+// cached.
+inline constexpr const char* colourCachePath = "/Library/Application Support/Tessaline/Cache/colours.plist";
+
+struct ArtworkColours {
+    platform::Ref<platform::Color> primary;
+    platform::Ref<platform::Color> secondary;
+    platform::Ref<platform::Color> background;
+};
+
+// The colours of an artwork: from the record of its track identifier when
+// there is one, else from an analysis of the artwork, which is then recorded
+// (when the artwork has an identifier) and the whole file rewritten
+// atomically. `artworkChangedForSameTrack` (the lock screen's flag; nullptr
+// elsewhere) forces the analysis and is cleared by it. Colours that come from
+// a record are quantised to 8 bits and opaque; a missing entry reads as the
+// clear colour. Runs on the caller's (main) thread.
+ArtworkColours resolveArtworkColours(const platform::Ref<platform::Image>& artwork, bool* artworkChangedForSameTrack);
+
+}

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""The table scripts/bench prints: each measurement of tessaline-bench beside
+its peer, the ratio and the target, with PASS or MISS.
+
+  scripts/bench_table.py BENCH_JSON PEERS_TXT
+
+BENCH_JSON is tessaline-bench's --benchmark_format=json output; PEERS_TXT holds
+the peers' lines, "NAME SECONDS". Times are wall-clock times per iteration.
+"""
+import json
+import sys
+
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def load_benchmarks(path):
+    with open(path) as file:
+        report = json.load(file)
+    found = {}
+    for run in report.get("benchmarks", []):
+        if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
+            continue
+        found[run["name"]] = {
+            "seconds": run["real_time"] * UNIT_SECONDS[run.get("time_unit", "ns")],
+            "items_per_second": run.get("items_per_second"),
+        }
+    return found
+
+
+def load_peers(path):
+    peers = {}
+    with open(path) as file:
+        for line in file:
+            parts = line.split()
+            if len(parts) == 2:
+                peers[parts[0]] = float(parts[1])
+    return peers
+
+
+def seconds_text(seconds):
+    if seconds is None:
+        return "n/a"
+    if seconds < 1e-3:
+        return f"{seconds * 1e6:.2f} us"
+    return f"{seconds * 1e3:.3f} ms"
+
+
+def main(arguments):
+    if len(arguments) != 2:
+        print("usage: scripts/bench_table.py BENCH_JSON PEERS_TXT", file=sys.stderr)
+        return 2
+    ours = load_benchmarks(arguments[0])
+    peers = load_peers(arguments[1])
+
+    def time_of(name):
+        run = ours.get(name)
+        return run["seconds"] if run else None
+
+    rows = []
+
+    # Time ratios: ours / peer, at most the target.
+    def time_row(what, name, peer, target):
+        mine, theirs = time_of(name), peers.get(peer, time_of(peer))
+        ratio = mine / theirs if mine and theirs else None
+        rows.append((what, seconds_text(mine), peer, seconds_text(theirs), None if ratio is None else f"{ratio:.3g}", f"<= {target}", ratio is not None and ratio <= target))
+
+    # Speed ratios: peer / ours, at least the target.
+    def speed_row(what, name, peer, target):
+        mine, theirs = time_of(name), peers.get(peer)
+        ratio = theirs / mine if mine and theirs else None
+        rows.append((what, seconds_text(mine), peer, seconds_text(theirs), None if ratio is None else f"{ratio:.3g}x", f">= {target}x", ratio is not None and ratio >= target))
+
+    time_row("blur kernel (3 box passes + matrix, 640^2)", "BM_BlurKernel", "opencv_blur_640", 0.5)
+    time_row("applyLightEffect (320 pt at scale 2)", "BM_LightEffect", "opencv_blur_640", 1.0)
+    count = ours.get("BM_ColourCount")
+    rate = count and count["items_per_second"]
+    rate_text = f"{rate / 1e9:.3f} Gpx/s" if rate else None
+    rows.append(("colour counting throughput (1024^2)", rate_text, "", "", rate_text, ">= 1.3 Gpx/s", bool(rate) and rate >= 1.3e9))
+    speed_row("colour counting vs calcHist", "BM_ColourCount", "opencv_calchist_1024", 1.5)
+    speed_row("colour counting vs numpy", "BM_ColourCount", "numpy_count_1024", 10)
+    time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
+    time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
+
+    headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
+    table = [headings] + [(what, mine or "n/a", peer, theirs, ratio or "n/a", target, "PASS" if met else "MISS") for what, mine, peer, theirs, ratio, target, met in rows]
+    widths = [max(len(str(row[i])) for row in table) for i in range(len(headings))]
+    for row in table:
+        print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+    print()
+    print("for orientation (no target):")
+    for name in sorted(ours):
+        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg")):
+            print(f"  {name:<32} {seconds_text(ours[name]['seconds'])}")
+    for name in sorted(peers):
+        print(f"  {name:<32} {seconds_text(peers[name])}")
+    hit = time_of("BM_CacheResolveHit/10000")
+    if hit and "plistlib_parse_10000" in peers:
+        print(f"  cache hit / plistlib parse       {hit / peers['plistlib_parse_10000']:.6f}")
+
+    met = sum(1 for row in rows if row[-1])
+    print()
+    print(f"{met} of {len(rows)} targets met")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,154 @@
+// effect NAME FILE --out OUT.png: one of the installed library's image
+// operations on an image file, written as a PNG of the result's pixel size.
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Message.h"
+#include "sim/Boot.h"
+#include "sim/ImageFile.h"
+#include "sim/Verb.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+using platform::Id;
+
+// What NAME asks for: a selector and, for some, a colour text or a size.
+struct Operation {
+    std::string selector;
+    std::optional<std::string> colourText;
+    std::optional<platform::Size> size;
+};
+
+std::optional<platform::Size> parseSize(const std::string& text)
+{
+    size_t separator = text.find('x');
+    if (separator == std::string::npos)
+        return std::nullopt;
+    try {
+        size_t usedWidth = 0, usedHeight = 0;
+        double width = std::stod(text.substr(0, separator), &usedWidth);
+        double height = std::stod(text.substr(separator + 1), &usedHeight);
+        if (usedWidth != separator || usedHeight != text.size() - separator - 1 || !(width > 0) || !(height > 0) || width > 1e6 || height > 1e6)
+            return std::nullopt;
+        return platform::Size { width, height };
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Operation> parseOperation(const std::string& name)
+{
+    if (name == "light")
+        return Operation { "applyLightEffect", {}, {} };
+    if (name == "dark")
+        return Operation { "applyDarkEffect", {}, {} };
+    if (name == "extralight")
+        return Operation { "applyExtraLightEffect", {}, {} };
+    struct Coloured {
+        const char* prefix;
+        const char* selector;
+    } coloured[] = {
+        { "tint:", "applyTintEffectWithColor:" },
+        { "burn:", "imageWithBurnTint:" },
+        { "opaqueburn:", "opaqueImageWithBurnTint:" },
+        { "fill:", "filledImageWithColor:" },
+    };
+    for (auto& form : coloured) {
+        if (name.starts_with(form.prefix))
+            return Operation { form.selector, name.substr(std::string_view(form.prefix).size()), {} };
+    }
+    if (name.starts_with("scale:")) {
+        if (auto size = parseSize(name.substr(6)))
+            return Operation { "scaledToSize:", {}, size };
+    }
+    return std::nullopt;
+}
+
+// The system log of the device root, from `offset` on: where the library
+// says why an operation answered no image.
+std::string logSince(uintmax_t offset)
+{
+    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
+    std::ifstream in;
+    if (path)
+        in.open(*path, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(std::streamoff(offset));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    size_t lastLine = text.rfind('\n');
+    return lastLine == std::string::npos ? text : text.substr(lastLine + 1);
+}
+
+uintmax_t logSize()
+{
+    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
+    std::error_code error;
+    uintmax_t size = path ? std::filesystem::file_size(*path, error) : 0;
+    return error ? 0 : size;
+}
+
+Id apply(const Operation& operation, const platform::Ref<platform::Image>& image)
+{
+    using namespace platform;
+    if (operation.size)
+        return send<Id>(image, operation.selector, *operation.size);
+    if (operation.colourText) {
+        auto colourFromHexString = reinterpret_cast<Id (*)(const Id&)>(sim::tessalineSymbol("colourFromHexString"));
+        return send<Id>(image, operation.selector, colourFromHexString(String::make(*operation.colourText)));
+    }
+    return send<Id>(image, operation.selector);
+}
+
+sim::VerbRunner configure(CLI::App& command)
+{
+    auto name = std::make_shared<std::string>();
+    auto file = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    CLI::Validator isOperation(
+        [](std::string& text) { return parseOperation(text) ? std::string() : "unknown effect '" + text + "'"; },
+        "light|dark|extralight|tint:#rrggbb|burn:#rrggbb|opaqueburn:#rrggbb|fill:#rrggbb|scale:WxH");
+    command.add_option("NAME", *name, "the operation")->required()->check(isOperation);
+    command.add_option("FILE", *file, "a PNG or JPEG file (a name with @2x is read at scale 2)")->required();
+    command.add_option("--out", *out, "the PNG to write")->required();
+    return [name, file, out](const sim::GlobalOptions&) {
+        std::string error;
+        auto image = sim::readImageFile(*file, error);
+        if (!image) {
+            sim::printError(error);
+            return sim::exitFailure;
+        }
+        sim::openTessaline();
+        uintmax_t logged = logSize();
+        auto result = platform::cast<platform::Image>(apply(*parseOperation(*name), image));
+        if (!result) {
+            std::string reason = logSince(logged);
+            sim::printError(reason.empty() ? *name + " answered no image" : reason);
+            return sim::exitFailure;
+        }
+        auto png = platform::ImageCodec::encodePNG(*result);
+        std::ofstream output;
+        if (png)
+            output.open(*out, std::ios::binary | std::ios::trunc);
+        if (png && output)
+            output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+        if (!png || !output) {
+            sim::printError("cannot write '" + *out + "'");
+            return sim::exitFailure;
+        }
+        return 0;
+    };
+}
+
+const sim::VerbRegistration registration({ "effect", "applies one of the library's image effects to an image file and writes the result as a PNG", configure });
+
+}

@@ -1,0 +1,296 @@
+// The per-track colour cache: resolution, the file it keeps, and damaged
+// files and folders.
+#include "ImagingTestSupport.h"
+
+#include "library/imaging/ColourCache.h"
+#include "library/imaging/ColourCacheFile.h"
+#include "library/startup/TrackIdentifier.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using namespace tessaline::imaging;
+using namespace imaging_tests;
+
+namespace {
+
+constexpr const char* cacheFolder = "/Library/Application Support/Tessaline/Cache";
+
+// Two artworks whose analyses differ, and whose exact colours are not whole
+// multiples of 1/255, so a colour read back from a record shows it.
+constexpr Pixel darkBlue { 0x20, 0x30, 0x80, 255 }; // background (2, 3, 8)/16, white text
+constexpr Pixel lightSand { 0xe0, 0xd0, 0xc0, 255 }; // background (14, 13, 12)/16, black text
+
+class ColourCacheTest : public ImagingTest {
+protected:
+    ColourCacheTest() { std::filesystem::create_directories(m_root.hostPath(cacheFolder)); }
+
+    Ref<Image> artwork(Pixel pixel, Id identifier)
+    {
+        auto image = solidImage(6, 6, pixel);
+        if (identifier)
+            tessaline::setTrackIdentifierForImage(image, identifier);
+        return image;
+    }
+
+    std::filesystem::path cacheFile() const { return m_root.hostPath(colourCachePath); }
+
+    std::string cacheText() const
+    {
+        std::ifstream in(cacheFile(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void writeCache(std::string_view text) const { m_root.writeFile(colourCachePath, text); }
+
+    Ref<Dictionary> recordOf(const std::string& identifier) const
+    {
+        auto file = PropertyList::readDictionary(colourCachePath);
+        return file ? cast<Dictionary>(file->objectForKey(identifier)) : nullptr;
+    }
+};
+
+void expectDarkBlueAnalysis(const ArtworkColours& colours)
+{
+    expectColour(colours.background, 2 / 16.0, 3 / 16.0, 8 / 16.0, 1);
+    expectColour(colours.primary, 1, 1, 1, 1);
+    expectColour(colours.secondary, 1, 1, 1, 1);
+}
+
+void expectLightSandAnalysis(const ArtworkColours& colours)
+{
+    expectColour(colours.background, 14 / 16.0, 13 / 16.0, 12 / 16.0, 1);
+    expectColour(colours.primary, 0, 0, 0, 1);
+    expectColour(colours.secondary, 0, 0, 0, 1);
+}
+
+// Dark blue's record read back: each channel truncated to 8 bits.
+void expectDarkBlueRecord(const ArtworkColours& colours)
+{
+    expectColour(colours.background, 31 / 255.0, 47 / 255.0, 127 / 255.0, 1);
+    expectColour(colours.primary, 1, 1, 1, 1);
+    expectColour(colours.secondary, 1, 1, 1, 1);
+}
+
+std::string plistWith(std::string_view body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + std::string(body) + "\n</plist>\n";
+}
+
+TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
+{
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+    auto record = recordOf("42");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(stringValue(record->objectForKey("Primary")), "#ffffff");
+    EXPECT_EQ(stringValue(record->objectForKey("Secondary")), "#ffffff");
+    EXPECT_EQ(stringValue(record->objectForKey("Background")), "#1f2f7f");
+
+    // Another image of the same track: its record answers, no analysis runs.
+    std::string before = cacheText();
+    expectDarkBlueRecord(resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr));
+    EXPECT_EQ(cacheText(), before);
+}
+
+TEST_F(ColourCacheTest, NumberIdentifiersAreKeyedByTheirText)
+{
+    resolveArtworkColours(artwork(darkBlue, Number::make(int64_t(9007199254740993))), nullptr);
+    EXPECT_TRUE(recordOf("9007199254740993"));
+}
+
+TEST_F(ColourCacheTest, NoIdentifierAnalysesEveryTimeAndNeverWrites)
+{
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, nullptr), nullptr));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+
+    resolveArtworkColours(artwork(darkBlue, String::make("7")), nullptr);
+    std::string before = cacheText();
+    expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, nullptr), nullptr));
+    EXPECT_EQ(cacheText(), before);
+}
+
+TEST_F(ColourCacheTest, SameTrackFlagForcesTheAnalysisAndIsCleared)
+{
+    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    bool artworkChangedForSameTrack = true;
+    expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, String::make("42")), &artworkChangedForSameTrack));
+    EXPECT_FALSE(artworkChangedForSameTrack);
+    EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Background")), "#dfcfbf");
+
+    // Cleared: the next resolution reads the new record.
+    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), &artworkChangedForSameTrack);
+    expectColour(colours.background, 0xdf / 255.0, 0xcf / 255.0, 0xbf / 255.0, 1);
+}
+
+TEST_F(ColourCacheTest, DamagedFilesAreReplacedWhole)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        { "garbage", "\x01\x02 this is no property list <dict>" },
+        { "truncated", plistWith("<dict><key>42</key><dict><key>Primary</key><string>#ff") },
+        { "array at the top", plistWith("<array><string>#ffffff</string></array>") },
+        { "string at the top", plistWith("<string>42</string>") },
+        { "empty file", "" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCache(c.contents);
+        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+        auto file = PropertyList::readDictionary(colourCachePath);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->count(), 1u);
+        EXPECT_EQ(recordOf("42")->count(), 3u);
+    }
+}
+
+TEST_F(ColourCacheTest, BadRecordsAreAnalysedAgainAndReplaced)
+{
+    const char* good = "<key>other</key><dict><key>Primary</key><string>#010203</string>"
+                       "<key>Secondary</key><string>#040506</string><key>Background</key><string>#070809</string></dict>";
+    struct Case {
+        const char* name;
+        const char* record;
+    } cases[] = {
+        { "non-string entry", "<dict><key>Primary</key><integer>16777215</integer><key>Secondary</key><string>#ffffff</string><key>Background</key><string>#000000</string></dict>" },
+        { "nested entry", "<dict><key>Primary</key><dict/><key>Secondary</key><string>#ffffff</string><key>Background</key><string>#000000</string></dict>" },
+        { "record not a dictionary", "<string>#ffffff</string>" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCache(plistWith(std::string("<dict>") + good + "<key>42</key>" + c.record + "</dict>"));
+        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+        EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Primary")), "#ffffff");
+        EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Background")), "#1f2f7f");
+        EXPECT_EQ(stringValue(recordOf("other")->objectForKey("Background")), "#070809") << "good records are kept";
+    }
+}
+
+TEST_F(ColourCacheTest, MissingEntriesReadAsClear)
+{
+    writeCache(plistWith("<dict><key>42</key><dict><key>Primary</key><string>#336699</string></dict></dict>"));
+    std::string before = cacheText();
+    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    expectColour(colours.primary, 0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1);
+    expectColour(colours.secondary, 0, 0, 0, 0);
+    expectColour(colours.background, 0, 0, 0, 0);
+    EXPECT_EQ(cacheText(), before);
+}
+
+TEST_F(ColourCacheTest, MissingFolderCachesNothing)
+{
+    std::filesystem::remove_all(m_root.hostPath("/Library/Application Support/Tessaline"));
+    for (Pixel pixel : { darkBlue, darkBlue }) {
+        // Analysed both times: nothing could be kept.
+        expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        EXPECT_FALSE(std::filesystem::exists(m_root.hostPath(cacheFolder))) << "the folder is never made";
+    }
+}
+
+// A folder that cannot be written to. The superuser writes anywhere, so the
+// check runs in a child that drops to an ordinary user when it is one.
+TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
+{
+    // Forked in place, so that the child works on this test's device root.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (auto& folder : { m_root.path(), m_root.hostPath("/Library"), m_root.hostPath("/Library/Application Support"),
+             m_root.hostPath("/Library/Application Support/Tessaline") })
+        chmod(folder.c_str(), 0755);
+    chmod(m_root.hostPath(cacheFolder).c_str(), 0555);
+    auto check = [this] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            std::_Exit(3);
+        auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+        auto second = resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr);
+        bool analysedBoth = colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1))
+            && colorsEqual(second.background, Color::rgba(14 / 16.0, 13 / 16.0, 12 / 16.0, 1));
+        std::_Exit(analysedBoth && !std::filesystem::exists(cacheFile()) ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
+    chmod(m_root.hostPath(cacheFolder).c_str(), 0755);
+}
+
+TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)
+{
+    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    expectDarkBlueRecord(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+
+    // The other process writes its own whole file, as it does, by rename.
+    auto theirs = Dictionary::make({ { "42", Dictionary::make({
+                                                 { "Primary", String::make("#000000") },
+                                                 { "Secondary", String::make("#000000") },
+                                                 { "Background", String::make("#ff0000") },
+                                             }) } });
+    ASSERT_TRUE(PropertyList::writeFile(colourCachePath, theirs));
+    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    expectColour(colours.background, 1, 0, 0, 1);
+    expectColour(colours.primary, 0, 0, 0, 1);
+
+    // Deleted: every track is new again.
+    std::filesystem::remove(cacheFile());
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+}
+
+TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
+{
+    const std::string identifiers[] = { "1", "a&b<c>d", "]]>", "Ünïcødé ✓", " padded ", "line\nbreak" };
+    for (auto& identifier : identifiers)
+        resolveArtworkColours(artwork(darkBlue, String::make(identifier)), nullptr);
+    // XML cannot carry this one; it is analysed but never stored.
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("bell\x07")), nullptr));
+
+    auto file = PropertyList::readDictionary(colourCachePath);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->count(), std::size(identifiers));
+    for (auto& identifier : identifiers) {
+        auto record = recordOf(identifier);
+        ASSERT_TRUE(record) << identifier;
+        EXPECT_EQ(stringValue(record->objectForKey("Background")), "#1f2f7f");
+    }
+
+    ASSERT_EQ(access("/usr/bin/python3", X_OK), 0) << "the system's python3 reads the file with plistlib";
+    std::string command = "/usr/bin/python3 -c 'import plistlib, sys\n"
+                          "d = plistlib.load(open(sys.argv[1], \"rb\"))\n"
+                          "for k in sorted(d):\n"
+                          "    r = d[k]\n"
+                          "    assert sorted(r) == [\"Background\", \"Primary\", \"Secondary\"] and all(isinstance(v, str) for v in r.values())\n"
+                          "    print(k.encode(\"unicode_escape\").decode(\"ascii\"), r[\"Background\"])' '"
+        + cacheFile().string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(output,
+        " padded  #1f2f7f\n1 #1f2f7f\n]]> #1f2f7f\na&b<c>d #1f2f7f\nline\\nbreak #1f2f7f\n\\xdcn\\xefc\\xf8d\\xe9 \\u2713 #1f2f7f\n");
+}
+
+TEST(ColourCacheFileFormat, RepresentableTexts)
+{
+    struct Case {
+        std::string text;
+        bool representable;
+    } cases[] = {
+        { "1234", true }, { "tab\tand\nnewline", true }, { "\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80", true }, { "", true },
+        { "carriage\rreturn", false }, { std::string("nul\0", 4), false }, { "\x1f", false },
+        { "\xc3", false }, { "\xc0\xaf", false }, { "\xed\xa0\x80", false }, { "\xef\xbf\xbe", false }, { "\xf4\x90\x80\x80", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(ColourCacheFile::isRepresentable(c.text), c.representable) << testing::PrintToString(c.text);
+}
+
+}

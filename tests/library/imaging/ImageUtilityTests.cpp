@@ -1,0 +1,201 @@
+// UIImage(Scale), UIColor(epicForTehLabelz) see-through colours and
+// UIImage(Trim).
+#include "ImagingTestSupport.h"
+
+#include "library/imaging/ImageScale.h"
+#include "library/imaging/ImageTrim.h"
+#include "library/imaging/SeeThroughColour.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
+
+#include <cmath>
+
+using namespace platform;
+using namespace tessaline::imaging;
+using namespace imaging_tests;
+
+namespace {
+
+// What the see-through colour asks of an image view: its image and frame.
+class TestImageView final : public Object {
+public:
+    static Class* staticClass()
+    {
+        static Class* cls = [] {
+            Class* c = Class::define("TestImageView", rootClass());
+            c->setMethod("image", method<Id(Id)>([](Id self) { return Id(cast<TestImageView>(self)->m_image); }));
+            c->setMethod("frame", method<Rect(Id)>([](Id self) { return cast<TestImageView>(self)->m_frame; }));
+            return c;
+        }();
+        return cls;
+    }
+    TestImageView(Ref<Image> image, Rect frame)
+        : m_image(std::move(image))
+        , m_frame(frame)
+    {
+    }
+    Ref<Image> m_image;
+    Rect m_frame;
+};
+
+class ImageUtilityTest : public ImagingTest { };
+
+// Each pixel names its own position.
+Ref<Image> positionImage(uint32_t width, uint32_t height)
+{
+    return imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) -> Pixel { return { uint8_t(x % 256), uint8_t(y % 256), uint8_t((x / 256) * 16 + y / 256), 255 }; });
+}
+
+TEST_F(ImageUtilityTest, SeeThroughColourCutsTheWorkedExample)
+{
+    auto image = positionImage(1000, 1000);
+    auto view = make<TestImageView>(image, Rect(7, 9, 320, 568)); // its origin plays no part
+    auto colour = cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", Rect(10, 20, 100, 30), view));
+    ASSERT_TRUE(colour);
+    ASSERT_EQ(colour->space(), Color::Space::Pattern);
+    const auto& pattern = colour->patternImage();
+    double k = 1000.0 / 568;
+    EXPECT_DOUBLE_EQ(pattern->scale(), k);
+    // x = k × 134 ≈ 235.9, width ≈ 176.1; y = k × 20 ≈ 35.2, height ≈ 52.8;
+    // rounded outwards to whole pixels: 235..411 × 35..88.
+    ASSERT_EQ(pattern->bitmap()->width(), 177u);
+    ASSERT_EQ(pattern->bitmap()->height(), 54u);
+    EXPECT_EQ(pixelAt(*pattern, 0, 0), pixelAt(*image, 235, 35));
+    EXPECT_EQ(pixelAt(*pattern, 176, 53), pixelAt(*image, 411, 88));
+}
+
+TEST_F(ImageUtilityTest, SeeThroughColourFromAViewUsesItsFrame)
+{
+    auto image = positionImage(200, 200);
+    auto imageView = make<TestImageView>(image, Rect(0, 0, 100, 100));
+    auto label = make<TestImageView>(nullptr, Rect(10, 20, 30, 5));
+    auto colour = epicColorFromView(label, imageView);
+    ASSERT_EQ(colour->space(), Color::Space::Pattern);
+    EXPECT_EQ(colour->patternImage()->bitmap()->width(), 60u);
+    EXPECT_EQ(pixelAt(*colour->patternImage(), 0, 0), pixelAt(*image, 20, 40));
+    EXPECT_TRUE(cast<Color>(send<Id>(Color::staticClass(), "epicColorFromView:withImageView:", label, imageView)));
+}
+
+TEST_F(ImageUtilityTest, NothingToCutGivesTheClearColour)
+{
+    auto image = positionImage(100, 100);
+    auto view = make<TestImageView>(image, Rect(0, 0, 100, 100));
+    struct Case {
+        const char* name;
+        Rect rect;
+        Id imageView;
+    } cases[] = {
+        { "outside", Rect(200, 0, 10, 10), view },
+        { "above", Rect(0, -50, 10, 10), view },
+        { "empty", Rect(10, 10, 0, 10), view },
+        { "no image", Rect(0, 0, 10, 10), make<TestImageView>(nullptr, Rect(0, 0, 100, 100)) },
+        { "no bitmap", Rect(0, 0, 10, 10), make<TestImageView>(Image::withoutBitmap({ 10, 10 }, 1), Rect(0, 0, 100, 100)) },
+        { "view of no size", Rect(0, 0, 10, 10), make<TestImageView>(image, Rect()) },
+        { "no view", Rect(0, 0, 10, 10), nullptr },
+    };
+    for (auto& c : cases)
+        EXPECT_TRUE(colorsEqual(epicColorFromRect(c.rect, c.imageView), Color::clear())) << c.name;
+}
+
+// Opaque content over columns 10..89 and rows 20..79 of 100 × 100.
+Ref<Image> framedContent(uint8_t marginAlpha)
+{
+    return imageFromPixels(100, 100, 1, [marginAlpha](uint32_t x, uint32_t y) -> Pixel {
+        bool inside = x >= 10 && x <= 89 && y >= 20 && y <= 79;
+        return inside ? Pixel { 0, 120, 0, 255 } : Pixel { 0, 0, 0, marginAlpha };
+    });
+}
+
+TEST_F(ImageUtilityTest, TrimTheWorkedExample)
+{
+    setDeviceScale(1);
+    auto image = framedContent(0);
+    EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, false), (EdgeInsets { 20, 10, 20, 10 }));
+    EXPECT_EQ(send<EdgeInsets>(image, "transparencyInsetsRequiringFullOpacity:", false), (EdgeInsets { 20, 10, 20, 10 }));
+    auto trimmed = cast<Image>(send<Id>(image, "imageByTrimmingTransparentPixels"));
+    ASSERT_TRUE(trimmed);
+    // The 80 × 60 crop, rescaled so that its height is its former width.
+    EXPECT_NEAR(trimmed->size().width, 106.67, 0.005);
+    EXPECT_EQ(trimmed->size().height, 80);
+    EXPECT_EQ(pixelAt(*trimmed, 0, 0), (Pixel { 0, 120, 0, 255 }));
+    EXPECT_EQ(pixelAt(*trimmed, 105, 79), (Pixel { 0, 120, 0, 255 }));
+}
+
+TEST_F(ImageUtilityTest, FullOpacityFlagTrimsNearlyOpaqueMargins)
+{
+    setDeviceScale(1);
+    auto image = framedContent(254);
+    EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, true), (EdgeInsets { 20, 10, 20, 10 }));
+    EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, false), EdgeInsets {});
+    EXPECT_EQ(imageByTrimmingTransparentPixelsRequiringFullOpacity(image, false), image);
+    auto trimmed = cast<Image>(send<Id>(image, "imageByTrimmingTransparentPixelsRequiringFullOpacity:", true));
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->size().height, 80);
+}
+
+TEST_F(ImageUtilityTest, NothingToTrimReturnsTheReceiver)
+{
+    struct Case {
+        const char* name;
+        Ref<Image> image;
+    } cases[] = {
+        { "fully transparent", solidImage(20, 20, { 0, 0, 0, 0 }) },
+        { "fully opaque", solidImage(20, 20, { 9, 9, 9, 255 }) },
+        { "under 2 points wide", solidImage(3, 20, { 0, 0, 0, 0 }, 2) },
+        { "no bitmap", Image::withoutBitmap({ 20, 20 }, 1) },
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(imageByTrimmingTransparentPixels(c.image), c.image) << c.name;
+        EXPECT_EQ(imageByTrimmingTransparentPixelsRequiringFullOpacity(c.image, true), c.image) << c.name;
+    }
+    EXPECT_EQ(transparencyInsetsRequiringFullOpacity(solidImage(20, 20, { 0, 0, 0, 0 }), false), EdgeInsets {});
+}
+
+TEST_F(ImageUtilityTest, TrimKeepsTheReceiversScale)
+{
+    setDeviceScale(2);
+    // 40 × 40 pixels at scale 2, content in the top-left 20 × 10 pixels.
+    auto image = imageFromPixels(40, 40, 2, [](uint32_t x, uint32_t y) -> Pixel { return x < 20 && y < 10 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 0, 0 }; });
+    EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, false), (EdgeInsets { 0, 0, 30, 20 }));
+    auto trimmed = imageByTrimmingTransparentPixels(image);
+    // The crop is 10 × 5 points; rescaled to 20 × 10 points.
+    EXPECT_EQ(trimmed->size(), (Size { 20, 10 }));
+    EXPECT_EQ(trimmed->scale(), 2.0);
+}
+
+TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
+{
+    // 600 × 600 pixels, transparent on its left half.
+    auto image = imageFromPixels(600, 600, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 300 ? Pixel { 0, 0, 0, 0 } : Pixel { 0, 0, 255, 255 }; });
+    struct Case {
+        double deviceScale;
+        uint32_t pixels;
+        uint8_t leftAlpha;
+    } cases[] = { { 2, 640, 255 }, { 1, 320, 0 } };
+    for (auto& c : cases) {
+        setDeviceScale(c.deviceScale);
+        auto scaled = cast<Image>(send<Id>(image, "scaledToSize:", Size { 320, 320 }));
+        ASSERT_TRUE(scaled);
+        EXPECT_EQ(scaled->size(), (Size { 320, 320 }));
+        EXPECT_EQ(scaled->scale(), c.deviceScale);
+        EXPECT_EQ(scaled->bitmap()->width(), c.pixels);
+        EXPECT_EQ(scaled->bitmap()->height(), c.pixels);
+        EXPECT_EQ(pixelAt(*scaled, 10, 10)[3], c.leftAlpha);
+        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (Pixel { 0, 0, 255, 255 }));
+    }
+}
+
+TEST_F(ImageUtilityTest, ScaledToSizeStretches)
+{
+    setDeviceScale(1);
+    auto image = imageFromPixels(100, 50, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 50 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 255, 255 }; });
+    auto scaled = scaledToSize(image, { 50, 100 });
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->size(), (Size { 50, 100 }));
+    EXPECT_EQ(pixelAt(*scaled, 10, 50), (Pixel { 255, 0, 0, 255 }));
+    EXPECT_EQ(pixelAt(*scaled, 40, 50), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_FALSE(scaledToSize(image, { 0, 10 }));
+    EXPECT_FALSE(scaledToSize(nullptr, { 10, 10 }));
+}
+
+}
