@@ -1,9 +1,6 @@
 // The graphics kernels and codecs. bench/peers/kernels.py times the same work
 // in OpenCV and numpy on inputs made the same way.
-//
-// Inputs: an opaque W × H RGBA image with red = x·255/W, green = y·255/H,
-// blue = (x + y)·255/(W + H), each plus noise uniform in −16..16 (clamped)
-// from a fixed seed.
+#include "SyntheticImage.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/PixelKernels.h"
 
@@ -15,23 +12,6 @@
 using namespace platform;
 
 namespace {
-
-std::shared_ptr<Bitmap> syntheticImage(uint32_t width, uint32_t height)
-{
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> noise(-16, 16);
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = bitmap->row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            int base[3] = { int(x * 255 / width), int(y * 255 / height), int((x + y) * 255 / (width + height)) };
-            for (int c = 0; c < 3; ++c)
-                row[x * 4 + c] = uint8_t(std::clamp(base[c] + noise(random), 0, 255));
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return bitmap;
-}
 
 // Three passes of the box that radius 15 at scale 2 gives, then the
 // fixed-point saturation matrix for a factor of 2.

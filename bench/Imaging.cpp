@@ -12,6 +12,7 @@
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/imaging/ImageEffects.h"
+#include "SyntheticImage.h"
 #include "library/startup/Globals.h"
 #include "library/startup/TrackIdentifier.h"
 #include "platform/foundation/DeviceDescription.h"
@@ -37,19 +38,7 @@ namespace {
 
 Ref<Image> syntheticArtwork(uint32_t width, uint32_t height, double scale)
 {
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> noise(-16, 16);
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = bitmap->row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            int base[3] = { int(x * 255 / width), int(y * 255 / height), int((x + y) * 255 / (width + height)) };
-            for (int c = 0; c < 3; ++c)
-                row[x * 4 + c] = uint8_t(std::clamp(base[c] + noise(random), 0, 255));
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return Image::withBitmap(bitmap, scale);
+    return Image::withBitmap(syntheticImage(width, height), scale);
 }
 
 // One device root for the whole run, on a phone of scale 2, with the cache

@@ -24,9 +24,9 @@ calls, and a value meant for another CPU can make the import fail. The caller's
 environment is untouched.
 """
 import os
-import statistics
 import sys
-import time
+
+from timing import median_seconds
 
 PEERS = ("opencv_blur_640", "opencv_calchist_1024", "numpy_count_1024")
 
@@ -55,17 +55,6 @@ def synthetic_image(np, width, height):
         image[:, :, c] = np.clip(noisy, 0, 255)
     image[:, :, 3] = 255
     return image
-
-
-def median_seconds(function, repetitions, warmup=3):
-    for _ in range(warmup):
-        function()
-    times = []
-    for _ in range(repetitions):
-        start = time.perf_counter()
-        function()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def opencv_blur(np, cv2):

@@ -9,22 +9,11 @@ TESSALINE_BENCH_CACHE_FILE) with plistlib and prints one line,
   bench/peers/plist.py CACHE_FILE
 """
 import plistlib
-import statistics
 import sys
-import time
+
+from timing import median_seconds
 
 RECORDS = 10000
-
-
-def median_seconds(function, repetitions, warmup=1):
-    for _ in range(warmup):
-        function()
-    times = []
-    for _ in range(repetitions):
-        start = time.perf_counter()
-        function()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def main(arguments):
@@ -37,7 +26,7 @@ def main(arguments):
     if not isinstance(records, dict) or len(records) != RECORDS:
         print(f"plist.py: {arguments[0]} is not a cache file of {RECORDS} records", file=sys.stderr)
         return 1
-    seconds = median_seconds(lambda: plistlib.loads(data), repetitions=7)
+    seconds = median_seconds(lambda: plistlib.loads(data), repetitions=7, warmup=1)
     print(f"plistlib_parse_{RECORDS} {seconds:.9f}", flush=True)
     return 0
 

@@ -441,7 +441,10 @@ void matrixMultiply(const Bitmap& source, Bitmap& destination, const Matrix& mat
 namespace {
 
 constexpr uint32_t countLanes = 8;
-constexpr uint32_t countStretch = 2048;
+// Indices are worked out a short stretch at a time, just ahead of their
+// increments: the core then overlaps the next stretch's pixel loads with this
+// stretch's table stores (measured: 128 pixels beats both 32 and 2048).
+constexpr uint32_t countStretch = 128;
 
 inline uint32_t bucketOf(const uint8_t* pixel)
 {
@@ -482,8 +485,9 @@ void slotsOf(const uint8_t* pixels, uint32_t count, uint16_t* slots)
         slots[x] = uint16_t(permutedSlotOf(pixels + size_t(x) * 4));
 }
 
-void countRow(const uint8_t* row, uint32_t width, uint32_t* table, uint16_t* slots)
+void countRow(const uint8_t* row, uint32_t width, uint32_t* table)
 {
+    alignas(16) uint16_t slots[countStretch];
     uint32_t x = 0;
     while (width - x >= countLanes) {
         uint32_t count = std::min(countStretch, (width - x) & ~(countLanes - 1));
@@ -514,8 +518,7 @@ void countColours(const uint8_t* pixels, uint32_t width, uint32_t height, size_t
     if (!pixels || width == 0 || height == 0)
         return;
     std::unique_ptr<uint32_t[]> table(new (std::nothrow) uint32_t[4096 * countLanes]());
-    std::unique_ptr<uint16_t[]> slots(new (std::nothrow) uint16_t[countStretch]);
-    if (!table || !slots) {
+    if (!table) {
         // Out of memory for the sub-tables: slower, but the same counts.
         for (uint32_t y = 0; y < height; ++y) {
             const uint8_t* row = pixels + size_t(y) * stride;
@@ -550,7 +553,7 @@ void countColours(const uint8_t* pixels, uint32_t width, uint32_t height, size_t
             sinceFlush = 0;
         }
         ++counts.edge[bucketOf(row)];
-        countRow(row, width, table.get(), slots.get());
+        countRow(row, width, table.get());
         sinceFlush += width;
     }
     flush(false);
