@@ -1,0 +1,16 @@
+#include "library/startup/ClassLookup.h"
+#include "platform/runtime/RootClass.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(ClassLookup, IsRepeatedWhileItYieldsNilThenKept)
+{
+    tessaline::ClassLookup lookup("TestLateBundleClass");
+    EXPECT_EQ(lookup.get(), nullptr);
+    // The class appears later, as a plug-in's classes do when it loads.
+    Class* late = Class::define("TestLateBundleClass", rootClass());
+    EXPECT_EQ(lookup.get(), late);
+    EXPECT_EQ(lookup.get(), late);
+}
