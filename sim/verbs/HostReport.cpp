@@ -18,10 +18,14 @@ std::string textOf(const Id* global)
     return global && *global ? (*global)->description() : "nil";
 }
 
-void printPreferenceLines()
+void printPreferencesLine()
 {
     auto* preferences = sim::loadedSymbol<Ref<Dictionary>>("preferences");
     std::cout << "preferences: " << (preferences && *preferences ? std::to_string((*preferences)->count()) : "nil") << "\n";
+}
+
+void printThemeNameLines()
+{
     std::cout << "selectedThemeName: " << textOf(sim::loadedSymbol<Id>("selectedThemeName")) << "\n";
     std::cout << "musicSelectedThemeName: " << textOf(sim::loadedSymbol<Id>("musicSelectedThemeName")) << "\n";
 }
@@ -29,7 +33,8 @@ void printPreferenceLines()
 void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
 {
     // Observers run in the order they were added, so the library has reloaded.
-    printPreferenceLines();
+    printPreferencesLine();
+    printThemeNameLines();
     std::cout.flush();
 }
 
@@ -55,8 +60,9 @@ sim::VerbRunner configure(CLI::App& command)
         std::cout << "loaded: " << joined(loaded) << "\n";
         std::cout << "deviceName: " << textOf(deviceName) << "\n";
         std::cout << "isAtLeast71: " << (isAtLeast71 && *isAtLeast71 ? "true" : "false") << "\n";
-        printPreferenceLines();
+        printPreferencesLine();
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
+        printThemeNameLines();
         auto hooks = installedHooks();
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {

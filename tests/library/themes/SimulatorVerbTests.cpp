@@ -1,5 +1,6 @@
 // The simulator's theme verbs, run as the built tessaline-sim on a device root
 // with the built package installed.
+#include "SimulatorRun.h"
 #include "ThemeFixture.h"
 
 #include "platform/foundation/Number.h"
@@ -9,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -20,56 +18,19 @@ using theme_fixture::themeFile;
 
 namespace {
 
-struct SimRun {
-    int exitCode;
-    std::string output; // standard output only
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        size_t start = 0;
-        while (start < output.size()) {
-            size_t end = output.find('\n', start);
-            if (end == std::string::npos)
-                end = output.size();
-            result.push_back(output.substr(start, end - start));
-            start = end + 1;
-        }
-        return result;
-    }
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
+using testing_support::shellQuoted;
+using testing_support::SimulatorRun;
 
 class SimulatorVerbs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* build = std::getenv("TESSALINE_BUILD_DIR");
-        ASSERT_TRUE(build) << "TESSALINE_BUILD_DIR is not set";
-        m_build = build;
-        fs::copy(m_build / "package", m_root.path(), fs::copy_options::recursive);
+        fs::copy(testing_support::buildDirectory() / "package", m_root.path(), fs::copy_options::recursive);
     }
 
-    SimRun sim(const std::string& arguments) const
+    testing_support::SimulatorRun sim(const std::string& arguments) const
     {
-        std::string command = quoted((m_build / "bin/tessaline-sim").string()) + " --root " + quoted(m_root.path().string()) + " " + arguments + " 2>/dev/null";
-        SimRun run { -1, {} };
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.output.append(buffer, count);
-        int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return testing_support::runSimulator("--root " + shellQuoted(m_root.path().string()) + " " + arguments);
     }
 
     // A theme folder outside the themes root, as an author has it before
@@ -105,7 +66,6 @@ protected:
     }
 
     testing_support::TemporaryDeviceRoot m_root;
-    fs::path m_build;
 };
 
 Ref<Number> real(double value)
@@ -207,7 +167,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
         fs::path theme = draft(c.theme);
         c.make(theme);
         std::string device = c.device ? std::string("--device ") + c.device + " " : "";
-        SimRun run = sim(device + "theme-check " + quoted(theme.string()));
+        SimulatorRun run = sim(device + "theme-check " + shellQuoted(theme.string()));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.theme << "\n" << run.output;
         auto lines = run.lines();
         if (c.expected.empty()) {
@@ -222,7 +182,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
 
 TEST_F(SimulatorVerbs, ThemeCheckNeedsAFolder)
 {
-    EXPECT_EQ(sim("theme-check " + quoted((m_root.path() / "nothing").string())).exitCode, 2);
+    EXPECT_EQ(sim("theme-check " + shellQuoted((m_root.path() / "nothing").string())).exitCode, 2);
     EXPECT_EQ(sim("theme-check").exitCode, 2);
 }
 
@@ -279,8 +239,8 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
         uint32_t x, y;         // a pixel inside the artwork layer
         int grey;              // what it shows there
     } cases[] = {
-        { "after the transition", "cover --artwork " + quoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 200 },
-        { "half-way through the cross-dissolve", "cover --at 0.1 --artwork " + quoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 120 },
+        { "after the transition", "cover --artwork " + shellQuoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 200 },
+        { "half-way through the cross-dissolve", "cover --at 0.1 --artwork " + shellQuoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 120 },
         { "the placeholder kept", "cover --artwork none", "[30, 154, 260, 260]", 320, 568, 40 },
         { "legacy offset, then manual offsets, on 480 points", "--device iphone-480 cover --artwork none --set manualOffsetX=-10 --set manualOffsetY=5", "[20, 135, 260, 260]", 300, 540, 40 },
         { "a pad", "--device ipad cover --theme Plain --artwork none", "[254, 382, 260, 260]", 768, 1024, 40 },
@@ -288,7 +248,7 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
     for (auto& c : cases) {
         fs::remove(out);
         fs::remove(tree);
-        SimRun run = sim(c.arguments + " --out " + quoted(out.string()) + " --tree " + quoted(tree.string()));
+        SimulatorRun run = sim(c.arguments + " --out " + shellQuoted(out.string()) + " --tree " + shellQuoted(tree.string()));
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find("wrote " + out.string()), std::string::npos) << c.what;
         std::string dump = fileText(tree);
@@ -313,12 +273,12 @@ TEST_F(SimulatorVerbs, CoverRefusesWhatItCannotShow)
         { "a theme that is not installed", "cover --theme Missing --artwork none", 1 },
         { "a name that leaves the themes root", "cover --theme ../Themes/Plain --artwork none", 1 },
         { "no demo artwork in this root", "cover --theme Plain", 1 },
-        { "an undecodable artwork", "cover --theme Plain --artwork " + quoted((m_root.path() / "not-a-picture.png").string()), 1 },
+        { "an undecodable artwork", "cover --theme Plain --artwork " + shellQuoted((m_root.path() / "not-a-picture.png").string()), 1 },
         { "a setting without a key", "cover --theme Plain --artwork none --set =3", 2 },
         { "a negative moment", "cover --theme Plain --artwork none --at -1", 2 },
     };
     for (auto& c : cases) {
-        SimRun run = sim(c.arguments + " --out " + quoted(out.string()));
+        SimulatorRun run = sim(c.arguments + " --out " + shellQuoted(out.string()));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
         EXPECT_FALSE(fs::exists(out)) << c.what;
     }

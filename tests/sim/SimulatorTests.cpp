@@ -1,0 +1,146 @@
+// new-root, post and inspect, run as the built tessaline-sim.
+#include "SimulatorRun.h"
+#include "TemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using testing_support::runSimulator;
+using testing_support::shellQuoted;
+using testing_support::StandardError;
+
+namespace {
+
+const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+
+// A new device root in a fresh temporary folder, made by the verb under test.
+class SimulatorRoot : public ::testing::Test {
+protected:
+    std::string root(const std::string& options = "") const { return "--root " + shellQuoted(m_folder.path().string()) + " " + options + " "; }
+    fs::path made() const { return m_folder.path() / "device"; }
+    std::string madeRoot(const std::string& globalOptions = "") const { return "--root " + shellQuoted(made().string()) + " " + globalOptions + " "; }
+    void makeRoot(const std::string& globalOptions = "", const std::string& verbOptions = "") const
+    {
+        auto run = runSimulator(globalOptions + " new-root " + shellQuoted(made().string()) + " " + verbOptions);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+
+    testing_support::TemporaryDeviceRoot m_folder;
+};
+
+std::string valueOf(const std::vector<std::string>& lines, const std::string& name)
+{
+    for (auto& line : lines) {
+        if (line.starts_with(name + ": "))
+            return line.substr(name.size() + 2);
+    }
+    return "(absent)";
+}
+
+}
+
+TEST_F(SimulatorRoot, NewRootLaysOutThePackageAndTheDemoContentUnlessBare)
+{
+    makeRoot("", "--bare");
+    EXPECT_TRUE(fs::exists(made() / "Library/MobileSubstrate/DynamicLibraries/Tessaline.dylib"));
+    EXPECT_TRUE(fs::exists(made() / "Library/MobileSubstrate/DynamicLibraries/Tessaline.plist"));
+    EXPECT_TRUE(fs::exists(made() / "System/Library/CoreServices/SystemVersion.plist"));
+    EXPECT_FALSE(fs::exists(made() / "Library/Application Support/Tessaline/Themes/Tilt"));
+    EXPECT_FALSE(fs::exists(made() / preferencesPath));
+    auto again = runSimulator("new-root " + shellQuoted(made().string()), StandardError::Captured);
+    EXPECT_EQ(again.exitCode, 1) << "a folder that is not empty is refused";
+    EXPECT_NE(again.output.find("not an empty folder"), std::string::npos) << again.output;
+
+    fs::remove_all(made());
+    makeRoot();
+    EXPECT_TRUE(fs::exists(made() / "Library/Application Support/Tessaline/Themes/Tilt/iPhone/Metrics.plist"));
+    EXPECT_TRUE(fs::exists(made() / preferencesPath));
+}
+
+TEST_F(SimulatorRoot, InspectReportsWhatTheLibraryFoundInOrder)
+{
+    makeRoot("--device ipad --system 7.0.6");
+    auto run = runSimulator(madeRoot() + "inspect --bundle com.apple.springboard");
+    ASSERT_EQ(run.exitCode, 0);
+    auto lines = run.lines();
+    const char* order[] = { "bundle", "loaded", "deviceName", "isAtLeast71", "preferences", "preferencesFile", "selectedThemeName", "musicSelectedThemeName", "hooks" };
+    ASSERT_GE(lines.size(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_TRUE(lines[i].starts_with(std::string(order[i]) + ": ")) << lines[i];
+    EXPECT_EQ(valueOf(lines, "loaded"), "Tessaline.dylib");
+    EXPECT_EQ(valueOf(lines, "deviceName"), "iPad");
+    EXPECT_EQ(valueOf(lines, "isAtLeast71"), "false");
+    EXPECT_EQ(valueOf(lines, "preferences"), "2") << "the demo preferences";
+    EXPECT_EQ(valueOf(lines, "preferencesFile"), "/" + preferencesPath);
+    EXPECT_EQ(valueOf(lines, "hooks"), std::to_string(lines.size() - std::size(order)));
+
+    // The global options hold for this run only.
+    lines = runSimulator(madeRoot("--device iphone --system 7.1") + "inspect --bundle com.apple.Music").lines();
+    EXPECT_EQ(valueOf(lines, "deviceName"), "iPhone");
+    EXPECT_EQ(valueOf(lines, "isAtLeast71"), "true");
+
+    lines = runSimulator(madeRoot() + "inspect --bundle com.example.other").lines();
+    EXPECT_EQ(valueOf(lines, "loaded"), "none");
+    EXPECT_EQ(valueOf(lines, "hooks"), "0");
+}
+
+TEST_F(SimulatorRoot, InspectWatchPrintsThePreferencesAfterEachReload)
+{
+    makeRoot();
+    testing_support::SimulatorRun watched;
+    std::atomic<bool> watching = true;
+    std::thread watcher([&] {
+        watched = runSimulator(madeRoot() + "inspect --bundle com.apple.springboard --watch 3");
+        watching = false;
+    });
+    std::ofstream(made() / preferencesPath) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                               "<key>SelectedTheme</key><string>Tilt</string></dict></plist>";
+    // Posted until the watcher is done: it may still be starting up when the
+    // first posts go out.
+    while (watching) {
+        EXPECT_EQ(runSimulator(madeRoot() + "post " + changeNotification).exitCode, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    watcher.join();
+
+    // After the report and its hook lines, one block of three lines a reload.
+    auto lines = watched.lines();
+    auto hooks = std::find_if(lines.begin(), lines.end(), [](auto& line) { return line.starts_with("hooks: "); });
+    ASSERT_NE(hooks, lines.end()) << watched.output;
+    auto reloads = hooks + 1 + std::stol(hooks->substr(7));
+    ASSERT_GE(lines.end() - reloads, 3) << "no reload was reported:\n" << watched.output;
+    EXPECT_EQ(*reloads, "preferences: 1");
+    EXPECT_EQ(*(reloads + 1), "selectedThemeName: Tilt");
+    EXPECT_EQ(*(reloads + 2), "musicSelectedThemeName: nil");
+    EXPECT_EQ((lines.end() - reloads) % 3, 0);
+}
+
+TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
+{
+    struct Case {
+        std::string arguments;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        { "frobnicate", "unknown verb 'frobnicate'" },
+        { "--root /nonexistent/root inspect --bundle x", "does not exist" },
+        { root("--device ipod") + "inspect --bundle x", "--device" },
+        { root("--scale 3") + "inspect --bundle x", "--scale" },
+        { root() + "inspect", "--bundle" },
+        { root() + "post ''", "notification name" },
+    };
+    for (auto& testCase : cases) {
+        auto run = runSimulator(testCase.arguments, StandardError::Captured);
+        EXPECT_EQ(run.exitCode, 2) << testCase.arguments;
+        EXPECT_EQ(run.lines().size(), 1u) << run.output;
+        EXPECT_NE(run.output.find(testCase.mentions), std::string::npos) << run.output;
+    }
+}
