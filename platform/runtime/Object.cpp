@@ -17,14 +17,22 @@ Object::~Object() = default;
 
 Id Object::ivarValue(size_t index) const
 {
-    return index < m_ivars.size() ? m_ivars[index] : Id();
+    for (auto& [ivar, value] : m_ivars) {
+        if (ivar == index)
+            return value;
+    }
+    return nullptr;
 }
 
 void Object::setIvarValue(size_t index, Id value)
 {
-    if (index >= m_ivars.size())
-        m_ivars.resize(index + 1);
-    m_ivars[index] = std::move(value);
+    for (auto& [ivar, stored] : m_ivars) {
+        if (ivar == index) {
+            stored = std::move(value);
+            return;
+        }
+    }
+    m_ivars.emplace_back(index, std::move(value));
 }
 
 Id Object::associatedObject(uint64_t key) const

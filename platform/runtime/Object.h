@@ -34,7 +34,8 @@ public:
     Class* isa() const { return m_isa; }
     uint64_t identity() const { return m_identity; }
 
-    // Instance-variable slots, indexed by Ivar::index(); sized on first write.
+    // Instance-variable values by Ivar::index(). Indices are unique across all
+    // classes, so an object keeps only the few it has set, as pairs.
     Id ivarValue(size_t index) const;
     void setIvarValue(size_t index, Id value);
 
@@ -59,7 +60,7 @@ private:
     mutable std::atomic<uint32_t> m_refCount { 1 };
     Class* m_isa = nullptr;
     uint64_t m_identity;
-    std::vector<Id> m_ivars;
+    std::vector<std::pair<size_t, Id>> m_ivars;
     std::unique_ptr<std::unordered_map<uint64_t, Id>> m_associations;
 };
 
