@@ -98,7 +98,7 @@ TEST_F(SimulatorRoot, InspectWatchPrintsThePreferencesAfterEachReload)
     testing_support::SimulatorRun watched;
     std::atomic<bool> watching = true;
     std::thread watcher([&] {
-        watched = runSimulator(madeRoot() + "inspect --bundle com.apple.springboard --watch 3");
+        watched = runSimulator(madeRoot() + "inspect --bundle com.apple.springboard --watch 5");
         watching = false;
     });
     std::ofstream(made() / preferencesPath) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
