@@ -33,12 +33,8 @@ void fillRidge(cairo_t* cr, const std::vector<double>& heights, double width, do
     double highest = heights[0];
     for (double h : heights)
         highest = std::min(highest, h);
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, highest, 0, bottom);
-    addStop(gradient, 0, top);
-    addStop(gradient, 1, base);
-    cairo_set_source(cr, gradient);
+    setLinearGradient(cr, 0, highest, 0, bottom, { { 0, top }, { 1, base } });
     cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
 }
 
 // Curtains of light: columns whose brightness and height wander along x.
@@ -53,15 +49,11 @@ void drawCurtains(const Canvas& canvas, double baseY, double amplitude, double p
         intensity = std::max(0.0, intensity) * (0.7 + 0.3 * std::sin(x * 0.9 + phase));
         double top = bottom - 70 - 45 * (0.5 + 0.5 * std::sin(t * 7.7 + phase * 1.3));
         Rgba colour = low.mixedWith(high, 0.5 + 0.5 * std::sin(t * 4.2 + phase));
-        cairo_pattern_t* gradient = cairo_pattern_create_linear(0, top, 0, bottom + 6);
-        addStop(gradient, 0, colour.withAlpha(0));
-        addStop(gradient, 0.75, colour.withAlpha(0.35 * intensity));
-        addStop(gradient, 0.93, colour.mixedWith({ 1, 1, 1, 1 }, 0.3).withAlpha(0.8 * intensity));
-        addStop(gradient, 1, colour.withAlpha(0));
+        setLinearGradient(cr, 0, top, 0, bottom + 6,
+            { { 0, colour.withAlpha(0) }, { 0.75, colour.withAlpha(0.35 * intensity) },
+                { 0.93, colour.mixedWith({ 1, 1, 1, 1 }, 0.3).withAlpha(0.8 * intensity) }, { 1, colour.withAlpha(0) } });
         cairo_rectangle(cr, x, top, 0.6, bottom + 6 - top);
-        cairo_set_source(cr, gradient);
         cairo_fill(cr);
-        cairo_pattern_destroy(gradient);
     }
 }
 
@@ -74,14 +66,8 @@ void drawAurora(const Canvas& canvas)
     double h = canvas.height();
     Random random(7);
 
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    addStop(sky, 0, hex(0x030616));
-    addStop(sky, 0.45, hex(0x0a1d3d));
-    addStop(sky, 0.78, hex(0x10445a));
-    addStop(sky, 1, hex(0x0b2a3a));
-    cairo_set_source(cr, sky);
+    setLinearGradient(cr, 0, 0, 0, h, { { 0, hex(0x030616) }, { 0.45, hex(0x0a1d3d) }, { 0.78, hex(0x10445a) }, { 1, hex(0x0b2a3a) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
 
     for (int i = 0; i < 260; ++i) {
         double x = random.between(0, w);
@@ -89,13 +75,9 @@ void drawAurora(const Canvas& canvas)
         double size = random.next() < 0.08 ? random.between(0.9, 1.5) : random.between(0.25, 0.7);
         double alpha = random.between(0.35, 1) * (1 - y / h);
         if (size > 0.9) {
-            cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, size * 5);
-            addStop(glow, 0, { 0.8, 0.9, 1, alpha * 0.5 });
-            addStop(glow, 1, { 0.8, 0.9, 1, 0 });
-            cairo_set_source(cr, glow);
+            setRadialGradient(cr, x, y, 0, x, y, size * 5, { { 0, { 0.8, 0.9, 1, alpha * 0.5 } }, { 1, { 0.8, 0.9, 1, 0 } } });
             cairo_arc(cr, x, y, size * 5, 0, 2 * M_PI);
             cairo_fill(cr);
-            cairo_pattern_destroy(glow);
         }
         cairo_set_source_rgba(cr, 0.92, 0.96, 1, alpha);
         cairo_arc(cr, x, y, size, 0, 2 * M_PI);

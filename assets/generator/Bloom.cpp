@@ -18,13 +18,9 @@ void drawDiscs(const Canvas& layer, Random& random, int count, double minRadius,
         double y = random.between(-20, layer.height() + 20);
         double r = random.between(minRadius, maxRadius);
         Rgba colour = hex(palette[size_t(random.next() * palette.size()) % palette.size()]);
-        cairo_pattern_t* fill = cairo_pattern_create_radial(x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r);
-        addStop(fill, 0, colour.mixedWith({ 1, 1, 1, 1 }, 0.25).withAlpha(alpha * 1.1));
-        addStop(fill, 1, colour.withAlpha(alpha * 0.7));
-        cairo_set_source(cr, fill);
+        setRadialGradient(cr, x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r, { { 0, colour.mixedWith({ 1, 1, 1, 1 }, 0.25).withAlpha(alpha * 1.1) }, { 1, colour.withAlpha(alpha * 0.7) } });
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(fill);
         if (rims) {
             cairo_set_line_width(cr, 1.2);
             setSource(cr, colour.mixedWith({ 1, 1, 1, 1 }, 0.5).withAlpha(alpha));
@@ -43,13 +39,8 @@ void drawBloom(const Canvas& canvas)
     double h = canvas.height();
     Random random(3);
 
-    cairo_pattern_t* backdrop = cairo_pattern_create_radial(w * 0.35, h * 0.3, 10, w * 0.5, h * 0.5, w * 0.85);
-    addStop(backdrop, 0, hex(0x1a2a5c));
-    addStop(backdrop, 0.6, hex(0x0e1433));
-    addStop(backdrop, 1, hex(0x05060f));
-    cairo_set_source(cr, backdrop);
+    setRadialGradient(cr, w * 0.35, h * 0.3, 10, w * 0.5, h * 0.5, w * 0.85, { { 0, hex(0x1a2a5c) }, { 0.6, hex(0x0e1433) }, { 1, hex(0x05060f) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(backdrop);
 
     struct Depth {
         int count;

@@ -22,9 +22,27 @@ void setSource(cairo_t* cr, const Rgba& c)
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
 }
 
-void addStop(cairo_pattern_t* pattern, double offset, const Rgba& c)
+static void addStop(cairo_pattern_t* pattern, double offset, const Rgba& c)
 {
     cairo_pattern_add_color_stop_rgba(pattern, offset, c.red, c.green, c.blue, c.alpha);
+}
+
+static void setGradient(cairo_t* cr, cairo_pattern_t* gradient, std::initializer_list<GradientStop> stops)
+{
+    for (auto& stop : stops)
+        addStop(gradient, stop.offset, stop.colour);
+    cairo_set_source(cr, gradient);
+    cairo_pattern_destroy(gradient);
+}
+
+void setLinearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<GradientStop> stops)
+{
+    setGradient(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+}
+
+void setRadialGradient(cairo_t* cr, double cx0, double cy0, double radius0, double cx1, double cy1, double radius1, std::initializer_list<GradientStop> stops)
+{
+    setGradient(cr, cairo_pattern_create_radial(cx0, cy0, radius0, cx1, cy1, radius1), stops);
 }
 
 static Surface imageSurface(cairo_format_t format, double width, double height)
@@ -173,14 +191,10 @@ namespace generator {
 void vignette(cairo_t* cr, double width, double height, double strength)
 {
     double radius = std::hypot(width, height) / 2;
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(width / 2, height / 2, radius * 0.45, width / 2, height / 2, radius);
-    addStop(pattern, 0, { 0, 0, 0, 0 });
-    addStop(pattern, 1, { 0, 0, 0, strength });
     cairo_save(cr);
-    cairo_set_source(cr, pattern);
+    setRadialGradient(cr, width / 2, height / 2, radius * 0.45, width / 2, height / 2, radius, { { 0, { 0, 0, 0, 0 } }, { 1, { 0, 0, 0, strength } } });
     cairo_paint(cr);
     cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
 }
 
 void paintCanvas(cairo_t* cr, const Canvas& canvas, double x, double y, cairo_operator_t op, double opacity)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace generator {
@@ -21,7 +22,13 @@ struct Rgba {
 Rgba hex(unsigned rgb);
 
 void setSource(cairo_t*, const Rgba&);
-void addStop(cairo_pattern_t*, double offset, const Rgba&);
+struct GradientStop {
+    double offset;
+    Rgba colour;
+};
+// Makes a gradient the context's source (the context keeps the pattern).
+void setLinearGradient(cairo_t*, double x0, double y0, double x1, double y1, std::initializer_list<GradientStop>);
+void setRadialGradient(cairo_t*, double cx0, double cy0, double radius0, double cx1, double cy1, double radius1, std::initializer_list<GradientStop>);
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }

@@ -16,12 +16,8 @@ void drawDune(cairo_t* cr, double w, double h, double left, double crestX, doubl
     cairo_curve_to(cr, crestX + (w - crestX) * 0.35, crestY, crestX + (w - crestX) * 0.6, right - (right - crestY) * 0.3, w, right);
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(crestX + 40, crestY - 20, crestX - 60, crestY + 110);
-    addStop(gradient, 0, lit);
-    addStop(gradient, 1, shade);
-    cairo_set_source(cr, gradient);
+    setLinearGradient(cr, crestX + 40, crestY - 20, crestX - 60, crestY + 110, { { 0, lit }, { 1, shade } });
     cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
 }
 
 }
@@ -32,42 +28,23 @@ void drawDunes(const Canvas& canvas)
     double w = canvas.width();
     double h = canvas.height();
 
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.7);
-    addStop(sky, 0, hex(0x241640));
-    addStop(sky, 0.45, hex(0x7a3566));
-    addStop(sky, 0.8, hex(0xe0726f));
-    addStop(sky, 1, hex(0xffb27a));
-    cairo_set_source(cr, sky);
+    setLinearGradient(cr, 0, 0, 0, h * 0.7, { { 0, hex(0x241640) }, { 0.45, hex(0x7a3566) }, { 0.8, hex(0xe0726f) }, { 1, hex(0xffb27a) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
 
     double sunX = w * 0.66;
     double sunY = h * 0.5;
-    cairo_pattern_t* halo = cairo_pattern_create_radial(sunX, sunY, 20, sunX, sunY, 170);
-    addStop(halo, 0, { 1, 0.85, 0.6, 0.55 });
-    addStop(halo, 1, { 1, 0.6, 0.5, 0 });
-    cairo_set_source(cr, halo);
+    setRadialGradient(cr, sunX, sunY, 20, sunX, sunY, 170, { { 0, { 1, 0.85, 0.6, 0.55 } }, { 1, { 1, 0.6, 0.5, 0 } } });
     cairo_paint(cr);
-    cairo_pattern_destroy(halo);
-    cairo_pattern_t* sun = cairo_pattern_create_linear(0, sunY - 40, 0, sunY + 40);
-    addStop(sun, 0, hex(0xfff6d8));
-    addStop(sun, 1, hex(0xffc98a));
-    cairo_set_source(cr, sun);
+    setLinearGradient(cr, 0, sunY - 40, 0, sunY + 40, { { 0, hex(0xfff6d8) }, { 1, hex(0xffc98a) } });
     cairo_arc(cr, sunX, sunY, 38, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(sun);
 
     // Thin bands of haze across the sun.
     for (int i = 0; i < 3; ++i) {
         double y = sunY + 4 + i * 11;
-        cairo_pattern_t* band = cairo_pattern_create_linear(sunX - 120, 0, sunX + 120, 0);
-        addStop(band, 0, { 0.88, 0.45, 0.45, 0 });
-        addStop(band, 0.5, { 0.9, 0.5, 0.5, 0.45 - i * 0.1 });
-        addStop(band, 1, { 0.88, 0.45, 0.45, 0 });
-        cairo_set_source(cr, band);
+        setLinearGradient(cr, sunX - 120, 0, sunX + 120, 0, { { 0, { 0.88, 0.45, 0.45, 0 } }, { 0.5, { 0.9, 0.5, 0.5, 0.45 - i * 0.1 } }, { 1, { 0.88, 0.45, 0.45, 0 } } });
         cairo_rectangle(cr, sunX - 120, y, 240, 2.2 + i);
         cairo_fill(cr);
-        cairo_pattern_destroy(band);
     }
 
     drawDune(cr, w, h, h * 0.62, w * 0.78, h * 0.55, h * 0.60, hex(0xd06a5c), hex(0x7a2f4f));

@@ -55,12 +55,8 @@ Canvas drawBackground(const ThemeFolder& folder)
     drawShadow(cr, back.width, back.height, 1.5 * k, 0, 1 * k, { 0, 0, 0, 0.35 }, frameShape);
 
     roundedRectangle(cr, f.x, f.y, f.width, f.height, 2 * k);
-    cairo_pattern_t* card = cairo_pattern_create_linear(f.x, f.y, f.x + f.width * 0.3, f.y + f.height);
-    addStop(card, 0, hex(0xfbf9f3));
-    addStop(card, 1, hex(0xe8e2d4));
-    cairo_set_source(cr, card);
+    setLinearGradient(cr, f.x, f.y, f.x + f.width * 0.3, f.y + f.height, { { 0, hex(0xfbf9f3) }, { 1, hex(0xe8e2d4) } });
     cairo_fill(cr);
-    cairo_pattern_destroy(card);
 
     // The window is dark where no picture covers it.
     cairo_rectangle(cr, w.x, w.y, w.width, w.height);
@@ -112,12 +108,8 @@ Canvas drawOverlay(const ThemeFolder& folder)
     cairo_line_to(cr, w.x + w.width * 0.85, w.y);
     cairo_curve_to(cr, w.x + w.width * 0.55, w.y + w.height * 0.35, w.x + w.width * 0.3, w.y + w.height * 0.55, w.x, w.y + w.height * 0.62);
     cairo_close_path(cr);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(w.x, w.y, w.x + w.width * 0.5, w.y + w.height * 0.5);
-    addStop(gloss, 0, { 1, 1, 1, 0.2 });
-    addStop(gloss, 1, { 1, 1, 1, 0.02 });
-    cairo_set_source(cr, gloss);
+    setLinearGradient(cr, w.x, w.y, w.x + w.width * 0.5, w.y + w.height * 0.5, { { 0, { 1, 1, 1, 0.2 } }, { 1, { 1, 1, 1, 0.02 } } });
     cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
     cairo_restore(cr);
 
     double tapeX = f.x + f.width / 2 + 6 * k;
@@ -129,12 +121,8 @@ Canvas drawOverlay(const ThemeFolder& folder)
         cairo_fill(c);
     });
     tapePath(cr, tapeX, tapeY, length, width, k);
-    cairo_pattern_t* tape = cairo_pattern_create_linear(0, tapeY - width / 2, 0, tapeY + width / 2);
-    addStop(tape, 0, { 0.99, 0.96, 0.86, 0.9 });
-    addStop(tape, 1, { 0.95, 0.91, 0.79, 0.84 });
-    cairo_set_source(cr, tape);
+    setLinearGradient(cr, 0, tapeY - width / 2, 0, tapeY + width / 2, { { 0, { 0.99, 0.96, 0.86, 0.9 } }, { 1, { 0.95, 0.91, 0.79, 0.84 } } });
     cairo_fill(cr);
-    cairo_pattern_destroy(tape);
     return canvas;
 }
 
@@ -143,26 +131,17 @@ Canvas drawPlaceholder()
 {
     Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
-    cairo_pattern_t* base = cairo_pattern_create_linear(0, 0, 320, 320);
-    addStop(base, 0, hex(0x3b4a4f));
-    addStop(base, 0.5, hex(0x5a5f58));
-    addStop(base, 1, hex(0x6e5f4c));
-    cairo_set_source(cr, base);
+    setLinearGradient(cr, 0, 0, 320, 320, { { 0, hex(0x3b4a4f) }, { 0.5, hex(0x5a5f58) }, { 1, hex(0x6e5f4c) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(base);
     Canvas blobs(320, 320);
     Random random(17);
     for (int i = 0; i < 9; ++i) {
         double x = random.between(20, 300);
         double y = random.between(20, 300);
         double r = random.between(40, 110);
-        cairo_pattern_t* blob = cairo_pattern_create_radial(x, y, 0, x, y, r);
         Rgba tint = hex(i % 2 ? 0x8fa3a0 : 0xb59a78);
-        addStop(blob, 0, tint.withAlpha(0.45));
-        addStop(blob, 1, tint.withAlpha(0));
-        cairo_set_source(blobs.context(), blob);
+        setRadialGradient(blobs.context(), x, y, 0, x, y, r, { { 0, tint.withAlpha(0.45) }, { 1, tint.withAlpha(0) } });
         cairo_paint(blobs.context());
-        cairo_pattern_destroy(blob);
     }
     blurCanvas(blobs, 12);
     paintCanvas(cr, blobs, 0, 0, CAIRO_OPERATOR_SOFT_LIGHT);

@@ -11,14 +11,9 @@ void drawNeonGrid(const Canvas& canvas)
     double h = canvas.height();
     double horizon = h * 0.6;
 
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
-    addStop(sky, 0, hex(0x0b0320));
-    addStop(sky, 0.6, hex(0x2a0f4f));
-    addStop(sky, 1, hex(0x8a1f6b));
-    cairo_set_source(cr, sky);
+    setLinearGradient(cr, 0, 0, 0, horizon, { { 0, hex(0x0b0320) }, { 0.6, hex(0x2a0f4f) }, { 1, hex(0x8a1f6b) } });
     cairo_rectangle(cr, 0, 0, w, horizon);
     cairo_fill(cr);
-    cairo_pattern_destroy(sky);
 
     Random random(5);
     for (int i = 0; i < 90; ++i) {
@@ -33,14 +28,9 @@ void drawNeonGrid(const Canvas& canvas)
     double radius = 84;
     Canvas sun(w, h);
     cairo_t* s = sun.context();
-    cairo_pattern_t* sunGradient = cairo_pattern_create_linear(0, sunY - radius, 0, sunY + radius);
-    addStop(sunGradient, 0, hex(0xffe45c));
-    addStop(sunGradient, 0.5, hex(0xff7a45));
-    addStop(sunGradient, 1, hex(0xff2a8a));
-    cairo_set_source(s, sunGradient);
+    setLinearGradient(s, 0, sunY - radius, 0, sunY + radius, { { 0, hex(0xffe45c) }, { 0.5, hex(0xff7a45) }, { 1, hex(0xff2a8a) } });
     cairo_arc(s, sunX, sunY, radius, 0, 2 * M_PI);
     cairo_fill(s);
-    cairo_pattern_destroy(sunGradient);
     cairo_set_operator(s, CAIRO_OPERATOR_CLEAR);
     for (int i = 0; i < 6; ++i) {
         double y = sunY - 28 + i * 9.5;
@@ -60,20 +50,12 @@ void drawNeonGrid(const Canvas& canvas)
         cairo_line_to(cr, peak[0] * w / 320, horizon - peak[1]);
     cairo_line_to(cr, w, horizon);
     cairo_close_path(cr);
-    cairo_pattern_t* hills = cairo_pattern_create_linear(0, horizon - 44, 0, horizon);
-    addStop(hills, 0, hex(0x3a1466));
-    addStop(hills, 1, hex(0x14062a));
-    cairo_set_source(cr, hills);
+    setLinearGradient(cr, 0, horizon - 44, 0, horizon, { { 0, hex(0x3a1466) }, { 1, hex(0x14062a) } });
     cairo_fill(cr);
-    cairo_pattern_destroy(hills);
 
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, horizon, 0, h);
-    addStop(ground, 0, hex(0x1d0838));
-    addStop(ground, 1, hex(0x07010f));
-    cairo_set_source(cr, ground);
+    setLinearGradient(cr, 0, horizon, 0, h, { { 0, hex(0x1d0838) }, { 1, hex(0x07010f) } });
     cairo_rectangle(cr, 0, horizon, w, h - horizon);
     cairo_fill(cr);
-    cairo_pattern_destroy(ground);
 
     // The grid in perspective, with a blurred copy under it for the glow.
     Canvas grid(w, h);
@@ -95,26 +77,17 @@ void drawNeonGrid(const Canvas& canvas)
     }
     // The grid fades into the haze at the horizon.
     cairo_set_operator(g, CAIRO_OPERATOR_DEST_OUT);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, horizon, 0, horizon + 40);
-    addStop(fade, 0, { 0, 0, 0, 0.95 });
-    addStop(fade, 1, { 0, 0, 0, 0 });
-    cairo_set_source(g, fade);
+    setLinearGradient(g, 0, horizon, 0, horizon + 40, { { 0, { 0, 0, 0, 0.95 } }, { 1, { 0, 0, 0, 0 } } });
     cairo_paint(g);
-    cairo_pattern_destroy(fade);
     Canvas gridGlow(w, h);
     paintCanvas(gridGlow.context(), grid, 0, 0);
     blurCanvas(gridGlow, 6);
     paintCanvas(cr, gridGlow, 0, 0, CAIRO_OPERATOR_ADD, 1);
     paintCanvas(cr, grid, 0, 0, CAIRO_OPERATOR_OVER, 0.9);
 
-    cairo_pattern_t* haze = cairo_pattern_create_linear(0, horizon - 14, 0, horizon + 14);
-    addStop(haze, 0, { 1, 0.3, 0.7, 0 });
-    addStop(haze, 0.5, { 1, 0.45, 0.8, 0.55 });
-    addStop(haze, 1, { 1, 0.3, 0.7, 0 });
-    cairo_set_source(cr, haze);
+    setLinearGradient(cr, 0, horizon - 14, 0, horizon + 14, { { 0, { 1, 0.3, 0.7, 0 } }, { 0.5, { 1, 0.45, 0.8, 0.55 } }, { 1, { 1, 0.3, 0.7, 0 } } });
     cairo_rectangle(cr, 0, horizon - 14, w, 28);
     cairo_fill(cr);
-    cairo_pattern_destroy(haze);
 
     vignette(cr, w, h, 0.4);
     addGrain(canvas, 0.03, 31);

@@ -57,31 +57,17 @@ Canvas drawBackground(const ThemeFolder& folder)
     cairo_save(cr);
     roundedRectangle(cr, sx, sy, side, side, 2.5 * k);
     cairo_clip(cr);
-    cairo_pattern_t* paper = cairo_pattern_create_linear(sx, sy, sx + side, sy + side);
-    addStop(paper, 0, hex(0xd8b98c));
-    addStop(paper, 0.55, hex(0xc49d6b));
-    addStop(paper, 1, hex(0xae8554));
-    cairo_set_source(cr, paper);
+    setLinearGradient(cr, sx, sy, sx + side, sy + side, { { 0, hex(0xd8b98c) }, { 0.55, hex(0xc49d6b) }, { 1, hex(0xae8554) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(paper);
     // Ring wear: the record's outline rubbed into the paper over the years.
     double ringX = sx + side / 2;
     double ringY = sy + side / 2;
     double ringR = side * 0.46;
-    cairo_pattern_t* wear = cairo_pattern_create_radial(ringX, ringY, ringR - 5 * k, ringX, ringY, ringR + 4 * k);
-    addStop(wear, 0, { 1, 0.95, 0.85, 0 });
-    addStop(wear, 0.6, { 1, 0.95, 0.85, 0.28 });
-    addStop(wear, 1, { 1, 0.95, 0.85, 0 });
-    cairo_set_source(cr, wear);
+    setRadialGradient(cr, ringX, ringY, ringR - 5 * k, ringX, ringY, ringR + 4 * k, { { 0, { 1, 0.95, 0.85, 0 } }, { 0.6, { 1, 0.95, 0.85, 0.28 } }, { 1, { 1, 0.95, 0.85, 0 } } });
     cairo_paint(cr);
-    cairo_pattern_destroy(wear);
     // The folded edge on the left and the glued seam at the bottom.
-    cairo_pattern_t* fold = cairo_pattern_create_linear(sx, 0, sx + 10 * k, 0);
-    addStop(fold, 0, { 0.3, 0.2, 0.1, 0.35 });
-    addStop(fold, 1, { 0.3, 0.2, 0.1, 0 });
-    cairo_set_source(cr, fold);
+    setLinearGradient(cr, sx, 0, sx + 10 * k, 0, { { 0, { 0.3, 0.2, 0.1, 0.35 } }, { 1, { 0.3, 0.2, 0.1, 0 } } });
     cairo_paint(cr);
-    cairo_pattern_destroy(fold);
     cairo_rectangle(cr, sx, sy + side - 9 * k, side, 0.8 * k);
     cairo_set_source_rgba(cr, 0.35, 0.22, 0.1, 0.25);
     cairo_fill(cr);
@@ -171,13 +157,8 @@ Canvas drawPlaceholder()
 {
     Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
-    cairo_pattern_t* label = cairo_pattern_create_radial(130, 120, 10, 160, 160, 230);
-    addStop(label, 0, hex(0x8c3b63));
-    addStop(label, 0.6, hex(0x51203f));
-    addStop(label, 1, hex(0x2a1024));
-    cairo_set_source(cr, label);
+    setRadialGradient(cr, 130, 120, 10, 160, 160, 230, { { 0, hex(0x8c3b63) }, { 0.6, hex(0x51203f) }, { 1, hex(0x2a1024) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(label);
     for (double r = 150; r > 40; r -= 14) {
         cairo_set_line_width(cr, 1);
         cairo_set_source_rgba(cr, 1, 0.85, 0.9, 0.07);

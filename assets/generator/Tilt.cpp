@@ -65,12 +65,8 @@ Canvas drawBackground(const ThemeFolder& folder)
             cairo_fill(c);
         });
         cardPath(cr, card, radius);
-        cairo_pattern_t* paper = cairo_pattern_create_linear(card.cx, card.cy - card.side / 2, card.cx, card.cy + card.side / 2);
-        addStop(paper, 0, hex(b.top));
-        addStop(paper, 1, hex(b.bottom));
-        cairo_set_source(cr, paper);
+        setLinearGradient(cr, card.cx, card.cy - card.side / 2, card.cx, card.cy + card.side / 2, { { 0, hex(b.top) }, { 1, hex(b.bottom) } });
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(paper);
         cairo_set_line_width(cr, 1.2 * k);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
         cairo_stroke(cr);
@@ -105,20 +101,12 @@ Canvas drawOverlay(const ThemeFolder& folder)
     cairo_line_to(cr, half, -half * 0.35);
     cairo_curve_to(cr, half * 0.3, -half * 0.05, -half * 0.4, -half * 0.2, -half, half * 0.25);
     cairo_close_path(cr);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, -half, 0, half * 0.25);
-    addStop(gloss, 0, { 1, 1, 1, 0.34 });
-    addStop(gloss, 1, { 1, 1, 1, 0.04 });
-    cairo_set_source(cr, gloss);
+    setLinearGradient(cr, 0, -half, 0, half * 0.25, { { 0, { 1, 1, 1, 0.34 } }, { 1, { 1, 1, 1, 0.04 } } });
     cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
     // A faint shade towards the bottom edge gives the card some depth.
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, half * 0.4, 0, half);
-    addStop(shade, 0, { 0, 0, 0, 0 });
-    addStop(shade, 1, { 0, 0, 0, 0.22 });
-    cairo_set_source(cr, shade);
+    setLinearGradient(cr, 0, half * 0.4, 0, half, { { 0, { 0, 0, 0, 0 } }, { 1, { 0, 0, 0, 0.22 } } });
     cairo_rectangle(cr, -half, half * 0.4, card.side, half * 0.6);
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_restore(cr);
 
     // The card's edge: a light bevel inside, a dark hairline outside.
@@ -144,13 +132,8 @@ Canvas drawPlaceholder()
 {
     Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
-    cairo_pattern_t* dusk = cairo_pattern_create_linear(0, 0, 320, 320);
-    addStop(dusk, 0, hex(0x4a5c8c));
-    addStop(dusk, 0.55, hex(0x7d6aa6));
-    addStop(dusk, 1, hex(0xc98fb4));
-    cairo_set_source(cr, dusk);
+    setLinearGradient(cr, 0, 0, 320, 320, { { 0, hex(0x4a5c8c) }, { 0.55, hex(0x7d6aa6) }, { 1, hex(0xc98fb4) } });
     cairo_paint(cr);
-    cairo_pattern_destroy(dusk);
     drawShadow(cr, 320, 320, 8, 0, 4, { 0.1, 0.05, 0.2, 0.35 }, [](cairo_t* c) { drawNoteGlyph(c, 160, 160, 120, { 0, 0, 0, 1 }); });
     drawNoteGlyph(cr, 160, 160, 120, { 1, 1, 1, 0.9 });
     addGrain(canvas, 0.03, 311);
