@@ -58,23 +58,28 @@ std::string& orderLog()
     return log;
 }
 
+void recordStep(const std::string& step)
+{
+    orderLog() += (orderLog().empty() ? "" : ",") + step;
+}
+
 void recordOrder()
 {
     Class* logClass = Class::define("TestOrderLog", rootClass());
     logClass->metaclass()->setMethod("record:", method<void(Id, std::string)>([](Id, std::string step) {
-        orderLog() += (orderLog().empty() ? "" : ",") + step;
+        recordStep(step);
     }));
     Class* device = object_getClass(Id(objc_getClass("UIDevice")));
     static Slot<Id(Id)> previousCurrentDevice;
     MSHookMessageEx(device, "currentDevice", std::function<Id(Id)>([](Id self) { return previousCurrentDevice(self); }), &previousCurrentDevice);
     static Slot<long(Id)> previousIdiom;
     MSHookMessageEx(objc_getClass("UIDevice"), "userInterfaceIdiom", std::function<long(Id)>([](Id self) {
-        orderLog() += (orderLog().empty() ? "" : ",") + std::string("idiom");
+        recordStep("idiom");
         return previousIdiom(self);
     }), &previousIdiom);
     static Slot<Id(Id)> previousVersion;
     MSHookMessageEx(objc_getClass("UIDevice"), "systemVersion", std::function<Id(Id)>([](Id self) {
-        orderLog() += (orderLog().empty() ? "" : ",") + std::string("version");
+        recordStep("version");
         return previousVersion(self);
     }), &previousVersion);
 }
