@@ -1,4 +1,4 @@
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 #include "platform/render/JsonWriter.h"
 #include "platform/render/ViewTreeDump.h"
@@ -18,7 +18,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
 {
     auto root = View::create({ 0, 0, 320, 568 });
     root->setBackgroundColor(Color::white());
-    auto artwork = ImageView::create(solidImage(520, 520, red, 2));
+    auto artwork = ImageView::create(solidImage(520, 520, premultiplied(red), 2));
     artwork->setFrame({ 30, 154.5, 260, 260 });
     artwork->setContentMode(2);
     artwork->setAutoresizingMask(45);
@@ -26,7 +26,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
     artwork->setTintColor(Color::rgba(1, 0, 0, 0.5));
     auto mask = Layer::create();
     mask->setFrame({ 0, 0, 260, 260 });
-    mask->setContents(solidImage(260, 260, white));
+    mask->setContents(solidImage(260, 260, premultiplied(white)));
     artwork->layer().setMask(mask);
     artwork->layer().setCornerRadius(7.5);
     root->addSubview(artwork);
