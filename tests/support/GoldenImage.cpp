@@ -14,13 +14,13 @@ using namespace platform;
 
 namespace testing_support {
 
-namespace {
-
-bool updating()
+bool updatingGoldens()
 {
     const char* update = std::getenv("TESSALINE_UPDATE_GOLDENS");
     return update && std::string(update) == "1";
 }
+
+namespace {
 
 bool writePng(const Image& image, const fs::path& path)
 {
@@ -41,11 +41,27 @@ Ref<Image> differencePicture(const Bitmap& golden, const Bitmap& actual, int tol
         PremultipliedRgba expected = pixelAt(golden, x, y);
         PremultipliedRgba found = pixelAt(actual, x, y);
         if (near(found, expected, tolerance))
-            return opaqueGrey(uint8_t(190 + (expected.red + expected.green + expected.blue) / 12));
+            return opaqueGrey(uint8_t(150 + (expected.red + expected.green + expected.blue) / 8));
         return { 255, 0, 0, 255 };
     });
 }
 
+uint64_t allowedDifferences(const Bitmap& bitmap, GoldenTolerance tolerance)
+{
+    return uint64_t(tolerance.share * double(uint64_t(bitmap.width()) * bitmap.height()));
+}
+
+}
+
+Ref<Image> goldenPicture(const std::string& goldenPath)
+{
+    return readImageFile(fs::path(TESSALINE_SOURCE_DIR) / goldenPath);
+}
+
+bool looksTheSame(const Bitmap& golden, const Bitmap& actual, GoldenTolerance tolerance)
+{
+    return golden.width() == actual.width() && golden.height() == actual.height()
+        && difference(golden, actual, tolerance.channel).differing <= allowedDifferences(golden, tolerance);
 }
 
 testing::AssertionResult matchesGolden(const Image& actual, const std::string& goldenPath, GoldenTolerance tolerance)
@@ -53,7 +69,7 @@ testing::AssertionResult matchesGolden(const Image& actual, const std::string& g
     fs::path golden = fs::path(TESSALINE_SOURCE_DIR) / goldenPath;
     if (!actual.bitmap())
         return testing::AssertionFailure() << "the picture for " << goldenPath << " has no pixels";
-    if (updating()) {
+    if (updatingGoldens()) {
         if (!writePng(actual, golden))
             return testing::AssertionFailure() << "cannot write " << golden;
         std::cout << "updated " << golden.string() << "\n";
@@ -71,7 +87,7 @@ testing::AssertionResult matchesGolden(const Image& actual, const std::string& g
     Ref<Image> expected;
     std::ostringstream problem;
     if (fs::exists(golden))
-        expected = readImageFile(golden);
+        expected = goldenPicture(goldenPath);
     if (!expected) {
         problem << "no golden picture at " << golden.string();
     } else if (expected->bitmap()->width() != pixels.width() || expected->bitmap()->height() != pixels.height()) {
@@ -79,7 +95,7 @@ testing::AssertionResult matchesGolden(const Image& actual, const std::string& g
                 << " × " << expected->bitmap()->height();
     } else {
         PixelDifference found = difference(*expected->bitmap(), pixels, tolerance.channel);
-        uint64_t allowed = uint64_t(tolerance.share * double(uint64_t(pixels.width()) * pixels.height()));
+        uint64_t allowed = allowedDifferences(pixels, tolerance);
         if (found.differing <= allowed)
             return testing::AssertionSuccess();
         problem << found.differing << " of " << uint64_t(pixels.width()) * pixels.height() << " pixels differ by more than " << tolerance.channel

@@ -20,13 +20,22 @@ namespace testing_support {
 
 // A pixel differs when one of its channels (premultiplied RGBA8) is more
 // than `channel` from the golden one; a picture matches when it has the
-// golden's size and at most `share` of its pixels differ. The defaults take
-// in the rounding of another CPU or compiler, and fail a layer moved by one
-// point on the largest screen.
+// golden's size and at most `share` of its pixels differ (1 in 10,000: 78
+// pixels of a pad's screen at scale 1). The defaults take in rounding that
+// another CPU or compiler may do differently; a layer one point off changes
+// a whole edge of pixels, which is more.
 struct GoldenTolerance {
     int channel = 3;
     double share = 0.0001;
 };
+
+// Whether this run remakes the goldens (TESSALINE_UPDATE_GOLDENS=1).
+bool updatingGoldens();
+// The golden picture at `goldenPath` (relative to the source tree); throws
+// when there is none.
+platform::Ref<platform::Image> goldenPicture(const std::string& goldenPath);
+// Whether `actual` passes for `golden` within the tolerance.
+bool looksTheSame(const platform::Bitmap& golden, const platform::Bitmap& actual, GoldenTolerance = {});
 
 // Compares `actual` with the golden PNG at `goldenPath`, relative to the
 // source tree (for example "tests/sim/golden/cover-iphone.png"). When it does
