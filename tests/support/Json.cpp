@@ -116,13 +116,23 @@ private:
         return json;
     }
 
+    // The elements between `open` and `close`, separated by commas.
+    template<typename ReadElement>
+    void parseSequence(char open, char close, ReadElement readElement)
+    {
+        expect(open);
+        if (take(close))
+            return;
+        do
+            readElement();
+        while (take(','));
+        expect(close);
+    }
+
     Json::Object parseObject(int depth)
     {
-        expect('{');
         Json::Object members;
-        if (take('}'))
-            return members;
-        do {
+        parseSequence('{', '}', [&] {
             skipSpace();
             if (m_at == m_text.size() || m_text[m_at] != '"')
                 fail("expected a key");
@@ -133,21 +143,14 @@ private:
             }
             expect(':');
             members.emplace_back(std::move(key), parseValue(depth + 1));
-        } while (take(','));
-        expect('}');
+        });
         return members;
     }
 
     Json::Array parseArray(int depth)
     {
-        expect('[');
         Json::Array elements;
-        if (take(']'))
-            return elements;
-        do
-            elements.push_back(parseValue(depth + 1));
-        while (take(','));
-        expect(']');
+        parseSequence('[', ']', [&] { elements.push_back(parseValue(depth + 1)); });
         return elements;
     }
 

@@ -15,7 +15,18 @@ namespace testing_support {
 
 using namespace platform;
 
-uint8_t& PremultipliedRgba::operator[](size_t channel)
+namespace {
+
+void checkInside(const Bitmap& bitmap, uint32_t x, uint32_t y)
+{
+    if (x >= bitmap.width() || y >= bitmap.height())
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of a bitmap of " + std::to_string(bitmap.width()) + " × " + std::to_string(bitmap.height()));
+}
+
+}
+
+template<Alpha kind>
+uint8_t& Rgba<kind>::operator[](size_t channel)
 {
     switch (channel) {
     case 0:
@@ -30,46 +41,35 @@ uint8_t& PremultipliedRgba::operator[](size_t channel)
     throw std::out_of_range("channel " + std::to_string(channel) + " of a pixel");
 }
 
-uint8_t PremultipliedRgba::operator[](size_t channel) const
+template<Alpha kind>
+uint8_t Rgba<kind>::operator[](size_t channel) const
 {
-    return const_cast<PremultipliedRgba&>(*this)[channel];
+    return const_cast<Rgba&>(*this)[channel];
 }
 
-namespace {
-
-void checkInside(const Bitmap& bitmap, uint32_t x, uint32_t y)
+template<Alpha kind>
+std::ostream& operator<<(std::ostream& out, const Rgba<kind>& pixel)
 {
-    if (x >= bitmap.width() || y >= bitmap.height())
-        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of a bitmap of " + std::to_string(bitmap.width()) + " × " + std::to_string(bitmap.height()));
+    return out << (kind == Alpha::Premultiplied ? "premultiplied" : "straight") << "(" << int(pixel.red) << ", " << int(pixel.green) << ", "
+               << int(pixel.blue) << ", " << int(pixel.alpha) << ")";
 }
 
-template<typename Pixel>
-std::ostream& print(std::ostream& out, const char* name, const Pixel& pixel)
+template<Alpha kind>
+testing::AssertionResult near(Rgba<kind> actual, std::type_identity_t<Rgba<kind>> expected, int tolerance)
 {
-    return out << name << "(" << int(pixel.red) << ", " << int(pixel.green) << ", " << int(pixel.blue) << ", " << int(pixel.alpha) << ")";
+    for (size_t c = 0; c < 4; ++c) {
+        if (std::abs(actual[c] - expected[c]) > tolerance)
+            return testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
+    }
+    return testing::AssertionSuccess();
 }
 
-template<typename Pixel>
-testing::AssertionResult channelsWithin(const Pixel& actual, const Pixel& expected, int tolerance)
-{
-    bool within = std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance
-        && std::abs(actual.blue - expected.blue) <= tolerance && std::abs(actual.alpha - expected.alpha) <= tolerance;
-    if (within)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
-}
-
-}
-
-std::ostream& operator<<(std::ostream& out, const PremultipliedRgba& pixel)
-{
-    return print(out, "premultiplied", pixel);
-}
-
-std::ostream& operator<<(std::ostream& out, const StraightRgba& colour)
-{
-    return print(out, "straight", colour);
-}
+template struct Rgba<Alpha::Premultiplied>;
+template struct Rgba<Alpha::Straight>;
+template std::ostream& operator<<(std::ostream&, const PremultipliedRgba&);
+template std::ostream& operator<<(std::ostream&, const StraightRgba&);
+template testing::AssertionResult near(PremultipliedRgba, PremultipliedRgba, int);
+template testing::AssertionResult near(StraightRgba, StraightRgba, int);
 
 PremultipliedRgba premultiplied(StraightRgba colour)
 {
@@ -82,16 +82,6 @@ StraightRgba straight(PremultipliedRgba pixel)
     int alpha = pixel.alpha;
     auto over = [alpha](uint8_t value) { return alpha ? uint8_t(std::min(255, (value * 255 + alpha / 2) / alpha)) : uint8_t(0); };
     return { over(pixel.red), over(pixel.green), over(pixel.blue), pixel.alpha };
-}
-
-testing::AssertionResult near(StraightRgba actual, StraightRgba expected, int tolerance)
-{
-    return channelsWithin(actual, expected, tolerance);
-}
-
-testing::AssertionResult near(PremultipliedRgba actual, PremultipliedRgba expected, int tolerance)
-{
-    return channelsWithin(actual, expected, tolerance);
 }
 
 void setPixel(Bitmap& bitmap, uint32_t x, uint32_t y, PremultipliedRgba pixel)

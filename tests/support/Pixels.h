@@ -9,14 +9,21 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <type_traits>
 
-// Pixels in tests come in two types, so a comparison cannot mix them up:
-// PremultipliedRgba is what a Bitmap holds (platform/graphics/Bitmap.h),
-// StraightRgba is a colour as it is seen, its channels not multiplied by
-// alpha. They are the same for opaque pixels only.
+// Pixels in tests come in two types, so that a comparison cannot mix them
+// up: PremultipliedRgba is what a Bitmap holds (platform/graphics/Bitmap.h),
+// StraightRgba a colour as it is seen, its channels not multiplied by alpha.
+// They are the same for opaque pixels only.
 namespace testing_support {
 
-struct PremultipliedRgba {
+enum class Alpha {
+    Premultiplied,
+    Straight,
+};
+
+template<Alpha>
+struct Rgba {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
@@ -25,20 +32,14 @@ struct PremultipliedRgba {
     // Channel 0 red, 1 green, 2 blue, 3 alpha: the order in a Bitmap.
     uint8_t& operator[](size_t channel);
     uint8_t operator[](size_t channel) const;
-    bool operator==(const PremultipliedRgba&) const = default;
+    bool operator==(const Rgba&) const = default;
 };
 
-struct StraightRgba {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    uint8_t alpha = 0;
+using PremultipliedRgba = Rgba<Alpha::Premultiplied>;
+using StraightRgba = Rgba<Alpha::Straight>;
 
-    bool operator==(const StraightRgba&) const = default;
-};
-
-std::ostream& operator<<(std::ostream&, const PremultipliedRgba&);
-std::ostream& operator<<(std::ostream&, const StraightRgba&);
+template<Alpha kind>
+std::ostream& operator<<(std::ostream&, const Rgba<kind>&);
 
 // Both ways rounded to nearest; a transparent pixel has no colour to recover
 // and reads as transparent black.
@@ -55,8 +56,8 @@ constexpr PremultipliedRgba opaqueGrey(uint8_t level) { return { level, level, l
 
 // Whether every channel is within `tolerance` of the expected one; the
 // failure message shows both pixels.
-testing::AssertionResult near(StraightRgba actual, StraightRgba expected, int tolerance = 2);
-testing::AssertionResult near(PremultipliedRgba actual, PremultipliedRgba expected, int tolerance);
+template<Alpha kind>
+testing::AssertionResult near(Rgba<kind> actual, std::type_identity_t<Rgba<kind>> expected, int tolerance = 2);
 
 // Bitmaps of width × height pixels.
 std::shared_ptr<platform::Bitmap> bitmapFromPixels(uint32_t width, uint32_t height, const std::function<PremultipliedRgba(uint32_t x, uint32_t y)>&);
