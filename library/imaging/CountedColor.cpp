@@ -10,7 +10,7 @@ namespace tessaline::imaging {
 
 Class* CountedColor::staticClass()
 {
-    static Class* cls = Class::define("PCCountedColor", rootClass(), [](Class*) { return Id(adoptNew<CountedColor>()); });
+    static Class* cls = Class::define("PCCountedColor", rootClass(), [](Class* cls) { return Id(makeOfClass<CountedColor>(cls)); });
     return cls;
 }
 

@@ -53,7 +53,7 @@ std::vector<Ref<CountedColor>> countedColorsIn(const Id& array)
 
 Class* ColorArt::staticClass()
 {
-    static Class* cls = Class::define("SLColorArt", rootClass(), [](Class*) { return Id(adoptNew<ColorArt>()); });
+    static Class* cls = Class::define("SLColorArt", rootClass(), [](Class* cls) { return Id(makeOfClass<ColorArt>(cls)); });
     return cls;
 }
 

@@ -191,7 +191,7 @@ void Layer::removeFromSuperlayer()
 {
     if (!m_superlayer)
         return;
-    Ref<Layer> protect(this);
+    auto protect = Ref<Layer>::retain(this);
     auto& siblings = m_superlayer->m_sublayers;
     std::erase_if(siblings, [this](const Ref<Layer>& sibling) { return sibling.get() == this; });
     m_superlayer = nullptr;

@@ -42,7 +42,7 @@ Ref<Image> plainTrackImage()
         std::memset(bitmap->data(), 0xff, bitmap->byteCount());
         return Image::withBitmap(bitmap, 1)->withRenderingMode(Image::RenderingMode::AlwaysTemplate).leak();
     }();
-    return Ref<Image>(image);
+    return Ref<Image>::retain(image);
 }
 
 Ref<Color> plainMaximumTrackColor()
