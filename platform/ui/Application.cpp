@@ -3,7 +3,7 @@
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"

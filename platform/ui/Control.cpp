@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>

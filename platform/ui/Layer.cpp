@@ -4,7 +4,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/FiniteGeometry.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
