@@ -1,15 +1,15 @@
 #include "LibraryProcess.h"
 #include "TemporaryDeviceRoot.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/TweakLoader.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"

@@ -1,6 +1,6 @@
 #include "TemporaryDeviceRoot.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/RunLoop.h"
 
 #include <gtest/gtest.h>
