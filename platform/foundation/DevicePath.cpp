@@ -1,7 +1,13 @@
 #include "platform/foundation/DevicePath.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <deque>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <vector>
 
 namespace platform::DevicePath {
 
@@ -32,25 +38,129 @@ bool isSafeComponent(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::filesystem::path> resolve(std::string_view devicePath)
+namespace {
+
+FileDescriptor openFolder(int at, const std::string& name)
+{
+    return FileDescriptor(openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+void pushComponentsInFront(std::deque<std::string>& pending, std::string_view path)
+{
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > start)
+            components.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    pending.insert(pending.begin(), components.begin(), components.end());
+}
+
+std::optional<std::string> linkTarget(int folder, const std::string& name)
+{
+    char target[PATH_MAX];
+    ssize_t length = readlinkat(folder, name.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target)
+        return std::nullopt;
+    return std::string(target, static_cast<size_t>(length));
+}
+
+}
+
+std::optional<Location> locate(std::string_view devicePath)
 {
     if (devicePath.empty() || devicePath[0] != '/')
         return std::nullopt;
-    std::filesystem::path resolved = root();
-    size_t position = 1;
-    while (position <= devicePath.size()) {
-        size_t end = devicePath.find('/', position);
-        if (end == std::string_view::npos)
-            end = devicePath.size();
-        std::string_view component = devicePath.substr(position, end - position);
-        if (!component.empty()) {
-            if (!isSafeComponent(component))
-                return std::nullopt;
-            resolved /= std::string(component);
-        }
-        position = end + 1;
+    std::deque<std::string> pending;
+    pushComponentsInFront(pending, devicePath);
+    for (auto& component : pending) {
+        if (!isSafeComponent(component))
+            return std::nullopt;
     }
-    return resolved;
+
+    std::filesystem::path rootPath = root();
+    std::vector<FileDescriptor> folders;
+    folders.emplace_back(open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folders[0].isOpen())
+        return std::nullopt;
+
+    // `names` are the folders walked below the root and `folders` the open
+    // ones among them, the root first. Past a missing folder there are fewer
+    // `folders` than names plus one: the rest is only named (nothing below a
+    // missing folder exists, so no link can either) until ".." climbs back.
+    std::vector<std::string> names;
+    auto isMissing = [&] { return folders.size() <= names.size(); };
+    auto hostPath = [&](const std::string& last) {
+        std::filesystem::path path = rootPath;
+        for (auto& name : names)
+            path /= name;
+        return path / last;
+    };
+    int links = 0;
+
+    while (!pending.empty()) {
+        std::string name = std::move(pending.front());
+        pending.pop_front();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (names.empty())
+                return std::nullopt;
+            names.pop_back();
+            if (folders.size() > names.size() + 1)
+                folders.pop_back();
+            continue;
+        }
+        if (names.size() >= maximumDepth)
+            return std::nullopt;
+        if (isMissing()) {
+            names.push_back(std::move(name));
+            continue;
+        }
+        int here = folders.back().get();
+        struct stat info;
+        if (fstatat(here, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))) {
+            if (pending.empty())
+                return Location { std::move(folders.back()), name, hostPath(name) };
+            names.push_back(std::move(name));
+            continue;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            auto target = linkTarget(here, name);
+            if (++links > maximumLinks || !target)
+                return std::nullopt;
+            pushComponentsInFront(pending, *target);
+            if ((*target)[0] == '/') {
+                names.clear();
+                folders.resize(1);
+            }
+            continue;
+        }
+        FileDescriptor next = openFolder(here, name);
+        if (!next.isOpen())
+            return std::nullopt;
+        folders.push_back(std::move(next));
+        names.push_back(std::move(name));
+    }
+
+    if (names.empty())
+        return Location { std::move(folders[0]), ".", rootPath };
+    std::string last = std::move(names.back());
+    names.pop_back();
+    FileDescriptor holder = isMissing() ? FileDescriptor() : std::move(folders[names.size()]);
+    return Location { std::move(holder), last, hostPath(last) };
+}
+
+std::optional<std::filesystem::path> resolve(std::string_view devicePath)
+{
+    auto location = locate(devicePath);
+    if (!location)
+        return std::nullopt;
+    return std::move(location->hostPath);
 }
 
 }
