@@ -11,6 +11,7 @@
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -136,7 +137,8 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
             seen["loaded"] = loaded.empty() ? "none" : loaded.front();
             seen["order"] = orderLog();
             observeGlobals(seen);
-            seen["observing"] = FileManager::contentsOfDirectory(DarwinNotifications::folder).size() == 1 ? "yes" : "no";
+            auto entries = FileManager::contentsOfDirectory(DarwinNotifications::folder);
+            seen["observing"] = std::count_if(entries.begin(), entries.end(), [](auto& name) { return name.ends_with(".fifo"); }) == 1 ? "yes" : "no";
         });
         std::string label = testCase.bundle + " " + testCase.systemVersion;
         EXPECT_EQ(seen["error"], "") << label;
