@@ -39,7 +39,8 @@ std::string shellQuoted(const std::string& text)
 
 SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
 {
-    std::string command = shellQuoted((buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments
+    std::string command = "timeout --kill-after=5 " + std::to_string(simulatorTimeLimitSeconds) + " "
+        + shellQuoted((buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments
         + (errors == StandardError::Captured ? " 2>&1" : " 2>/dev/null");
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
