@@ -6,7 +6,6 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <vector>
 
 namespace platform::DevicePath {
@@ -60,12 +59,15 @@ void pushComponentsInFront(std::deque<std::string>& pending, std::string_view pa
     pending.insert(pending.begin(), components.begin(), components.end());
 }
 
+// None when the entry is no link; empty for a link whose target does not fit.
 std::optional<std::string> linkTarget(int folder, const std::string& name)
 {
     char target[PATH_MAX];
     ssize_t length = readlinkat(folder, name.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<size_t>(length) == sizeof target)
+    if (length < 0)
         return std::nullopt;
+    if (static_cast<size_t>(length) == sizeof target)
+        return std::string();
     return std::string(target, static_cast<size_t>(length));
 }
 
@@ -121,30 +123,29 @@ std::optional<Location> locate(std::string_view devicePath)
             names.push_back(std::move(name));
             continue;
         }
+        // A folder opens as one and a link does not; asking in that order
+        // costs a folder (the common case) one call.
         int here = folders.back().get();
-        struct stat info;
-        if (fstatat(here, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))) {
+        if (FileDescriptor next = openFolder(here, name); next.isOpen()) {
+            folders.push_back(std::move(next));
+            names.push_back(std::move(name));
+            continue;
+        }
+        auto target = errno == ENOENT ? std::nullopt : linkTarget(here, name);
+        if (!target) {
+            // Missing, or neither folder nor link (a file, a FIFO...).
             if (pending.empty())
                 return Location { std::move(folders.back()), name, hostPath(name) };
             names.push_back(std::move(name));
             continue;
         }
-        if (S_ISLNK(info.st_mode)) {
-            auto target = linkTarget(here, name);
-            if (++links > maximumLinks || !target)
-                return std::nullopt;
-            pushComponentsInFront(pending, *target);
-            if ((*target)[0] == '/') {
-                names.clear();
-                folders.resize(1);
-            }
-            continue;
-        }
-        FileDescriptor next = openFolder(here, name);
-        if (!next.isOpen())
+        if (++links > maximumLinks || target->empty())
             return std::nullopt;
-        folders.push_back(std::move(next));
-        names.push_back(std::move(name));
+        pushComponentsInFront(pending, *target);
+        if ((*target)[0] == '/') {
+            names.clear();
+            folders.resize(1);
+        }
     }
 
     if (names.empty())
