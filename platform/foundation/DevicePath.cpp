@@ -126,12 +126,14 @@ std::optional<Location> locate(std::string_view devicePath)
         // A folder opens as one and a link does not; asking in that order
         // costs a folder (the common case) one call.
         int here = folders.back().get();
-        if (FileDescriptor next = openFolder(here, name); next.isOpen()) {
+        FileDescriptor next = openFolder(here, name);
+        if (next.isOpen()) {
             folders.push_back(std::move(next));
             names.push_back(std::move(name));
             continue;
         }
-        auto target = errno == ENOENT ? std::nullopt : linkTarget(here, name);
+        int openError = errno;
+        auto target = openError == ENOENT ? std::nullopt : linkTarget(here, name);
         if (!target) {
             // Missing, or neither folder nor link (a file, a FIFO...).
             if (pending.empty())
