@@ -1,7 +1,7 @@
 // inspect --bundle ID: what the library finds and hooks in a process of that
 // bundle identifier.
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
 #include "sim/Boot.h"

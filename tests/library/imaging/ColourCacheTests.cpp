@@ -199,6 +199,23 @@ TEST_F(ColourCacheTest, MissingFolderCachesNothing)
     }
 }
 
+TEST_F(ColourCacheTest, CacheFolderLinkedOutOfTheRootIsNotWrittenThrough)
+{
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string up;
+    for (int i = 0; i < 32; ++i)
+        up += "../";
+    for (auto& target : { outside, up + outside.substr(1) }) {
+        std::filesystem::remove_all(m_root.hostPath(cacheFolder));
+        std::filesystem::create_symlink(target, m_root.hostPath(cacheFolder));
+        for (PremultipliedRgba pixel : { darkBlue, darkBlue })
+            expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        EXPECT_TRUE(std::filesystem::is_empty(outside)) << target;
+    }
+    std::filesystem::remove_all(outside);
+}
+
 // A folder that cannot be written to. The superuser writes anywhere, so the
 // check runs in a child that drops to an ordinary user when it is one.
 TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
