@@ -87,9 +87,14 @@ void ViewController::setView(Ref<View> view)
     m_view = std::move(view);
 }
 
+Ref<NavigationController> ViewController::navigationController() const
+{
+    return cast<NavigationController>(m_navigationController.get());
+}
+
 void ViewController::setNavigationController(NavigationController* controller)
 {
-    m_navigationController = WeakReference<NavigationController>(controller);
+    m_navigationController = WeakReference<Object>(controller);
 }
 
 const Ref<NavigationItem>& ViewController::navigationItem()

@@ -39,7 +39,7 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
 
-    Ref<NavigationController> navigationController() const { return m_navigationController.get(); }
+    Ref<NavigationController> navigationController() const;
     void setNavigationController(NavigationController*);
     const Ref<NavigationItem>& navigationItem();
 
@@ -53,7 +53,7 @@ public:
 private:
     Ref<View> m_view;
     std::string m_title;
-    WeakReference<NavigationController> m_navigationController;
+    WeakReference<Object> m_navigationController;
     Ref<NavigationItem> m_navigationItem;
     Ref<ViewController> m_presented;
     ViewController* m_presenting = nullptr;
