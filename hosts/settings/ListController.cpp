@@ -260,7 +260,7 @@ std::vector<Ref<Specifier>> ListController::loadSpecifiersFromPlist(const std::s
 
 Ref<Specifier> ListController::specifierForID(const std::string& identifier)
 {
-    for (auto& row : specifiers()) {
+    for (auto& row : cachedSpecifiers()) {
         if (row->identifier() == identifier)
             return row;
     }
@@ -269,7 +269,7 @@ Ref<Specifier> ListController::specifierForID(const std::string& identifier)
 
 long ListController::indexOfSpecifierID(const std::string& identifier)
 {
-    auto rows = specifiers();
+    auto rows = cachedSpecifiers();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i]->identifier() == identifier)
             return long(i);
@@ -279,7 +279,7 @@ long ListController::indexOfSpecifierID(const std::string& identifier)
 
 long ListController::indexOfSpecifier(const Specifier* specifier)
 {
-    auto rows = specifiers();
+    auto rows = cachedSpecifiers();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].get() == specifier)
             return long(i);

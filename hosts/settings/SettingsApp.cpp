@@ -133,8 +133,7 @@ void SettingsApp::boot()
         page->setTitle("Settings");
     Id root = send<Id>(send<Id>(rootControllerClass(), "alloc"), "initWithRootViewController:", list);
     m_navigation = cast<NavigationController>(root);
-    m_navigation->view()->setFrame(m_window->bounds());
-    m_window->addSubview(m_navigation->view());
+    m_window->setRootViewController(root);
     m_window->makeKeyAndVisible();
     RunLoop::main().runFor(0);
 }
