@@ -76,7 +76,7 @@ Id rootSpecifiers(Id self)
     Id share = send<Id>(send<Id>(objc_getClass("UIBarButtonItem"), "alloc"), "initWithImage:style:target:action:", heart, plainStyle, self, "composeTweet");
     send(send<Id>(self, "navigationItem"), "setRightBarButtonItem:", share);
 
-    Id rows = send<Id>(self, "loadSpecifiersFromPlistName:target:", "TessalinePrefs", self);
+    Id rows = send<Id>(self, "loadSpecifiersFromPlistName:target:", text("TessalinePrefs"), self);
     setIvarNamed(self, "_specifiers", rows);
 
     std::vector<Id> names;
@@ -89,9 +89,9 @@ Id rootSpecifiers(Id self)
         send(list->objectAtIndex(6), "setValues:titles:", themes, themes);
     }
 
-    Id copyright = send<Id>(self, "specifierForID:", "copyright");
-    if (auto footer = stringValue(send<Id>(copyright, "propertyForKey:", "footerText")))
-        send(copyright, "setProperty:forKey:", Id(String::make(footerWithVersion(*footer, versionString))), "footerText");
+    Id copyright = send<Id>(self, "specifierForID:", text("copyright"));
+    if (auto footer = stringValue(send<Id>(copyright, "propertyForKey:", text("footerText"))))
+        send(copyright, "setProperty:forKey:", text(footerWithVersion(*footer, versionString)), text("footerText"));
     return ivarNamed(self, "_specifiers");
 }
 
@@ -104,7 +104,7 @@ Id presentingController()
 void showError(const Id& page, const char* message)
 {
     Id alert = send<Id>(send<Id>(objc_getClass("UIAlertView"), "alloc"), "initWithTitle:message:delegate:cancelButtonTitle:otherButtonTitles:",
-        "Error", message, page, "OK", Id());
+        text("Error"), text(message), page, text("OK"), Id());
     send(alert, "show");
 }
 
@@ -126,7 +126,7 @@ void composeTweet(Id self)
         return;
     }
     Id composer = send<Id>(composerClass, "composeViewControllerForServiceType:", serviceType);
-    send<bool>(composer, "setInitialText:", tweetText);
+    send<bool>(composer, "setInitialText:", text(tweetText));
     present(self, composer);
 }
 
@@ -155,11 +155,11 @@ void openTwitterLink(Id)
 {
     Id application = send<Id>(objc_getClass("UIApplication"), "sharedApplication");
     Class* urlClass = objc_getClass("NSURL");
-    Id app = send<Id>(urlClass, "URLWithString:", "twitter:///user?screen_name=" TESSALINE_PROFILE_HANDLE);
+    Id app = send<Id>(urlClass, "URLWithString:", text("twitter:///user?screen_name=" TESSALINE_PROFILE_HANDLE));
     if (send<bool>(application, "canOpenURL:", app))
         send<bool>(application, "openURL:", app);
     else
-        send<bool>(application, "openURL:", send<Id>(urlClass, "URLWithString:", TESSALINE_PROFILE_WEB_URL));
+        send<bool>(application, "openURL:", send<Id>(urlClass, "URLWithString:", text(TESSALINE_PROFILE_WEB_URL)));
 }
 
 Id bannerCellInit(Id self, long, Id reuseIdentifier, Id specifier)

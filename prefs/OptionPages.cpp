@@ -25,7 +25,7 @@ bool cacheIsFilled(const Id& self)
 
 Id loadRows(const Id& self, const char* file)
 {
-    return send<Id>(self, "loadSpecifiersFromPlistName:target:", file, self);
+    return send<Id>(self, "loadSpecifiersFromPlistName:target:", text(file), self);
 }
 
 // Row n of a new load of the page's description file; nil past its end.
@@ -37,7 +37,7 @@ Id freshRow(const Id& self, const char* file, size_t n)
 
 bool switchIsOn(const Id& self, const char* identifier)
 {
-    Id row = send<Id>(self, "specifierForID:", identifier);
+    Id row = send<Id>(self, "specifierForID:", text(identifier));
     return row && boolValue(send<Id>(self, "readPreferenceValue:", row));
 }
 
@@ -49,12 +49,12 @@ void store(const Id& self, const Id& value, const Id& row)
 
 void storeOff(const Id& self, const char* identifier)
 {
-    store(self, Number::make(int64_t(0)), send<Id>(self, "specifierForID:", identifier));
+    store(self, Number::make(int64_t(0)), send<Id>(self, "specifierForID:", text(identifier)));
 }
 
 void removeRow(const Id& self, const char* identifier)
 {
-    Id row = send<Id>(self, "specifierForID:", identifier);
+    Id row = send<Id>(self, "specifierForID:", text(identifier));
     if (row)
         send(self, "removeSpecifier:animated:", row, true);
 }
@@ -156,7 +156,7 @@ void musicSetArtworkAsWall(Id self, Id value, Id row)
     store(self, value, row);
     if (boolValue(value)) {
         storeOff(self, "colourFromArtwork");
-        Id after = send<Id>(self, "specifierForID:", "ArtworkBG");
+        Id after = send<Id>(self, "specifierForID:", text("ArtworkBG"));
         Id inserted = freshRow(self, "MusicOtherPrefs", 3);
         if (after && inserted)
             send(self, "insertSpecifier:afterSpecifier:animated:", inserted, after, true);
@@ -171,7 +171,7 @@ void musicSetUseArtworkColours(Id self, Id value, Id row)
     store(self, value, row);
     if (boolValue(value)) {
         storeOff(self, "ArtworkBG");
-        long position = send<long>(self, "indexOfSpecifierID:", "BackgroundMode");
+        long position = send<long>(self, "indexOfSpecifierID:", text("BackgroundMode"));
         if (position == 3 || position == 4)
             removeRow(self, "BackgroundMode");
     }

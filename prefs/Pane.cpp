@@ -1,5 +1,6 @@
 #include "prefs/Pane.h"
 
+#include "platform/foundation/String.h"
 #include "platform/foundation/SystemCalls.h"
 #include "platform/runtime/Message.h"
 
@@ -28,6 +29,11 @@ void HSVColorFromUIColorForExport(const Ref<Color>&, HRHSVColor*);
 Ref<Color> paneTint()
 {
     return Color::rgba(52 / 255.0, 170 / 255.0, 220 / 255.0, 1);
+}
+
+Id text(const std::string& value)
+{
+    return String::make(value);
 }
 
 Class* frameworkClass(const char* name)

@@ -27,6 +27,8 @@ constexpr const char* versionString = "1.3.4";
 // Red 52, green 170, blue 220.
 platform::Ref<platform::Color> paneTint();
 platform::Class* frameworkClass(const char* name);
+// A text as the framework's messages take it, a string object.
+platform::Id text(const std::string&);
 
 // Each part of the pane defines its classes when the bundle loads, in this
 // order (base classes first).

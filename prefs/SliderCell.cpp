@@ -42,7 +42,7 @@ void presentPopup(Id self)
 {
     Id row = send<Id>(self, "specifier");
     Id alert = send<Id>(send<Id>(objc_getClass("UIAlertView"), "alloc"), "initWithTitle:message:delegate:cancelButtonTitle:otherButtonTitles:",
-        send<Id>(row, "name"), "Enter value", self, "Cancel", "Enter");
+        send<Id>(row, "name"), text("Enter value"), self, text("Cancel"), text("Enter"));
     send(alert, "setAlertViewStyle:", plainTextInput);
     send(alert, "show");
     Id field = send<Id>(alert, "textFieldAtIndex:", 0L);
@@ -76,8 +76,8 @@ void typeMinus(Id self)
     if (!alert)
         return;
     Id field = send<Id>(alert, "textFieldAtIndex:", 0L);
-    std::string text = stringValue(send<Id>(field, "text")).value_or("");
-    send(field, "setText:", Id(String::make(text + "-")));
+    std::string typed = stringValue(send<Id>(field, "text")).value_or("");
+    send(field, "setText:", tessaline::prefs::text(typed + "-"));
 }
 
 void alertClicked(Id self, Id alert, long index)

@@ -184,6 +184,6 @@ void NavigationBar::layoutSubviews()
     m_titleLabel->setFrame({ side + 4, top, std::max(0.0, width - 2 * (side + 4)), barHeight });
 }
 
-[[maybe_unused]] static Class* const registered = NavigationBar::staticClass();
+[[maybe_unused]] static Class* const registered[] = { BarButtonItem::staticClass(), NavigationItem::staticClass(), NavigationBar::staticClass() };
 
 }

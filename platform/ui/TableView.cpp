@@ -93,6 +93,9 @@ void TableView::reloadData()
     Id keep = m_delegate.get();
     auto* source = dataSource();
     double width = bounds().width();
+    // The rows are laid out at the table's width: the content view must have
+    // it first, or their flexible width would grow with it afterwards.
+    m_content->setFrame({ 0, -m_contentOffset, width, m_content->frame().height() });
     double y = 0;
     long sections = source ? std::max(0L, source->numberOfSections()) : 0;
     for (long section = 0; section < sections; ++section) {
