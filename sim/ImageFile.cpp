@@ -1,6 +1,7 @@
 #include "sim/ImageFile.h"
 
 #include "platform/graphics/ImageCodec.h"
+#include "sim/Verb.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,7 @@
 
 namespace sim {
 
-platform::Ref<platform::Image> readImageFile(const std::string& hostPath, std::string& error)
+platform::Ref<platform::Image> readImageFile(const std::string& hostPath)
 {
     std::error_code fileError;
     std::ifstream in;
@@ -18,15 +19,13 @@ platform::Ref<platform::Image> readImageFile(const std::string& hostPath, std::s
     std::vector<uint8_t> bytes;
     if (in)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        error = "cannot read '" + hostPath + "'";
-        return nullptr;
-    }
+    if (!in.is_open() || in.bad())
+        throw VerbError::failure("cannot read '" + hostPath + "'");
     double scale = hostPath.find("@2x.") != std::string::npos ? 2 : 1;
-    auto image = platform::ImageCodec::decode(bytes.data(), bytes.size(), scale);
-    if (!image)
-        error = "'" + hostPath + "' is not an image that can be decoded";
-    return image;
+    auto decoded = platform::ImageCodec::decode(bytes.data(), bytes.size(), scale);
+    if (!decoded)
+        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.error().reason);
+    return decoded.image();
 }
 
 }

@@ -114,7 +114,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded as a PNG or JPEG image", "error: iPhone/Mask.png: cannot be decoded as a PNG or JPEG image" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },
@@ -204,7 +204,7 @@ int greyAt(const fs::path& png, uint32_t x, uint32_t y)
 {
     std::ifstream in(png, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = ImageCodec::decode(bytes.data(), bytes.size());
+    auto image = ImageCodec::decode(bytes.data(), bytes.size()).image();
     if (!image || !image->bitmap() || x >= image->bitmap()->width() || y >= image->bitmap()->height())
         return -1;
     return image->bitmap()->row(y)[x * 4];

@@ -63,7 +63,7 @@ void putBigEndian(uint8_t* at, uint32_t value)
 
 Ref<Image> decode(const std::vector<uint8_t>& bytes)
 {
-    return ImageCodec::decode(bytes.data(), bytes.size());
+    return ImageCodec::decode(bytes.data(), bytes.size()).image();
 }
 
 TEST(ImageCodecTest, PNGRoundTripKeepsPremultipliedPixelsExactly)
@@ -239,11 +239,11 @@ TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
     root.writeFile("/Library/Tessaline/art.png", contents);
     root.writeFile("/Library/Tessaline/art@2x.png", contents);
 
-    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png");
+    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png").image();
     ASSERT_TRUE(plain);
     EXPECT_EQ(1.0, plain->scale());
     EXPECT_EQ((Size { 64, 32 }), plain->size());
-    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png");
+    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png").image();
     ASSERT_TRUE(retina);
     EXPECT_EQ(2.0, retina->scale());
     EXPECT_EQ((Size { 32, 16 }), retina->size());
