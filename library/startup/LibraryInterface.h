@@ -8,11 +8,14 @@
 // global then goes through a pointer of the type the library declares, so the
 // compiler checks it. The globals keep their own exported names as well.
 //
-// To offer another global or function, add one row to the list below: the
-// name the table gives it, then the library's own declaration (whose header
-// is included here). The table's field, its filling in the library and the
-// check that both sides were built with the same rows all follow from the row.
-// Bump libraryInterfaceVersion only for what the rows cannot show: a row that
+// To offer another global or function, add one row to the globals' or the
+// functions' list below: the name the table gives it, then the library's own
+// declaration, whose header is included here. For the lock screen's artwork,
+// declared extern "C" in its subsystem's header and defined in its source:
+//     row(currentArtwork, ::currentArtwork)
+// The table's field, its filling in the library and the check that both
+// sides were built with the same rows all follow from the row. Bump
+// libraryInterfaceVersion only for what the rows cannot show: a row that
 // keeps its type but changes its meaning, or a change inside a type the rows
 // carry (ThemeMetrics, CoverGeometry, ...).
 
@@ -29,18 +32,20 @@
 #include <string>
 #include <typeinfo>
 
-// row(name in the table, the library's declaration)
-#define TESSALINE_LIBRARY_INTERFACE(row)                                  \
-    /* the shared globals */                                              \
-    row(deviceName, ::deviceName)                                         \
-    row(preferences, ::preferences)                                       \
-    row(selectedThemeName, ::selectedThemeName)                           \
-    row(musicSelectedThemeName, ::musicSelectedThemeName)                 \
-    row(isAtLeast71, ::isAtLeast71)                                       \
-    row(IDNumberObject, ::IDNumberObject)                                 \
-    row(musicCurrentArtwork, ::musicCurrentArtwork)                       \
-    row(_wallpaperView, ::_wallpaperView)                                 \
-    /* functions */                                                       \
+// row(name in the table, the library's declaration). A global's row gives
+// the table a pointer to the global, under the global's own exported name.
+#define TESSALINE_LIBRARY_GLOBALS(row)                    \
+    row(deviceName, ::deviceName)                         \
+    row(preferences, ::preferences)                       \
+    row(selectedThemeName, ::selectedThemeName)           \
+    row(musicSelectedThemeName, ::musicSelectedThemeName) \
+    row(isAtLeast71, ::isAtLeast71)                       \
+    row(IDNumberObject, ::IDNumberObject)                 \
+    row(musicCurrentArtwork, ::musicCurrentArtwork)       \
+    row(_wallpaperView, ::_wallpaperView)
+
+// A function's row gives the table the function.
+#define TESSALINE_LIBRARY_FUNCTIONS(row)                                  \
     row(colourHexString, ::colourHexString)                               \
     row(colourFromHexString, ::colourFromHexString)                       \
     row(installedThemes, tessaline::installedThemes)                      \
@@ -49,11 +54,12 @@
     row(coverGeometry, tessaline::coverGeometry)                          \
     row(lockScreenCoverOffsets, tessaline::lockScreenCoverOffsets)
 
+#define TESSALINE_LIBRARY_INTERFACE(row) TESSALINE_LIBRARY_GLOBALS(row) TESSALINE_LIBRARY_FUNCTIONS(row)
+
 namespace tessaline {
 
 inline constexpr uint32_t libraryInterfaceVersion = 1;
 
-// A global's row points at the global, a function's row is the function.
 struct LibraryInterface {
     // These two come first and never move, so that a program can tell a
     // table of another build before it touches any row.
