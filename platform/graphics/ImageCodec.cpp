@@ -153,12 +153,12 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* byte
 // libjpeg says nothing reliable about where a stream ended (a cut inside the
 // tables reads as a missing marker), so a failed stream without its end
 // marker counts as cut short.
-DecodeError jpegFailure(void* handle, const uint8_t* bytes, size_t length)
+DecodeError jpegFailure(const uint8_t* bytes, size_t length, const char* libraryMessage)
 {
     bool ended = length >= 2 && bytes[length - 2] == 0xff && bytes[length - 1] == 0xd9;
     if (!ended)
         return truncated();
-    return failure(DecodeError::Kind::Corrupt, std::string("corrupt JPEG data (") + tjGetErrorStr2(handle) + ")");
+    return failure(DecodeError::Kind::Corrupt, std::string("corrupt JPEG data (") + libraryMessage + ")");
 }
 
 // A stream the library can only finish with a warning (one cut short, whose
@@ -180,15 +180,17 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* byt
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(handle.get(), bytes, static_cast<unsigned long>(length), &width, &height, &subsampling, &colourspace) != 0 || width <= 0 || height <= 0)
-        return jpegFailure(handle.get(), bytes, length);
+    if (tjDecompressHeader3(handle.get(), bytes, static_cast<unsigned long>(length), &width, &height, &subsampling, &colourspace) != 0)
+        return jpegFailure(bytes, length, tjGetErrorStr2(handle.get()));
+    if (width <= 0 || height <= 0)
+        return jpegFailure(bytes, length, "no frame header");
     auto allocated = allocateFor(uint64_t(width), uint64_t(height));
     if (auto* refused = std::get_if<DecodeError>(&allocated))
         return *refused;
     auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
     int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes, static_cast<unsigned long>(length), bitmap->data(), width, int(bitmap->stride()), height, TJPF_RGBA, flags) != 0)
-        return jpegFailure(handle.get(), bytes, length);
+        return jpegFailure(bytes, length, tjGetErrorStr2(handle.get()));
     // TJPF_RGBA writes alpha 255, so the pixels are premultiplied as they are.
     return bitmap;
 }

@@ -14,12 +14,12 @@ using namespace platform;
 
 namespace {
 
-// The library's globals as this process has them; with no library loaded,
-// every one reads as nil.
+// A global of the library as this process has it; with no library loaded
+// (no global), nil.
 template<typename T>
-std::string textOf(const tessaline::LibraryInterface* library, Ref<T>* tessaline::LibraryInterface::*global)
+std::string textOf(const Ref<T>* global)
 {
-    return library && *(library->*global) ? (*(library->*global))->description() : "nil";
+    return global && *global ? (*global)->description() : "nil";
 }
 
 void printPreferencesLine(const tessaline::LibraryInterface* library)
@@ -30,8 +30,8 @@ void printPreferencesLine(const tessaline::LibraryInterface* library)
 
 void printThemeNameLines(const tessaline::LibraryInterface* library)
 {
-    std::cout << "selectedThemeName: " << textOf(library, &tessaline::LibraryInterface::selectedThemeName) << "\n";
-    std::cout << "musicSelectedThemeName: " << textOf(library, &tessaline::LibraryInterface::musicSelectedThemeName) << "\n";
+    std::cout << "selectedThemeName: " << textOf(library ? library->selectedThemeName : nullptr) << "\n";
+    std::cout << "musicSelectedThemeName: " << textOf(library ? library->musicSelectedThemeName : nullptr) << "\n";
 }
 
 void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
@@ -62,7 +62,7 @@ sim::VerbRunner configure(CLI::App& command)
         auto* library = sim::loadedLibrary();
         std::cout << "bundle: " << *bundle << "\n";
         std::cout << "loaded: " << joined(loaded) << "\n";
-        std::cout << "deviceName: " << textOf(library, &tessaline::LibraryInterface::deviceName) << "\n";
+        std::cout << "deviceName: " << textOf(library ? library->deviceName : nullptr) << "\n";
         std::cout << "isAtLeast71: " << (library && *library->isAtLeast71 ? "true" : "false") << "\n";
         printPreferencesLine(library);
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
