@@ -1,7 +1,7 @@
 #include "sim/Boot.h"
 
 #include "platform/foundation/MainBundle.h"
-#include "platform/runtime/TweakLoader.h"
+#include "platform/foundation/TweakLoader.h"
 
 namespace sim {
 

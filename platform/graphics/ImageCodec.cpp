@@ -232,7 +232,7 @@ DecodeResult decode(const uint8_t* bytes, size_t length, double scale)
 
 DecodeResult decodeFile(std::string_view devicePath)
 {
-    auto contents = FileManager::contentsAtPath(devicePath);
+    auto contents = FileManager::readRegularFile(devicePath, maximumFileBytes);
     if (!contents)
         return failure(DecodeError::Kind::Unreadable, "no file that can be read there");
     return decode(contents->data(), contents->size(), scaleOfFileName(devicePath));

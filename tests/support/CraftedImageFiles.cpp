@@ -1,8 +1,8 @@
 #include "CraftedImageFiles.h"
 
+#include "Pixels.h"
 #include "platform/graphics/ImageCodec.h"
 
-#include <functional>
 #include <stdexcept>
 
 namespace testing_support {
@@ -28,34 +28,11 @@ void putBigEndian(uint8_t* at, uint32_t value)
     at[3] = uint8_t(value);
 }
 
-std::shared_ptr<platform::Bitmap> opaqueBitmap(uint32_t width, uint32_t height, const std::function<uint8_t(uint32_t x, uint32_t y, size_t channel)>& level)
-{
-    auto bitmap = platform::Bitmap::allocate(width, height);
-    if (!bitmap)
-        throw std::invalid_argument("no bitmap of that size");
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint8_t* pixel = bitmap->row(y) + size_t(x) * 4;
-            for (size_t c = 0; c < 3; ++c)
-                pixel[c] = level(x, y, c);
-            pixel[3] = 255;
-        }
-    }
-    return bitmap;
-}
-
 }
 
 std::vector<uint8_t> greyPNG(uint32_t width, uint32_t height, uint8_t grey)
 {
-    auto image = platform::Image::withBitmap(opaqueBitmap(width, height, [grey](uint32_t, uint32_t, size_t) { return grey; }), 1);
-    return platform::ImageCodec::encodePNG(*image).value();
-}
-
-std::vector<uint8_t> patternedJPEG(uint32_t width, uint32_t height)
-{
-    auto image = platform::Image::withBitmap(opaqueBitmap(width, height, [](uint32_t x, uint32_t y, size_t c) { return uint8_t(c == 0 ? x * 7 : c == 1 ? y * 5 : (x ^ y)); }), 1);
-    return platform::ImageCodec::encodeJPEG(*image, 0.9).value();
+    return platform::ImageCodec::encodePNG(*solidImage(width, height, opaqueGrey(grey))).value();
 }
 
 std::vector<uint8_t> claimingPNGSize(std::vector<uint8_t> png, uint32_t width, uint32_t height)

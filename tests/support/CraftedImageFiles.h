@@ -9,8 +9,6 @@ namespace testing_support {
 
 // A w × h PNG of one opaque grey.
 std::vector<uint8_t> greyPNG(uint32_t width, uint32_t height, uint8_t grey = 128);
-// A w × h JPEG with some structure (a flat picture compresses to almost nothing).
-std::vector<uint8_t> patternedJPEG(uint32_t width, uint32_t height);
 // The PNG with its header claiming another size, its checksum made right
 // again, as a crafted file would be.
 std::vector<uint8_t> claimingPNGSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);
