@@ -4,11 +4,8 @@
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/SLColorArt.h"
 #include "library/startup/TrackIdentifier.h"
-#include "platform/foundation/DevicePath.h"
-#include "platform/foundation/FileManager.h"
-
-#include <filesystem>
-#include <sys/stat.h>
+#include "platform/foundation/FileVersion.h"
+#include "platform/foundation/PropertyList.h"
 
 using namespace platform;
 
@@ -16,84 +13,103 @@ namespace tessaline::imaging {
 
 namespace {
 
-// What tells one version of the cache file from another without reading it:
-// a replacement by rename changes the inode, a rewrite in place the size or
-// the modification time.
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    time_t modifiedSeconds;
-    long modifiedNanoseconds;
-    bool operator==(const FileIdentity&) const = default;
-};
+// A store that meets another writer's version at every turn is given up
+// after this many rounds; each round means another writer wrote, so it only
+// ends a pathological contention.
+constexpr int replaceRounds = 100;
 
-std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileIdentity { info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec };
-}
-
-// The records of the cache file, kept between resolutions for as long as the
-// file keeps its identity, so that a hit costs a stat and a lookup instead of
-// a parse of the whole file. The file stays the truth: any change to it, by
-// this process or another, makes the next resolution read it again.
+// The entries of the cache file, kept between resolutions for as long as the
+// file is the very version they came from (held open, so that this has an
+// exact answer), so that a hit costs a stat and a lookup instead of a parse
+// of the whole file. The file stays the truth: any other version, by this
+// process or another, is read again.
+//
+// No lock is taken, yet no writer's record is lost: a write swaps the new
+// file with the one in place and looks at what it displaced; when that is
+// not the version the write was made from, another writer's replacement
+// came in between, and its entries are merged and the file written again.
 class ColourCacheMemory {
 public:
     ColourRecords& records()
     {
-        auto path = DevicePath::resolve(colourCachePath);
-        auto identity = path ? identityOf(*path) : std::nullopt;
-        if (!identity) {
-            forget();
-            return m_records;
-        }
-        if (m_identity && *m_identity == *identity && m_path == *path)
-            return m_records;
-        forget();
-        m_path = *path;
-        auto bytes = FileManager::contentsAtPath(colourCachePath);
-        if (bytes)
-            m_records = ColourCacheFile::parse(bytes->data(), bytes->size());
-        // Replaced while it was read: what was read may be either version,
-        // so it is not trusted past this resolution.
-        if (identityOf(*path) == identity)
-            m_identity = identity;
+        if (!m_version || !m_version->isCurrent(colourCachePath))
+            readFile();
         return m_records;
     }
 
     void store(const std::string& identifier, ColourRecord record)
     {
-        m_records.insert_or_assign(identifier, std::move(record));
-        std::string xml = ColourCacheFile::toXML(m_records);
-        if (!FileManager::writeAtomically(colourCachePath, xml.data(), xml.size())) {
-            // The file is as it was; the next resolution reads it again and
-            // so analyses this track again.
-            forget();
-            return;
+        records().insert_or_assign(identifier, std::move(record));
+        // Whole files that writers which died left behind may hold records
+        // the file lacks; they go once what is written holds them.
+        auto leftovers = FileReplacement::abandonedTemporaries(colourCachePath);
+        for (auto& leftover : leftovers)
+            merge(FileVersion::open(leftover), nullptr);
+
+        for (int round = 0; round < replaceRounds; ++round) {
+            auto xml = ColourCacheFile::toXML(m_records);
+            auto outcome = xml ? FileReplacement::replace(colourCachePath, *xml, m_version ? &*m_version : nullptr) : FileReplacement::Outcome {};
+            if (!outcome.written && !outcome.unmerged) {
+                // The file is as it was; the next resolution reads it again
+                // and so analyses this track again.
+                forget();
+                return;
+            }
+            if (outcome.written) {
+                m_version = std::move(outcome.written);
+                for (auto& leftover : leftovers)
+                    FileReplacement::removeTemporary(leftover);
+                leftovers.clear();
+            }
+            if (!outcome.unmerged)
+                return;
+            if (!outcome.unmergedTemporary.empty())
+                leftovers.push_back(outcome.unmergedTemporary);
+            merge(outcome.unmerged, &identifier);
+            if (!outcome.written)
+                m_version = std::move(outcome.unmerged);
         }
-        auto path = DevicePath::resolve(colourCachePath);
-        auto identity = path ? identityOf(*path) : std::nullopt;
-        m_path = path.value_or(std::filesystem::path());
-        // Another writer may have replaced the file since the rename; a size
-        // that is not ours gives it away, and the file is then read again.
-        if (identity && static_cast<size_t>(identity->size) == xml.size())
-            m_identity = identity;
-        else
-            m_identity.reset();
+        m_version.reset();
     }
 
 private:
+    void readFile()
+    {
+        forget();
+        m_version = FileVersion::open(colourCachePath);
+        if (!m_version)
+            return;
+        // A damaged file reads as empty, and the next write replaces it.
+        auto bytes = m_version->contents(ColourCacheFile::limits.fileBytes);
+        if (auto records = bytes ? ColourCacheFile::parse(bytes->data(), bytes->size()) : std::nullopt)
+            m_records = std::move(*records);
+    }
+
+    // Another writer's entries: newer than those this process read, but for
+    // the one it has just analysed; those only this process has stay.
+    void merge(const std::optional<FileVersion>& theirs, const std::string* ours)
+    {
+        auto bytes = theirs ? theirs->contents(ColourCacheFile::limits.fileBytes) : std::nullopt;
+        auto records = bytes ? ColourCacheFile::parse(bytes->data(), bytes->size()) : std::nullopt;
+        if (!records)
+            return;
+        for (auto& [identifier, entry] : *records) {
+            if (ours && identifier == *ours)
+                continue;
+            if (ours)
+                m_records.insert_or_assign(identifier, std::move(entry));
+            else
+                m_records.try_emplace(identifier, std::move(entry));
+        }
+    }
+
     void forget()
     {
         m_records.clear();
-        m_identity.reset();
+        m_version.reset();
     }
 
-    std::filesystem::path m_path;
-    std::optional<FileIdentity> m_identity;
+    std::optional<FileVersion> m_version;
     ColourRecords m_records;
 };
 
@@ -103,7 +119,7 @@ ColourCacheMemory& cacheMemory()
     return memory;
 }
 
-Ref<Color> colourOfEntry(const std::optional<std::string>& entry)
+Ref<Color> colourOf(const std::optional<std::string>& entry)
 {
     return entry ? colourFromHexText(*entry) : Color::clear();
 }
@@ -120,11 +136,10 @@ ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkCha
         identifier = trackIdentifier->description();
 
     auto found = identifier ? records.find(*identifier) : records.end();
+    auto record = found != records.end() ? ColourCacheFile::coloursOf(found->second) : std::nullopt;
     bool sameTrackChanged = artworkChangedForSameTrack && *artworkChangedForSameTrack;
-    if (found != records.end() && !sameTrackChanged) {
-        const ColourRecord& record = found->second;
-        return { colourOfEntry(record.primary), colourOfEntry(record.secondary), colourOfEntry(record.background) };
-    }
+    if (record && !sameTrackChanged)
+        return { colourOf(record->primary), colourOf(record->secondary), colourOf(record->background) };
 
     if (artworkChangedForSameTrack)
         *artworkChangedForSameTrack = false;
@@ -133,7 +148,7 @@ ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkCha
     // An identifier the file cannot carry is treated as none: the track is
     // analysed each time rather than written into a record that would read
     // back under another name.
-    if (identifier && ColourCacheFile::isRepresentable(*identifier))
+    if (identifier && PropertyList::isWritableText(*identifier))
         memory.store(*identifier, { colourHexText(colours.primary), colourHexText(colours.secondary), colourHexText(colours.background) });
     return colours;
 }

@@ -279,18 +279,4 @@ TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
         " padded  #1f2f7f\n1 #1f2f7f\n]]> #1f2f7f\na&b<c>d #1f2f7f\nline\\nbreak #1f2f7f\n\\xdcn\\xefc\\xf8d\\xe9 \\u2713 #1f2f7f\n");
 }
 
-TEST(ColourCacheFileFormat, RepresentableTexts)
-{
-    struct Case {
-        std::string text;
-        bool representable;
-    } cases[] = {
-        { "1234", true }, { "tab\tand\nnewline", true }, { "\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80", true }, { "", true },
-        { "carriage\rreturn", false }, { std::string("nul\0", 4), false }, { "\x1f", false },
-        { "\xc3", false }, { "\xc0\xaf", false }, { "\xed\xa0\x80", false }, { "\xef\xbf\xbe", false }, { "\xf4\x90\x80\x80", false },
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(ColourCacheFile::isRepresentable(c.text), c.representable) << testing::PrintToString(c.text);
-}
-
 }

@@ -466,3 +466,20 @@ TEST(PropertyListWriter, WritesDatesOfEveryYear)
         EXPECT_EQ(read->secondsSinceReferenceDate(), std::floor(seconds)) << text;
     }
 }
+
+TEST(PropertyListText, ValidTexts)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        { "1234", true }, { "tab\tand\nnewline", true }, { "carriage\rreturn", true }, { "", true },
+        { "\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80", true }, { "\xf4\x8f\xbf\xbd", true }, { "\xef\xbf\xbd", true },
+        { std::string("nul\0", 4), false }, { "\x1f", false }, { "\x7f", true },
+        { "\xc3", false }, { "\xc0\xaf", false }, { "\xe0\x80\xaf", false }, { "\xed\xa0\x80", false },
+        { "\xef\xbf\xbe", false }, { "\xef\xbf\xbf", false }, { "\xf4\x90\x80\x80", false }, { "\x80", false },
+        { "\xf5\x80\x80\x80", false }, { "\xf8\x88\x80\x80\x80", false }, { "\xfe", false }, { "\xff", false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(PropertyList::isWritableText(c.text), c.valid) << testing::PrintToString(c.text);
+}
