@@ -4,8 +4,14 @@
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/SLColorArt.h"
 #include "library/startup/TrackIdentifier.h"
+#include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileVersion.h"
 #include "platform/foundation/PropertyList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -13,27 +19,46 @@ namespace tessaline::imaging {
 
 namespace {
 
-// A store that meets another writer's version at every turn is given up
-// after this many rounds; each round means another writer wrote, so it only
-// ends a pathological contention.
+// A store that meets other writers' versions at every turn stops after this
+// many rounds (each means another writer wrote in between, so only a
+// pathological contention gets here); what it holds is written by its next
+// store.
 constexpr int replaceRounds = 100;
 
-// The entries of the cache file, kept between resolutions for as long as the
-// file is the very version they came from (held open, so that this has an
-// exact answer), so that a hit costs a stat and a lookup instead of a parse
-// of the whole file. The file stays the truth: any other version, by this
-// process or another, is read again.
+// The entries of the cache file, kept between resolutions, so that a hit
+// costs a stat and a lookup instead of a parse of the whole file. While the
+// file is the very version they were read from or written as (held open, so
+// that this has an exact answer) they are used as they are; another whole
+// version is read and merged in. Records are never removed, so what was once
+// read stays until the file itself goes or is damaged (then every track is
+// new again).
 //
 // No lock is taken, yet no writer's record is lost: a write swaps the new
-// file with the one in place and looks at what it displaced; when that is
-// not the version the write was made from, another writer's replacement
-// came in between, and its entries are merged and the file written again.
+// file with the one in place and looks at what it displaced. When that is
+// not the version the write was made from, another writer's replacement came
+// in between: its entries are merged, and the store goes on until the file in
+// place holds everything this process knows, whether by its own next write
+// or by another writer's (which merges ours in the same way).
 class ColourCacheMemory {
 public:
     ColourRecords& records()
     {
-        if (!m_version || !m_version->isCurrent(colourCachePath))
-            readFile();
+        auto path = DevicePath::resolve(colourCachePath).value_or(std::filesystem::path());
+        if (path != m_path) {
+            forget();
+            m_path = path;
+        }
+        if (m_version && m_version->isCurrent(colourCachePath))
+            return m_records;
+        auto current = FileVersion::open(colourCachePath);
+        if (!current) {
+            forget();
+            return m_records;
+        }
+        // A damaged file reads as empty, and the next write replaces it.
+        if (!merge(*current, nullptr))
+            m_records.clear();
+        m_version = std::move(current);
         return m_records;
     }
 
@@ -41,66 +66,100 @@ public:
     {
         records().insert_or_assign(identifier, std::move(record));
         // Whole files that writers which died left behind may hold records
-        // the file lacks; they go once what is written holds them.
-        auto leftovers = FileReplacement::abandonedTemporaries(colourCachePath);
-        for (auto& leftover : leftovers)
-            merge(FileVersion::open(leftover), nullptr);
+        // the file lacks.
+        for (auto& leftover : FileReplacement::abandonedTemporaries(colourCachePath)) {
+            if (auto version = FileVersion::open(leftover))
+                fillIn(*version);
+            m_leftovers.push_back(leftover);
+        }
 
         for (int round = 0; round < replaceRounds; ++round) {
+            if (round > 0)
+                backOff(round);
             auto xml = ColourCacheFile::toXML(m_records);
             auto outcome = xml ? FileReplacement::replace(colourCachePath, *xml, m_version ? &*m_version : nullptr) : FileReplacement::Outcome {};
             if (!outcome.written && !outcome.unmerged) {
                 // The file is as it was; the next resolution reads it again
                 // and so analyses this track again.
-                forget();
+                m_version.reset();
                 return;
             }
             if (outcome.written) {
                 m_version = std::move(outcome.written);
-                for (auto& leftover : leftovers)
-                    FileReplacement::removeTemporary(leftover);
-                leftovers.clear();
+                removeLeftovers();
             }
             if (!outcome.unmerged)
                 return;
             if (!outcome.unmergedTemporary.empty())
-                leftovers.push_back(outcome.unmergedTemporary);
-            merge(outcome.unmerged, &identifier);
-            if (!outcome.written)
+                m_leftovers.push_back(outcome.unmergedTemporary);
+            merge(*outcome.unmerged, &identifier);
+            if (!outcome.written) {
+                // Found in place: the next write is made from it.
                 m_version = std::move(outcome.unmerged);
+                continue;
+            }
+            // Ours is in place without theirs, unless a writer has replaced
+            // ours since, with everything.
+            if (m_version->isCurrent(colourCachePath))
+                continue;
+            auto current = FileVersion::open(colourCachePath);
+            if (!current)
+                continue;
+            bool holdsEverything = merge(*current, &identifier) == m_records.size();
+            m_version = std::move(current);
+            if (holdsEverything) {
+                removeLeftovers();
+                return;
+            }
         }
         m_version.reset();
     }
 
 private:
-    void readFile()
+    // Two writers that meet keep meeting if they retry in step; a random
+    // pause, longer each round, parts them.
+    void backOff(int round)
     {
-        forget();
-        m_version = FileVersion::open(colourCachePath);
-        if (!m_version)
-            return;
-        // A damaged file reads as empty, and the next write replaces it.
-        auto bytes = m_version->contents(ColourCacheFile::limits.fileBytes);
-        if (auto records = bytes ? ColourCacheFile::parse(bytes->data(), bytes->size()) : std::nullopt)
-            m_records = std::move(*records);
+        std::uniform_int_distribution<int> microseconds(0, 50 << std::min(round, 6));
+        usleep(static_cast<useconds_t>(microseconds(m_random)));
     }
 
-    // Another writer's entries: newer than those this process read, but for
-    // the one it has just analysed; those only this process has stay.
-    void merge(const std::optional<FileVersion>& theirs, const std::string* ours)
+    static std::optional<ColourRecords> recordsOf(const FileVersion& version)
     {
-        auto bytes = theirs ? theirs->contents(ColourCacheFile::limits.fileBytes) : std::nullopt;
-        auto records = bytes ? ColourCacheFile::parse(bytes->data(), bytes->size()) : std::nullopt;
+        auto bytes = version.contents(ColourCacheFile::limits.fileBytes);
+        return bytes ? ColourCacheFile::parse(bytes->data(), bytes->size()) : std::nullopt;
+    }
+
+    // Another writer's entries are newer than those read before, but for
+    // the one this process has just analysed. Answers how many entries the
+    // version holds; nothing when it is damaged.
+    std::optional<size_t> merge(const FileVersion& version, const std::string* ours)
+    {
+        auto records = recordsOf(version);
         if (!records)
-            return;
+            return std::nullopt;
         for (auto& [identifier, entry] : *records) {
-            if (ours && identifier == *ours)
-                continue;
-            if (ours)
+            if (!ours || identifier != *ours)
                 m_records.insert_or_assign(identifier, std::move(entry));
-            else
+        }
+        return records->size();
+    }
+
+    // What a writer that died left: only what nothing newer has.
+    void fillIn(const FileVersion& version)
+    {
+        if (auto records = recordsOf(version)) {
+            for (auto& [identifier, entry] : *records)
                 m_records.try_emplace(identifier, std::move(entry));
         }
+    }
+
+    // Once the file in place holds what they held.
+    void removeLeftovers()
+    {
+        for (auto& leftover : m_leftovers)
+            FileReplacement::removeTemporary(leftover);
+        m_leftovers.clear();
     }
 
     void forget()
@@ -109,8 +168,11 @@ private:
         m_version.reset();
     }
 
+    std::filesystem::path m_path;
     std::optional<FileVersion> m_version;
     ColourRecords m_records;
+    std::vector<std::string> m_leftovers;
+    std::minstd_rand m_random { static_cast<unsigned>(getpid()) };
 };
 
 ColourCacheMemory& cacheMemory()
