@@ -2,9 +2,10 @@
 // the hostile files of the tests, each read to its quiet default, with the
 // reader's peak memory beside the file's length.
 //
-// Peak memory: each case is read once in a child process, and the growth of
-// its peak resident set over the moment before the read (file already in
-// memory) is reported as peak_bytes, with the file's length as file_bytes.
+// Peak memory: each case is read once in a child process whose free heap has
+// been handed back to the system first, and the growth of its peak resident
+// set over the moment before the read (the file already in memory) is
+// reported as peak_bytes, beside the file's length as file_bytes.
 #include "HostilePropertyLists.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "platform/foundation/PropertyList.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +64,9 @@ double peakBytes(Read read)
         return -1;
     pid_t child = fork();
     if (child == 0) {
-        // Peak so far is reset, so the child's own peak is the read's.
+        // Memory the parent freed would otherwise be reused without being
+        // counted; the peak so far is reset, so the child's is the read's.
+        malloc_trim(0);
         FILE* reset = std::fopen("/proc/self/clear_refs", "w");
         if (reset) {
             std::fputs("5", reset);
@@ -81,6 +85,17 @@ double peakBytes(Read read)
     waitpid(child, nullptr, 0);
     return double(grown);
 }
+
+// What the measurement reads for a known amount: 16 MiB, touched.
+void BM_PeakMeasure(benchmark::State& state)
+{
+    for (auto _ : state) { }
+    state.counters["peak_bytes"] = peakBytes([] {
+        std::vector<char> block(16 << 20, 1);
+        benchmark::DoNotOptimize(block.data());
+    });
+}
+BENCHMARK(BM_PeakMeasure)->Iterations(1);
 
 void BM_ReadCacheOurs(benchmark::State& state)
 {
@@ -141,14 +156,23 @@ void BM_WriteCacheOurs(benchmark::State& state)
 }
 BENCHMARK(BM_WriteCacheOurs)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Each hostile file read under the documents' limits and under the cache's
-// (the larger), to its nil.
+// Each hostile file read to its quiet default as a document is read, as the
+// colour cache reads its file (the larger limits, entry by entry), and as a
+// document with no limit on the file's length (so that the other limits are
+// seen to stop the large files).
 void BM_HostileFile(benchmark::State& state)
 {
+    static constexpr const char* ways[] = { ", as a document", ", as the cache", ", as a document of any length" };
+    static constexpr PropertyList::Limits anyLength { SIZE_MAX, PropertyList::documentLimits.depth, PropertyList::documentLimits.objects };
     auto& file = foundation_tests::hostilePropertyLists()[size_t(state.range(0))];
-    const PropertyList::Limits& limits = state.range(1) ? ColourCacheFile::limits : PropertyList::documentLimits;
-    state.SetLabel(std::string(file.name) + (state.range(1) ? ", cache limits" : ", document limits"));
-    auto read = [&] { return PropertyList::parse(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), limits); };
+    auto way = state.range(1);
+    state.SetLabel(std::string(file.name) + ways[way]);
+    auto bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+    auto read = [&] {
+        if (way == 1)
+            return ColourCacheFile::parse(bytes, file.bytes.size()).has_value();
+        return bool(PropertyList::parse(bytes, file.bytes.size(), way == 2 ? anyLength : PropertyList::documentLimits));
+    };
     for (auto _ : state) {
         if (read())
             state.SkipWithError("a hostile file read as a value");
@@ -158,7 +182,7 @@ void BM_HostileFile(benchmark::State& state)
 }
 BENCHMARK(BM_HostileFile)->Apply([](benchmark::internal::Benchmark* cases) {
     for (size_t i = 0; i < foundation_tests::hostilePropertyLists().size(); ++i)
-        cases->Args({ int64_t(i), 0 })->Args({ int64_t(i), 1 });
+        cases->Args({ int64_t(i), 0 })->Args({ int64_t(i), 1 })->Args({ int64_t(i), 2 });
 })->Unit(benchmark::kMicrosecond);
 
 }

@@ -52,7 +52,7 @@ std::optional<ColourRecords> parse(const uint8_t* bytes, size_t length)
 {
     ColourRecords records;
     size_t keptObjects = 0;
-    bool whole = PropertyList::readEntries(bytes, length, limits, [&](std::string identifier, Id value, size_t objects) {
+    bool whole = PropertyList::readEntries(bytes, length, limits, keptObjectsLimit, [&](std::string identifier, Id value, size_t objects) {
         if (auto record = asRecord(value, false)) {
             records.insert_or_assign(records.end(), std::move(identifier), std::move(*record));
             return true;

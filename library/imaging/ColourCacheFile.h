@@ -33,12 +33,13 @@ using ColourRecords = std::map<std::string, ColourEntry, std::less<>>;
 // the string entries "Primary", "Secondary" and "Background".
 namespace ColourCacheFile {
 
-// 10^5 records, years of listening, take about 20 MB; 32 MiB hold 1.6 × 10^5.
-// Records are read into colour strings as they come, so the file is never
-// held as values: a read holds the file, its records (about 1.2 × the file)
-// and at most `keptObjectsLimit` kept values (about 5 MiB).
+// 10^5 records, years of listening, take about 20 MB; 32 MiB hold 1.6 × 10^5
+// (8 objects each, keys included). Records are read into colour strings as
+// they come, so the file is never held as values: a read holds the file, its
+// records (about 1.3 × the file) and at most `keptObjectsLimit` objects of
+// kept values (about 5 MiB), which also bounds any one entry.
 inline constexpr platform::PropertyList::Limits limits { 32 << 20, platform::PropertyList::maximumDepth, 1 << 22 };
-// Objects in the entries that are kept only to be written back.
+// Objects in the entries that are kept only to be written back, together.
 inline constexpr size_t keptObjectsLimit = 1 << 15;
 
 // Any property list (XML or binary) with a dictionary at its top; nullopt

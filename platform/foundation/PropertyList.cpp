@@ -31,11 +31,11 @@ Id parse(const uint8_t* bytes, size_t length, const Limits& limits)
     return builder.take();
 }
 
-bool readEntries(const uint8_t* bytes, size_t length, const Limits& limits, const EntryTaker& take)
+bool readEntries(const uint8_t* bytes, size_t length, const Limits& limits, size_t objectsPerEntry, const EntryTaker& take)
 {
     if (!bytes || length == 0 || length > limits.fileBytes)
         return false;
-    ValueBuilder builder(limits, length, &take);
+    ValueBuilder builder(limits, length, &take, objectsPerEntry);
     return read(bytes, length, builder);
 }
 

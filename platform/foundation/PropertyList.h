@@ -52,8 +52,8 @@ inline constexpr size_t copiedBytesAllowance = 64 << 10;
 // Preferences, theme metrics, row descriptions, filter plists and the device
 // description: files of well under a kilobyte, written by the settings pane
 // or by hand. A read at these limits holds at most the file, twice its length
-// of text, and about 160 bytes for each of the 32,768 objects: at most
-// 3 × the file + 5 MiB.
+// of text, and about 120 bytes for each of the 32,768 objects: at most
+// 3 × the file + 4 MiB (bench/PropertyList.cpp measures it).
 inline constexpr Limits documentLimits { 4 << 20, maximumDepth, 1 << 15 };
 
 Id parse(const uint8_t* bytes, size_t length, const Limits& = documentLimits);
@@ -65,11 +65,12 @@ Ref<Dictionary> readDictionary(std::string_view devicePath, const Limits& = docu
 // For a file too large to hold whole as values (the colour cache): the entries
 // of its top-level dictionary, each handed over as soon as it is whole, in
 // the file's order (a repeated key comes again), with the number of objects
-// its value holds. The value is then the taker's; the taker answers false to
-// stop the read. True when the whole file was read; after false, whatever was
-// taken must be discarded.
+// its value holds, at most `objectsPerEntry` (which bounds what is held at
+// once; `limits.objects` bounds the whole read). The value is then the
+// taker's; the taker answers false to stop the read. True when the whole
+// file was read; after false, whatever was taken must be discarded.
 using EntryTaker = std::function<bool(std::string key, Id value, size_t objects)>;
-bool readEntries(const uint8_t* bytes, size_t length, const Limits&, const EntryTaker&);
+bool readEntries(const uint8_t* bytes, size_t length, const Limits&, size_t objectsPerEntry, const EntryTaker&);
 
 // Whether a string or key can be written (see PropertyListText::isValid).
 bool isWritableText(std::string_view);

@@ -4,10 +4,11 @@
 
 namespace platform::PropertyList {
 
-ValueBuilder::ValueBuilder(const Limits& limits, size_t fileLength, const EntryTaker* taker)
+ValueBuilder::ValueBuilder(const Limits& limits, size_t fileLength, const EntryTaker* taker, size_t objectsPerEntry)
     : m_limits(limits)
     , m_copiedBytesLimit(2 * fileLength + copiedBytesAllowance)
     , m_taker(taker)
+    , m_objectsPerEntry(objectsPerEntry)
 {
     // Never reallocated, so a frame's containers stay where they are.
     m_frames.reserve(std::min(limits.depth, maximumDepth));
@@ -15,7 +16,10 @@ ValueBuilder::ValueBuilder(const Limits& limits, size_t fileLength, const EntryT
 
 bool ValueBuilder::count()
 {
-    return ++m_objects <= m_limits.objects;
+    ++m_objects;
+    if (m_taker && !m_frames.empty() && m_frames.size() + m_frames[0].hasKey > 1 && m_objects - m_entryStart > m_objectsPerEntry)
+        return false;
+    return m_objects <= m_limits.objects;
 }
 
 bool ValueBuilder::willCopy(size_t bytes)
@@ -56,6 +60,8 @@ bool ValueBuilder::key(std::string text)
     Frame& frame = m_frames.back();
     frame.key = std::move(text);
     frame.hasKey = true;
+    if (m_frames.size() == 1)
+        m_entryStart = m_objects;
     return true;
 }
 

@@ -14,8 +14,9 @@ namespace platform::PropertyList {
 class ValueBuilder {
 public:
     // With a taker, the top level must be a dictionary, and its entries go to
-    // the taker as they complete instead of into a value.
-    ValueBuilder(const Limits&, size_t fileLength, const EntryTaker* taker = nullptr);
+    // the taker as they complete instead of into a value, each of at most
+    // `objectsPerEntry` objects.
+    ValueBuilder(const Limits&, size_t fileLength, const EntryTaker* taker = nullptr, size_t objectsPerEntry = 0);
 
     bool beginArray();
     bool beginDictionary();
@@ -53,8 +54,11 @@ private:
     const Limits m_limits;
     size_t m_copiedBytesLimit;
     const EntryTaker* m_taker;
+    size_t m_objectsPerEntry;
     std::vector<Frame> m_frames;
     size_t m_objects = 0;
+    // Where the entry being read began, with a taker.
+    size_t m_entryStart = 0;
     size_t m_copiedBytes = 0;
     bool m_complete = false;
     Id m_result;

@@ -12,7 +12,6 @@
 #include "platform/foundation/PropertyListText.h"
 #include "platform/foundation/String.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -134,9 +133,34 @@ constexpr std::array<uint8_t, 256> textClasses = [] {
     return table;
 }();
 
+constexpr std::array<bool, 256> nameCharacters = [] {
+    std::array<bool, 256> table {};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
+    return table;
+}();
+
 bool isNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
+    return nameCharacters[static_cast<unsigned char>(c)];
+}
+
+enum class Element { plist, dict, array, key, string, integer, real, date, data, yes, no, unknown };
+
+Element elementNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, Element> elements[] = {
+        { "key", Element::key }, { "string", Element::string }, { "dict", Element::dict }, { "array", Element::array },
+        { "integer", Element::integer }, { "real", Element::real }, { "true", Element::yes }, { "false", Element::no },
+        { "date", Element::date }, { "data", Element::data }, { "plist", Element::plist },
+    };
+    // The first and last letters and the length tell every name apart.
+    for (auto& [elementName, element] : elements) {
+        if (name.size() == elementName.size() && name.front() == elementName.front() && name.back() == elementName.back()
+            && name == elementName)
+            return element;
+    }
+    return Element::unknown;
 }
 
 class XMLReader {
@@ -152,7 +176,7 @@ public:
 
 private:
     struct Tag {
-        std::string_view name;
+        Element element = Element::unknown;
         bool closing = false;
         bool empty = false;
     };
@@ -162,6 +186,8 @@ private:
     {
         return static_cast<size_t>(m_end - m_p) >= prefix.size() && std::memcmp(m_p, prefix.data(), prefix.size()) == 0;
     }
+    // Whether the markup here opens with "<" and then `c`.
+    bool markupWith(char c) const { return m_end - m_p >= 2 && m_p[0] == '<' && m_p[1] == c; }
     void skipSpace()
     {
         while (m_p != m_end && isSpace(*m_p))
@@ -178,11 +204,11 @@ private:
     bool skipMisc();
     bool skipDoctype();
     bool readTag(Tag&);
-    bool readContent(std::string_view name);
+    bool readContent(Element);
     bool appendCharacters(const char* from, const char* to);
     bool appendEntity();
     bool element(const Tag&);
-    bool leafValue(std::string_view name);
+    bool leafValue(Element);
 
     const char* m_p;
     const char* m_end;
@@ -196,11 +222,11 @@ bool XMLReader::skipMisc()
 {
     for (;;) {
         skipSpace();
-        if (startsWith("<!--")) {
+        if (markupWith('!') && startsWith("<!--")) {
             m_p += 4;
             if (!skipPast("-->"))
                 return false;
-        } else if (startsWith("<?")) {
+        } else if (markupWith('?')) {
             if (!skipPast("?>"))
                 return false;
         } else {
@@ -236,9 +262,9 @@ bool XMLReader::readTag(Tag& tag)
     const char* start = m_p;
     while (m_p != m_end && isNameCharacter(*m_p))
         ++m_p;
-    tag.name = std::string_view(start, static_cast<size_t>(m_p - start));
-    if (tag.name.empty())
+    if (m_p == start)
         return false;
+    tag.element = elementNamed(std::string_view(start, static_cast<size_t>(m_p - start)));
     for (;;) {
         skipSpace();
         if (atEnd())
@@ -327,7 +353,7 @@ bool XMLReader::appendEntity()
 }
 
 // The text of a leaf element into m_text, up to and past its end tag.
-bool XMLReader::readContent(std::string_view name)
+bool XMLReader::readContent(Element element)
 {
     m_text.clear();
     for (;;) {
@@ -339,9 +365,9 @@ bool XMLReader::readContent(std::string_view name)
             return false;
         switch (textClasses[static_cast<unsigned char>(*m_p)]) {
         case markup:
-            if (startsWith("</")) {
+            if (markupWith('/')) {
                 Tag tag;
-                return readTag(tag) && tag.name == name;
+                return readTag(tag) && tag.element == element;
             }
             if (startsWith("<!--")) {
                 m_p += 4;
@@ -352,7 +378,7 @@ bool XMLReader::readContent(std::string_view name)
                 const char* start = m_p;
                 if (!skipPast("]]>") || !appendCharacters(start, m_p - 3))
                     return false;
-            } else if (startsWith("<?")) {
+            } else if (markupWith('?')) {
                 if (!skipPast("?>"))
                     return false;
             } else {
@@ -383,55 +409,55 @@ bool XMLReader::readContent(std::string_view name)
     }
 }
 
-bool XMLReader::leafValue(std::string_view name)
+bool XMLReader::leafValue(Element element)
 {
-    if (name == "string") {
+    switch (element) {
+    case Element::string:
         return m_builder.willCopy(m_text.size()) && m_builder.leaf(String::make(m_text));
-    }
-    if (name == "integer") {
+    case Element::integer: {
         auto value = parseInteger(m_text);
         return value && m_builder.leaf(Number::make(*value));
     }
-    if (name == "real") {
+    case Element::real: {
         auto value = parseReal(m_text);
         return value && m_builder.leaf(Number::make(*value));
     }
-    if (name == "date") {
+    case Element::date: {
         auto value = parseDate(m_text);
         return value && m_builder.leaf(Date::make(*value));
     }
-    if (name == "data") {
+    case Element::data: {
         auto bytes = decodeBase64(m_text);
         return bytes && m_builder.willCopy(bytes->size()) && m_builder.leaf(Data::make(std::move(*bytes)));
     }
-    if (name == "true" || name == "false")
-        return trimmed(m_text).empty() && m_builder.leaf(Number::make(name == "true"));
-    return false;
+    case Element::yes:
+    case Element::no:
+        return trimmed(m_text).empty() && m_builder.leaf(Number::make(element == Element::yes));
+    default:
+        return false;
+    }
 }
 
 bool XMLReader::element(const Tag& tag)
 {
-    if (tag.closing) {
-        if (tag.name == "dict" || tag.name == "array")
-            return m_builder.end(tag.name == "dict");
-        return false;
-    }
-    if (tag.name == "dict" || tag.name == "array") {
-        bool dictionary = tag.name == "dict";
+    bool container = tag.element == Element::dict || tag.element == Element::array;
+    bool dictionary = tag.element == Element::dict;
+    if (tag.closing)
+        return container && m_builder.end(dictionary);
+    if (container) {
         if (!(dictionary ? m_builder.beginDictionary() : m_builder.beginArray()))
             return false;
         return !tag.empty || m_builder.end(dictionary);
     }
-    static constexpr std::string_view leaves[] = { "key", "string", "integer", "real", "date", "data", "true", "false" };
-    if (std::find(std::begin(leaves), std::end(leaves), tag.name) == std::end(leaves))
+    if (tag.element == Element::unknown || tag.element == Element::plist)
         return false;
     if (tag.empty)
         m_text.clear();
-    else if (!readContent(tag.name))
+    else if (!readContent(tag.element))
         return false;
-    if (tag.name == "key")
+    if (tag.element == Element::key)
         return m_builder.key(m_text);
-    return leafValue(tag.name);
+    return leafValue(tag.element);
 }
 
 bool XMLReader::read()
@@ -457,7 +483,7 @@ bool XMLReader::read()
         Tag tag;
         if (!readTag(tag))
             return false;
-        if (tag.name == "plist") {
+        if (tag.element == Element::plist) {
             if (tag.closing) {
                 if (!plistOpen || !m_builder.isComplete())
                     return false;

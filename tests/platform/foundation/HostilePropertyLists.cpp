@@ -44,6 +44,17 @@ std::vector<HostilePropertyList> makeHostileFiles()
     add("10^6 nested XML levels", nestedXML(1000000), nestedXML(PropertyList::maximumDepth));
     add("10^5 nested binary levels", nestedBinary(100000), nestedBinary(PropertyList::maximumDepth));
     add("16-way, 8-level binary reference bomb", referenceBomb(16, 8), referenceBomb(16, 3));
+    auto bombUnderAKey = [](size_t width, size_t levels) {
+        BinaryPlist plist;
+        std::vector<BinaryPlist::Index> arrays;
+        for (size_t i = 0; i < levels; ++i)
+            arrays.push_back(plist.array({}));
+        auto leaf = plist.boolean(true);
+        for (size_t i = 0; i < levels; ++i)
+            plist.setArray(arrays[i], std::vector<BinaryPlist::Index>(width, i + 1 < levels ? arrays[i + 1] : leaf));
+        return plist.finish(plist.dictionary({ plist.ascii("1234") }, { arrays[0] }));
+    };
+    add("the same bomb under a key", bombUnderAKey(16, 8), bombUnderAKey(16, 3));
     add("50 MB of empty arrays", xmlDocument("<array>" + repeated("<array/>", 50000000 / 8) + "</array>"), xmlDocument("<array>" + repeated("<array/>", 1000) + "</array>"));
     add("2 million keys", manyKeys(2000000), manyKeys(1000));
     add("a date before year 1", xmlDocument("<date>0000-12-31T23:59:59Z</date>"), xmlDocument("<date>0001-01-01T00:00:00Z</date>"));

@@ -42,7 +42,7 @@ TEST(PropertyListHostileFiles, EachReadsAsNilWithinTheLimits)
 TEST(PropertyListHostileFiles, EachReadsAsDamagedEntryByEntry)
 {
     for (auto& file : hostilePropertyLists()) {
-        bool whole = PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), anyLength,
+        bool whole = PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), anyLength, anyLength.objects,
             [&](std::string, Id, size_t) { return true; });
         EXPECT_FALSE(whole) << file.name;
     }
@@ -158,7 +158,7 @@ TEST(PropertyListEntries, ComeOneByOneInTheFileOrder)
 {
     std::string file = xmlDocument("<dict><key>b</key><array><true/><false/></array><key>a</key><string>x</string><key>b</key><integer>1</integer></dict>");
     std::vector<std::pair<std::string, size_t>> taken;
-    EXPECT_TRUE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.data()), file.size(), PropertyList::documentLimits,
+    EXPECT_TRUE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.data()), file.size(), PropertyList::documentLimits, 3,
         [&](std::string key, Id value, size_t objects) {
             EXPECT_TRUE(value);
             taken.emplace_back(std::move(key), objects);
@@ -169,8 +169,26 @@ TEST(PropertyListEntries, ComeOneByOneInTheFileOrder)
     // Only a dictionary has entries; a taker that says stop stops the read.
     std::string array = xmlDocument("<array><true/></array>");
     auto take = [](std::string, Id, size_t) { return false; };
-    EXPECT_FALSE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(array.data()), array.size(), PropertyList::documentLimits, take));
-    EXPECT_FALSE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.data()), file.size(), PropertyList::documentLimits, take));
+    EXPECT_FALSE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(array.data()), array.size(), PropertyList::documentLimits, 3, take));
+    EXPECT_FALSE(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.data()), file.size(), PropertyList::documentLimits, 3, take));
+}
+
+// One entry's value is held whole before it is handed over, so each is
+// bounded on its own: here a binary bomb under one key.
+TEST(PropertyListEntries, ObjectsPerEntryAtTheLimitAndOnePast)
+{
+    BinaryPlist plist;
+    auto level = plist.array({});
+    auto leaf = plist.boolean(true);
+    plist.setArray(level, std::vector<BinaryPlist::Index>(100, leaf));
+    auto top = plist.array(std::vector<BinaryPlist::Index>(100, level));
+    std::string file = plist.finish(plist.dictionary({ plist.ascii("bomb"), plist.ascii("small") }, { top, leaf }));
+    auto read = [&](size_t objectsPerEntry) {
+        return PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.data()), file.size(), anyLength, objectsPerEntry,
+            [](std::string, Id, size_t) { return true; });
+    };
+    EXPECT_TRUE(read(1 + 100 + 100 * 100));
+    EXPECT_FALSE(read(100 * 100 + 100));
 }
 
 }
