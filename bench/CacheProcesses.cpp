@@ -138,6 +138,6 @@ void BM_TwoProcessesStoreAtOnce(benchmark::State& state)
     std::filesystem::remove_all(root);
     DevicePath::setRoot(previousRoot);
 }
-BENCHMARK(BM_TwoProcessesStoreAtOnce)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoProcessesStoreAtOnce)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

@@ -183,6 +183,6 @@ void BM_HostileFile(benchmark::State& state)
 BENCHMARK(BM_HostileFile)->Apply([](benchmark::internal::Benchmark* cases) {
     for (size_t i = 0; i < foundation_tests::hostilePropertyLists().size(); ++i)
         cases->Args({ int64_t(i), 0 })->Args({ int64_t(i), 1 })->Args({ int64_t(i), 2 });
-})->Unit(benchmark::kMicrosecond);
+})->MinTime(0.01)->Unit(benchmark::kMicrosecond);
 
 }
