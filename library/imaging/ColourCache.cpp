@@ -43,10 +43,11 @@ class ColourCacheMemory {
 public:
     ColourRecords& records()
     {
-        auto path = DevicePath::resolve(colourCachePath).value_or(std::filesystem::path());
-        if (path != m_path) {
+        // Another device root (a test's) is another cache.
+        auto root = DevicePath::root();
+        if (root != m_root) {
             forget();
-            m_path = path;
+            m_root = root;
         }
         if (m_version && m_version->isCurrent(colourCachePath))
             return m_records;
@@ -168,7 +169,7 @@ private:
         m_version.reset();
     }
 
-    std::filesystem::path m_path;
+    std::filesystem::path m_root;
     std::optional<FileVersion> m_version;
     ColourRecords m_records;
     std::vector<std::string> m_leftovers;

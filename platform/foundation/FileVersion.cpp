@@ -1,13 +1,15 @@
 #include "platform/foundation/FileVersion.h"
 
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,9 +27,23 @@ bool sameTime(const timespec& a, const timespec& b)
 // are left alone for this long: no write takes it.
 constexpr time_t unnamedTemporaryAge = 600;
 
+// O_NONBLOCK: a FIFO put in the file's place must not keep the open waiting;
+// O_NOFOLLOW: the path was placed already, with its links followed inside
+// the root, and a link planted since leads nowhere.
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+
 std::string folderOf(std::string_view devicePath)
 {
     return std::string(devicePath.substr(0, devicePath.rfind('/')));
+}
+
+// Where the entry is, only when its folder exists.
+std::optional<DevicePath::Location> locateInFolder(std::string_view devicePath)
+{
+    auto location = DevicePath::locate(devicePath);
+    if (!location || !location->folder.isOpen() || location->name == ".")
+        return std::nullopt;
+    return location;
 }
 
 }
@@ -42,9 +58,21 @@ struct FileReplacementAccess {
         }
         return FileVersion(descriptor, info.st_dev, info.st_ino, info.st_size, info.st_mtim);
     }
+    static std::optional<FileVersion> open(int folder, const std::string& name)
+    {
+        int descriptor = openat(folder, name.c_str(), readFlags);
+        if (descriptor < 0)
+            return std::nullopt;
+        return fromDescriptor(descriptor);
+    }
     static bool isSame(const FileVersion& version, const struct stat& info)
     {
         return version.isSame(info.st_dev, info.st_ino, info.st_size, info.st_mtim);
+    }
+    static bool names(const FileVersion& version, int folder, const std::string& name)
+    {
+        struct stat info;
+        return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isSame(version, info);
     }
 };
 
@@ -88,13 +116,10 @@ FileVersion::~FileVersion()
 
 std::optional<FileVersion> FileVersion::open(std::string_view devicePath)
 {
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
+    auto location = locateInFolder(devicePath);
+    if (!location)
         return std::nullopt;
-    int descriptor = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
-    return FileReplacementAccess::fromDescriptor(descriptor);
+    return FileReplacementAccess::open(location->folder.get(), location->name);
 }
 
 bool FileVersion::isSame(dev_t device, ino_t inode, off_t length, timespec modified) const
@@ -113,7 +138,9 @@ std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
         ssize_t got = pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
             break;
         done += static_cast<size_t>(got);
     }
@@ -123,9 +150,8 @@ std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
 
 bool FileVersion::isCurrent(std::string_view devicePath) const
 {
-    auto path = DevicePath::resolve(devicePath);
-    struct stat info;
-    return path && stat(path->c_str(), &info) == 0 && FileReplacementAccess::isSame(*this, info);
+    auto location = locateInFolder(devicePath);
+    return location && FileReplacementAccess::names(*this, location->folder.get(), location->name);
 }
 
 namespace FileReplacement {
@@ -150,21 +176,37 @@ bool cannotSwap(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
+// A new temporary of this process in the folder: mkstemp's naming, made in
+// the located folder rather than by path.
+FileDescriptor createTemporary(int folder, const std::string& name, std::string& temporary)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    FileDescriptor descriptor;
+    for (int attempt = 0; attempt < 100 && !descriptor.isOpen(); ++attempt) {
+        temporary = "." + name + "." + std::to_string(getpid()) + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[random() % (sizeof letters - 1)];
+        descriptor.reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!descriptor.isOpen() && errno != EEXIST)
+            break;
+    }
+    return descriptor;
+}
+
 // The fallback: a plain rename, then a look at what is in place.
-Outcome renameAndCheck(const std::filesystem::path& temporary, const std::filesystem::path& path, std::string_view devicePath, int descriptor)
+Outcome renameAndCheck(int folder, const std::string& temporary, const std::string& name, FileDescriptor descriptor)
 {
     Outcome outcome;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        close(descriptor);
+    if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        unlinkat(folder, temporary.c_str(), 0);
         return outcome;
     }
-    auto written = FileReplacementAccess::fromDescriptor(descriptor);
-    struct stat info;
-    if (written && stat(path.c_str(), &info) == 0 && FileReplacementAccess::isSame(*written, info))
+    auto written = FileReplacementAccess::fromDescriptor(descriptor.release());
+    if (written && FileReplacementAccess::names(*written, folder, name))
         outcome.written = std::move(written);
     else
-        outcome.unmerged = FileVersion::open(devicePath);
+        outcome.unmerged = FileReplacementAccess::open(folder, name);
     return outcome;
 }
 
@@ -173,78 +215,80 @@ Outcome renameAndCheck(const std::filesystem::path& temporary, const std::filesy
 Outcome replace(std::string_view devicePath, std::string_view contents, const FileVersion* base)
 {
     Outcome outcome;
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
+    auto location = locateInFolder(devicePath);
+    if (!location)
         return outcome;
-    std::string name = path->filename().string();
-    std::string temporaryName = "." + name + "." + std::to_string(getpid()) + ".XXXXXX";
-    std::string temporary = (path->parent_path() / temporaryName).string();
-    int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
+    int folder = location->folder.get();
+    const std::string& name = location->name;
+    std::string temporary;
+    FileDescriptor descriptor = createTemporary(folder, name, temporary);
+    if (!descriptor.isOpen())
         return outcome;
-    if (!writeAll(descriptor, contents) || fchmod(descriptor, 0644) != 0) {
-        unlink(temporary.c_str());
-        close(descriptor);
+    if (!writeAll(descriptor.get(), contents) || fchmod(descriptor.get(), 0644) != 0) {
+        unlinkat(folder, temporary.c_str(), 0);
         return outcome;
     }
-    std::string temporaryDevicePath = folderOf(devicePath) + "/" + std::filesystem::path(temporary).filename().string();
 
     if (base) {
-        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path->c_str(), RENAME_EXCHANGE) == 0) {
-            outcome.written = FileReplacementAccess::fromDescriptor(descriptor);
-            struct stat displaced;
-            if (lstat(temporary.c_str(), &displaced) == 0 && FileReplacementAccess::isSame(*base, displaced)) {
-                unlink(temporary.c_str());
+        if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+            outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
+            if (FileReplacementAccess::names(*base, folder, temporary)) {
+                unlinkat(folder, temporary.c_str(), 0);
                 return outcome;
             }
-            outcome.unmerged = FileVersion::open(temporaryDevicePath);
+            outcome.unmerged = FileReplacementAccess::open(folder, temporary);
             if (outcome.unmerged)
-                outcome.unmergedTemporary = temporaryDevicePath;
+                outcome.unmergedTemporary = folderOf(devicePath) + "/" + temporary;
             else
-                unlink(temporary.c_str());
+                unlinkat(folder, temporary.c_str(), 0);
             return outcome;
         }
         if (cannotSwap(errno))
-            return renameAndCheck(temporary, *path, devicePath, descriptor);
+            return renameAndCheck(folder, temporary, name, std::move(descriptor));
         if (errno != ENOENT) {
-            unlink(temporary.c_str());
-            close(descriptor);
+            unlinkat(folder, temporary.c_str(), 0);
             return outcome;
         }
         // The file went away since it was read: there is nothing to displace.
     }
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path->c_str(), RENAME_NOREPLACE) == 0) {
-        outcome.written = FileReplacementAccess::fromDescriptor(descriptor);
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
         return outcome;
     }
     if (cannotSwap(errno))
-        return renameAndCheck(temporary, *path, devicePath, descriptor);
+        return renameAndCheck(folder, temporary, name, std::move(descriptor));
     bool exists = errno == EEXIST;
-    unlink(temporary.c_str());
-    close(descriptor);
+    unlinkat(folder, temporary.c_str(), 0);
     if (exists)
-        outcome.unmerged = FileVersion::open(devicePath);
+        outcome.unmerged = FileReplacementAccess::open(folder, name);
     return outcome;
 }
 
 std::vector<std::string> abandonedTemporaries(std::string_view devicePath)
 {
     std::vector<std::string> found;
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
+    auto location = locateInFolder(devicePath);
+    if (!location)
         return found;
-    std::string prefix = "." + path->filename().string() + ".";
-    std::error_code error;
+    int listing = openat(location->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!folder) {
+        if (listing >= 0)
+            close(listing);
+        return found;
+    }
+    std::string prefix = "." + location->name + ".";
     time_t now = time(nullptr);
-    for (std::filesystem::directory_iterator entry(path->parent_path(), error), end; !error && entry != end; entry.increment(error)) {
-        std::string name = entry->path().filename().string();
+    while (dirent* entry = readdir(folder)) {
+        std::string_view name = entry->d_name;
         if (!name.starts_with(prefix))
             continue;
-        std::string_view rest = std::string_view(name).substr(prefix.size());
+        std::string_view rest = name.substr(prefix.size());
         bool abandoned = false;
         if (rest.size() == 6) {
             struct stat info;
-            abandoned = lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtim.tv_sec > unnamedTemporaryAge;
+            abandoned = fstatat(location->folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+                && now - info.st_mtim.tv_sec > unnamedTemporaryAge;
         } else if (rest.size() > 7 && rest[rest.size() - 7] == '.') {
             pid_t writer = 0;
             auto digits = rest.substr(0, rest.size() - 7);
@@ -253,15 +297,17 @@ std::vector<std::string> abandonedTemporaries(std::string_view devicePath)
                 && kill(writer, 0) != 0 && errno == ESRCH;
         }
         if (abandoned)
-            found.push_back(folderOf(devicePath) + "/" + name);
+            found.push_back(folderOf(devicePath) + "/" + std::string(name));
     }
+    closedir(folder);
+    std::sort(found.begin(), found.end());
     return found;
 }
 
 void removeTemporary(std::string_view temporaryDevicePath)
 {
-    if (auto path = DevicePath::resolve(temporaryDevicePath))
-        unlink(path->c_str());
+    if (auto location = locateInFolder(temporaryDevicePath))
+        unlinkat(location->folder.get(), location->name.c_str(), 0);
 }
 
 }

@@ -41,7 +41,7 @@ bool readEntries(const uint8_t* bytes, size_t length, const Limits& limits, size
 
 Id readFile(std::string_view devicePath, const Limits& limits)
 {
-    auto bytes = FileManager::contentsAtPath(devicePath, limits.fileBytes);
+    auto bytes = FileManager::readRegularFile(devicePath, limits.fileBytes);
     if (!bytes)
         return nullptr;
     return parse(bytes->data(), bytes->size(), limits);
