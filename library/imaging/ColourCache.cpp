@@ -100,13 +100,14 @@ public:
                 continue;
             }
             // Ours is in place without theirs, unless a writer has replaced
-            // ours since, with everything.
+            // ours since, with everything (its record of this track is then
+            // as good as ours, and memory takes it, to be the file again).
             if (m_version->isCurrent(colourCachePath))
                 continue;
             auto current = FileVersion::open(colourCachePath);
             if (!current)
                 continue;
-            bool holdsEverything = merge(*current, &identifier) == m_records.size();
+            bool holdsEverything = merge(*current, nullptr) == m_records.size();
             m_version = std::move(current);
             if (holdsEverything) {
                 removeLeftovers();
@@ -118,7 +119,7 @@ public:
 
 private:
     // Two writers that meet keep meeting if they retry in step; a random
-    // pause, longer each round, parts them.
+    // pause, longer each round (3.2 ms at most), parts them.
     void backOff(int round)
     {
         std::uniform_int_distribution<int> microseconds(0, 50 << std::min(round, 6));

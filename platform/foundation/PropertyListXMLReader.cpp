@@ -205,7 +205,7 @@ private:
     bool skipDoctype();
     bool readTag(Tag&);
     bool readContent(Element);
-    bool appendCharacters(const char* from, const char* to);
+    bool appendCharacter(const char*& from, const char* to);
     bool appendEntity();
     bool element(const Tag&);
     bool leafValue(Element);
@@ -296,34 +296,30 @@ bool XMLReader::readTag(Tag& tag)
     }
 }
 
-// Raw characters (a CDATA section): checked as text is, line ends made line
-// feeds.
-bool XMLReader::appendCharacters(const char* from, const char* to)
+// One character of text at `from` (which moves past it), checked, its line
+// end made a line feed as XML reads it.
+bool XMLReader::appendCharacter(const char*& from, const char* to)
 {
-    while (from != to) {
-        auto byte = static_cast<unsigned char>(*from);
-        switch (textClasses[byte]) {
-        case forbidden:
-            return false;
-        case carriageReturn:
-            m_text += '\n';
-            if (++from != to && *from == '\n')
-                ++from;
-            continue;
-        case multibyte: {
-            size_t length = PropertyListText::validSequenceLength(std::string_view(from, static_cast<size_t>(to - from)));
-            if (length == 0)
-                return false;
-            m_text.append(from, length);
-            from += length;
-            continue;
-        }
-        default:
-            m_text += static_cast<char>(byte);
+    switch (textClasses[static_cast<unsigned char>(*from)]) {
+    case forbidden:
+        return false;
+    case carriageReturn:
+        m_text += '\n';
+        if (++from != to && *from == '\n')
             ++from;
-        }
+        return true;
+    case multibyte: {
+        size_t length = PropertyListText::validSequenceLength(std::string_view(from, static_cast<size_t>(to - from)));
+        if (length == 0)
+            return false;
+        m_text.append(from, length);
+        from += length;
+        return true;
     }
-    return true;
+    default:
+        m_text += *from++;
+        return true;
+    }
 }
 
 bool XMLReader::appendEntity()
@@ -376,8 +372,12 @@ bool XMLReader::readContent(Element element)
             } else if (startsWith("<![CDATA[")) {
                 m_p += 9;
                 const char* start = m_p;
-                if (!skipPast("]]>") || !appendCharacters(start, m_p - 3))
+                if (!skipPast("]]>"))
                     return false;
+                for (const char* end = m_p - 3; start != end;) {
+                    if (!appendCharacter(start, end))
+                        return false;
+                }
             } else if (markupWith('?')) {
                 if (!skipPast("?>"))
                     return false;
@@ -389,22 +389,9 @@ bool XMLReader::readContent(Element element)
             if (!appendEntity())
                 return false;
             break;
-        case carriageReturn:
-        case multibyte:
-        case forbidden: {
-            const char* start = m_p++;
-            if (textClasses[static_cast<unsigned char>(*start)] == multibyte) {
-                size_t length = PropertyListText::validSequenceLength(std::string_view(start, static_cast<size_t>(m_end - start)));
-                if (length == 0)
-                    return false;
-                m_p = start + length;
-            } else if (*start == '\r' && m_p != m_end && *m_p == '\n') {
-                ++m_p;
-            }
-            if (!appendCharacters(start, m_p))
+        default:
+            if (!appendCharacter(m_p, m_end))
                 return false;
-            break;
-        }
         }
     }
 }

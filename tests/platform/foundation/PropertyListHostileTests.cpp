@@ -69,6 +69,7 @@ TEST(PropertyListValues, AreReadAsWritten)
         { "<date>9999-12-31T23:59:59Z</date>", Date::make(252423993599.0) },
         { "<string>a&#13;b\r\nc\rd</string>", String::make("a\rb\nc\nd") },
         { "<string><![CDATA[<&>]]></string>", String::make("<&>") },
+        { "<string>a<![CDATA[\r\n\xc3\xa9]]>b</string>", String::make("a\n\xc3\xa9b") },
         { "<string>&#x1F600;&#233;</string>", String::make("\xf0\x9f\x98\x80\xc3\xa9") },
         { "<true></true>", Number::make(true) },
         { "<string/>", String::make("") },
@@ -84,7 +85,7 @@ TEST(PropertyListValues, AreReadAsWritten)
         else
             EXPECT_EQ(stringValue(read), stringValue(c.expected)) << c.xml;
     }
-    for (const char* bad : { "<date>1900-02-29T00:00:00Z</date>", "<date>2001-01-01T24:00:00Z</date>", "<date>10000-01-01T00:00:00Z</date>", "<integer></integer>", "<real>1.5x</real>" })
+    for (const char* bad : { "<string><![CDATA[\x01]]></string>", "<string><![CDATA[\xc3]]></string>", "<date>1900-02-29T00:00:00Z</date>", "<date>2001-01-01T24:00:00Z</date>", "<date>10000-01-01T00:00:00Z</date>", "<integer></integer>", "<real>1.5x</real>" })
         EXPECT_EQ(parse(xmlDocument(bad)), nullptr) << bad;
 }
 
