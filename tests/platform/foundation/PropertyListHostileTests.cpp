@@ -69,7 +69,7 @@ TEST(PropertyListValues, AreReadAsWritten)
         { "<date>9999-12-31T23:59:59Z</date>", Date::make(252423993599.0) },
         { "<string>a&#13;b\r\nc\rd</string>", String::make("a\rb\nc\nd") },
         { "<string><![CDATA[<&>]]></string>", String::make("<&>") },
-        { "<string>a<![CDATA[\r\n\xc3\xa9]]>b</string>", String::make("a\n\xc3\xa9b") },
+        { "<string>a<![CDATA[\r\n\xc3\xa9]]>b</string>", String::make("a\n\xc3\xa9" "b") },
         { "<string>&#x1F600;&#233;</string>", String::make("\xf0\x9f\x98\x80\xc3\xa9") },
         { "<true></true>", Number::make(true) },
         { "<string/>", String::make("") },
