@@ -487,3 +487,37 @@ TEST_F(ColourCacheTest, WritersKilledMidWriteLeaveNothingBehind)
 }
 
 }
+
+namespace {
+
+std::optional<ColourRecords> parseCache(const std::string& text)
+{
+    return ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+TEST(ColourCacheFileLimits, KeptObjectsAtTheLimitAndOnePast)
+{
+    // A record costs nothing against the limit; an entry kept only to be
+    // written back costs its objects: an array and what it holds.
+    auto file = [](size_t kept) {
+        std::string array = "<array>";
+        for (size_t i = 1; i < kept; ++i)
+            array += "<true/>";
+        return plistWith("<dict><key>1</key><dict><key>Primary</key><string>#010203</string></dict><key>kept</key>" + array + "</array></dict>");
+    };
+    auto atLimit = parseCache(file(ColourCacheFile::keptObjectsLimit));
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->size(), 2u);
+    EXPECT_FALSE(parseCache(file(ColourCacheFile::keptObjectsLimit + 1)));
+}
+
+TEST(ColourCacheFileLimits, FileLengthAtTheLimitAndOnePast)
+{
+    std::string file = plistWith("<dict><key>1</key><dict><key>Primary</key><string>#010203</string></dict></dict>");
+    file += std::string(ColourCacheFile::limits.fileBytes - file.size(), ' ');
+    EXPECT_TRUE(parseCache(file));
+    file += ' ';
+    EXPECT_FALSE(parseCache(file));
+}
+
+}
