@@ -75,7 +75,7 @@ T& librarySymbol(const char* name)
 
 std::string installedList()
 {
-    auto listThemes = reinterpret_cast<decltype(&tessaline::installedThemes)>(sim::tessalineSymbol("installedThemes"));
+    auto listThemes = reinterpret_cast<decltype(&tessaline::themes::installedThemes)>(sim::tessalineSymbol("installedThemes"));
     auto& family = librarySymbol<Ref<String>>("deviceName");
     std::string list;
     for (auto& name : listThemes(family ? family->text() : "iPhone"))

@@ -25,15 +25,15 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
-using tessaline::ThemeMetrics;
+using tessaline::themes::ThemeMetrics;
 
 namespace {
 
 struct Library {
-    decltype(&tessaline::themeMetricsKeys) keys;
-    decltype(&tessaline::themeMetricsFromDictionary) metricsFromDictionary;
-    decltype(&tessaline::coverGeometry) geometry;
-    decltype(&tessaline::lockScreenCoverOffsets) lockScreenOffsets;
+    decltype(&tessaline::themes::themeMetricsKeys) keys;
+    decltype(&tessaline::themes::themeMetricsFromDictionary) metricsFromDictionary;
+    decltype(&tessaline::themes::coverGeometry) geometry;
+    decltype(&tessaline::themes::lockScreenCoverOffsets) lockScreenOffsets;
 
     static Library installed()
     {
@@ -70,12 +70,12 @@ struct Layer {
     const char* file;
     double ThemeMetrics::*sizeX;
     double ThemeMetrics::*sizeY;
-    platform::Rect tessaline::CoverGeometry::*frame;
+    platform::Rect tessaline::themes::CoverGeometry::*frame;
 };
 const Layer layers[] = {
-    { "artwork", "Artwork", nullptr, &ThemeMetrics::artworkSizeX, &ThemeMetrics::artworkSizeY, &tessaline::CoverGeometry::artwork },
-    { "background", "Back", "Background.png", &ThemeMetrics::backSizeX, &ThemeMetrics::backSizeY, &tessaline::CoverGeometry::background },
-    { "overlay", "Overlay", "Overlay.png", &ThemeMetrics::overlaySizeX, &ThemeMetrics::overlaySizeY, &tessaline::CoverGeometry::overlay },
+    { "artwork", "Artwork", nullptr, &ThemeMetrics::artworkSizeX, &ThemeMetrics::artworkSizeY, &tessaline::themes::CoverGeometry::artwork },
+    { "background", "Back", "Background.png", &ThemeMetrics::backSizeX, &ThemeMetrics::backSizeY, &tessaline::themes::CoverGeometry::background },
+    { "overlay", "Overlay", "Overlay.png", &ThemeMetrics::overlaySizeX, &ThemeMetrics::overlaySizeY, &tessaline::themes::CoverGeometry::overlay },
 };
 
 struct ImageFile {

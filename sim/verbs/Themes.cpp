@@ -13,7 +13,7 @@ int runThemes(const sim::GlobalOptions&)
 {
     // The library's own rule and its own idea of the device family, as the
     // installed library has them.
-    auto listThemes = reinterpret_cast<decltype(&tessaline::installedThemes)>(sim::tessalineSymbol("installedThemes"));
+    auto listThemes = reinterpret_cast<decltype(&tessaline::themes::installedThemes)>(sim::tessalineSymbol("installedThemes"));
     auto& family = *static_cast<platform::Ref<platform::String>*>(sim::tessalineSymbol("deviceName"));
     for (auto& theme : listThemes(family ? family->text() : "iPhone"))
         std::cout << theme << "\n";

@@ -6,7 +6,7 @@
 
 #include <map>
 
-using namespace tessaline;
+using namespace tessaline::themes;
 
 namespace {
 
