@@ -126,16 +126,16 @@ std::vector<SelectorRow> viewRows()
         }),
         property<View>("UIView", "frame", "setFrame:", &View::frame, &View::setFrame, Rect(1, 2, 30, 40), Rect(5, 6, 70, 80)),
         property<View>("UIView", "bounds", "setBounds:", &View::bounds, &View::setBounds, Rect(3, 4, 30, 40), Rect(7, 8, 50, 60)),
-        property<View>("UIView", "center", "setCenter:", &View::center, &View::setCenter, Point(11, 12), Point(21, 22)),
+        property<View>("UIView", "center", "setCenter:", &View::center, &View::setCenter, Point { 11, 12 }, Point { 21, 22 }),
         property<View>("UIView", "transform", "setTransform:", &View::transform, &View::setTransform, AffineTransform::scale(2, 3), AffineTransform { 1, 0, 0, 1, 5, 6 }),
         row("UIView", { "convertPoint:toView:" }, [] {
             Tree tree;
-            Point point(1, 2);
+            Point point { 1, 2 };
             EXPECT_EQ(send<Point>(tree.child, "convertPoint:toView:", point, tree.other), tree.child->convertPointToView(point, tree.other.get()));
         }),
         row("UIView", { "convertPoint:fromView:" }, [] {
             Tree tree;
-            Point point(1, 2);
+            Point point { 1, 2 };
             EXPECT_EQ(send<Point>(tree.child, "convertPoint:fromView:", point, tree.other), tree.child->convertPointFromView(point, tree.other.get()));
         }),
         row("UIView", { "convertRect:toView:" }, [] {
@@ -150,12 +150,12 @@ std::vector<SelectorRow> viewRows()
         }),
         row("UIView", { "pointInside:withEvent:" }, [] {
             auto view = View::create({ 50, 50, 10, 10 });
-            EXPECT_TRUE(send<bool>(view, "pointInside:withEvent:", Point(5, 5), nullptr));
-            EXPECT_FALSE(send<bool>(view, "pointInside:withEvent:", Point(55, 55), nullptr));
+            EXPECT_TRUE(send<bool>(view, "pointInside:withEvent:", Point { 5, 5 }, nullptr));
+            EXPECT_FALSE(send<bool>(view, "pointInside:withEvent:", Point { 55, 55 }, nullptr));
         }),
         row("UIView", { "hitTest:withEvent:" }, [] {
             Tree tree;
-            EXPECT_EQ(send<Id>(tree.root, "hitTest:withEvent:", Point(210, 310), nullptr), Id(tree.other));
+            EXPECT_EQ(send<Id>(tree.root, "hitTest:withEvent:", Point { 210, 310 }, nullptr), Id(tree.other));
         }),
         row("UIView", { "superview" }, [] {
             Tree tree;
@@ -273,12 +273,12 @@ std::vector<SelectorRow> viewRows()
         }),
         row("UIView", { "sizeThatFits:" }, [] {
             auto label = Label::create({ 0, 0, 10, 10 }, "Wide enough text");
-            EXPECT_EQ(send<Size>(label, "sizeThatFits:", Size(500, 500)), label->sizeThatFits({ 500, 500 }));
+            EXPECT_EQ(send<Size>(label, "sizeThatFits:", Size { 500, 500 }), label->sizeThatFits({ 500, 500 }));
         }),
         row("UIView", { "sizeToFit" }, [] {
             auto label = Label::create({ 3, 4, 10, 10 }, "Wide enough text");
             send(label, "sizeToFit");
-            EXPECT_EQ(label->frame(), Rect(Point(3, 4), label->sizeThatFits({})));
+            EXPECT_EQ(label->frame(), Rect(Point { 3, 4 }, label->sizeThatFits({})));
         }),
         row("UIView", { "+animateWithDuration:animations:" }, [] {
             auto view = View::create();
@@ -383,8 +383,8 @@ std::vector<SelectorRow> layerRows()
             std::vector<Ref<Color>> { colour(0.1), colour(0.2) }, std::vector<Ref<Color>> { colour(0.3) }),
         property<GradientLayer>("CAGradientLayer", "locations", "setLocations:", &GradientLayer::locations, &GradientLayer::setLocations,
             std::vector<double> { 0.25, 0.75 }, std::vector<double> { 0.5 }),
-        property<GradientLayer>("CAGradientLayer", "startPoint", "setStartPoint:", &GradientLayer::startPoint, &GradientLayer::setStartPoint, Point(0.1, 0.2), Point(0.3, 0.4)),
-        property<GradientLayer>("CAGradientLayer", "endPoint", "setEndPoint:", &GradientLayer::endPoint, &GradientLayer::setEndPoint, Point(0.6, 0.7), Point(0.8, 0.9)),
+        property<GradientLayer>("CAGradientLayer", "startPoint", "setStartPoint:", &GradientLayer::startPoint, &GradientLayer::setStartPoint, Point { 0.1, 0.2 }, Point { 0.3, 0.4 }),
+        property<GradientLayer>("CAGradientLayer", "endPoint", "setEndPoint:", &GradientLayer::endPoint, &GradientLayer::setEndPoint, Point { 0.6, 0.7 }, Point { 0.8, 0.9 }),
     };
 }
 
@@ -678,9 +678,9 @@ std::vector<SelectorRow> gestureRows()
             auto pan = made<PanGestureRecognizer>("UIPanGestureRecognizer");
             auto view = View::create();
             pan->setTranslation({ 3, 4 }, view.get());
-            EXPECT_EQ(send<Point>(pan, "translationInView:", view), Point(3, 4));
-            send(pan, "setTranslation:inView:", Point(5, 6), view);
-            EXPECT_EQ(pan->translationInView(view.get()), Point(5, 6));
+            EXPECT_EQ(send<Point>(pan, "translationInView:", view), (Point { 3, 4 }));
+            send(pan, "setTranslation:inView:", Point { 5, 6 }, view);
+            EXPECT_EQ(pan->translationInView(view.get()), (Point { 5, 6 }));
         }),
     };
 }
