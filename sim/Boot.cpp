@@ -2,7 +2,7 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/MainBundle.h"
-#include "platform/runtime/TweakLoader.h"
+#include "platform/foundation/TweakLoader.h"
 
 #include <dlfcn.h>
 #include <stdexcept>

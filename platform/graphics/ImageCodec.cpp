@@ -158,7 +158,7 @@ Ref<Image> decode(const uint8_t* bytes, size_t length, double scale)
 
 Ref<Image> decodeFile(std::string_view devicePath)
 {
-    auto contents = FileManager::contentsAtPath(devicePath);
+    auto contents = FileManager::readRegularFile(devicePath, maximumFileBytes);
     if (!contents)
         return nullptr;
     return decode(contents->data(), contents->size(), scaleOfFileName(devicePath));

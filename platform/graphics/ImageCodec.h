@@ -16,7 +16,10 @@ namespace ImageCodec {
 
 // PNG or JPEG by content. Decoded images get `scale` (pixels per point).
 Ref<Image> decode(const uint8_t* bytes, size_t length, double scale = 1);
-// From a device path; a file named "name@2x.png" decodes at scale 2.
+// From a device path; a file named "name@2x.png" decodes at scale 2. A file
+// larger than `maximumFileBytes`, or one that is not a regular file, gives no
+// image.
+constexpr size_t maximumFileBytes = 64 << 20;
 Ref<Image> decodeFile(std::string_view devicePath);
 
 // JPEG at a quality in 0..1 (the platform maps it to libjpeg's 1..100, see

@@ -1,6 +1,6 @@
 // effect NAME FILE --out OUT.png: one of the installed library's image
 // operations on an image file, written as a PNG of the result's pixel size.
-#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/Color.h"
@@ -10,9 +10,8 @@
 #include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -71,30 +70,24 @@ std::optional<Operation> parseOperation(const std::string& name)
     return std::nullopt;
 }
 
-// The system log of the device root, from `offset` on: where the library
-// says why an operation answered no image.
-std::string logSince(uintmax_t offset)
+// The system log of the device root: where the library says why an
+// operation answered no image.
+std::string systemLog()
 {
-    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
-    std::ifstream in;
-    if (path)
-        in.open(*path, std::ios::binary);
-    if (!in)
-        return {};
-    in.seekg(std::streamoff(offset));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A root's log holds a line per failure; more than this is not one the
+    // simulator made.
+    auto bytes = platform::FileManager::readRegularFile(platform::SystemLog::path, 16 << 20);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The last line logged past `offset`.
+std::string lastLineSince(std::string text, size_t offset)
+{
+    text.erase(0, std::min(offset, text.size()));
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     size_t lastLine = text.rfind('\n');
     return lastLine == std::string::npos ? text : text.substr(lastLine + 1);
-}
-
-uintmax_t logSize()
-{
-    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
-    std::error_code error;
-    uintmax_t size = path ? std::filesystem::file_size(*path, error) : 0;
-    return error ? 0 : size;
 }
 
 Id apply(const Operation& operation, const platform::Ref<platform::Image>& image)
@@ -128,10 +121,10 @@ sim::VerbRunner configure(CLI::App& command)
             return sim::exitFailure;
         }
         sim::openTessaline();
-        uintmax_t logged = logSize();
+        size_t logged = systemLog().size();
         auto result = platform::cast<platform::Image>(apply(*parseOperation(*name), image));
         if (!result) {
-            std::string reason = logSince(logged);
+            std::string reason = lastLineSince(systemLog(), logged);
             sim::printError(reason.empty() ? *name + " answered no image" : reason);
             return sim::exitFailure;
         }

@@ -1,12 +1,14 @@
 // inspect --bundle ID: what the library finds and hooks in a process of that
 // bundle identifier.
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
 #include "sim/Boot.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 
 using namespace platform;
@@ -30,12 +32,36 @@ void printThemeNameLines()
     std::cout << "musicSelectedThemeName: " << textOf(sim::loadedSymbol<Id>("musicSelectedThemeName")) << "\n";
 }
 
+long reloadsPrinted = 0;
+
 void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
 {
     // Observers run in the order they were added, so the library has reloaded.
     printPreferencesLine();
     printThemeNameLines();
     std::cout.flush();
+    ++reloadsPrinted;
+}
+
+// Stays up for `seconds` of real time, or until `reloadLimit` reloads (0:
+// no limit) have been printed.
+void watchReloads(double seconds, long reloadLimit)
+{
+    const char* notification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, printAfterReload, notification, nullptr, SuspensionBehavior::Coalesce);
+    // From here on a post reaches this process: whoever drives it may start.
+    std::cout << "watching: " << notification << "\n";
+    std::cout.flush();
+    // The run loop cannot be stopped from inside, so it runs in short slices
+    // and the limit is checked between them.
+    constexpr double slice = 0.05;
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        double left = seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (left <= 0 || (reloadLimit > 0 && reloadsPrinted >= reloadLimit))
+            return;
+        RunLoop::main().runRealTime(std::min(left, slice));
+    }
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -50,9 +76,11 @@ sim::VerbRunner configure(CLI::App& command)
 {
     auto bundle = std::make_shared<std::string>();
     auto watch = std::make_shared<double>(0);
+    auto reloads = std::make_shared<long>(0);
     command.add_option("--bundle", *bundle, "main bundle identifier, for example com.apple.springboard or com.apple.Music")->required();
-    command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
-    return [bundle, watch](const sim::GlobalOptions&) {
+    auto* watching = command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
+    command.add_option("--reloads", *reloads, "with --watch: stop after that many reloads")->check(CLI::Range(1L, 1000000L))->needs(watching);
+    return [bundle, watch, reloads](const sim::GlobalOptions&) {
         auto loaded = sim::bootProcess(*bundle);
         auto* deviceName = sim::loadedSymbol<Id>("deviceName");
         auto* isAtLeast71 = sim::loadedSymbol<bool>("isAtLeast71");
@@ -73,11 +101,8 @@ sim::VerbRunner configure(CLI::App& command)
                 std::cout << "hook: add " << hook.className << " " << selector << " " << hook.typeEncoding << "\n";
         }
         std::cout.flush();
-        if (*watch > 0) {
-            CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, printAfterReload,
-                TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, SuspensionBehavior::Coalesce);
-            RunLoop::main().runRealTime(*watch);
-        }
+        if (*watch > 0)
+            watchReloads(*watch, *reloads);
         return 0;
     };
 }

@@ -1,6 +1,6 @@
 // post NAME: a system-wide notification on the device root, as the device's
 // `notifyutil -p` posts one.
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "sim/Verb.h"
 
 namespace {

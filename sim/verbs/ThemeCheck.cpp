@@ -8,6 +8,7 @@
 // would.
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemeMetrics.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -19,7 +20,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -112,18 +112,6 @@ bool hasLeadingNumber(std::string_view text)
     if (i < text.size() && text[i] == '.')
         ++i;
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-}
-
-std::optional<std::vector<uint8_t>> readHostFile(const fs::path& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > (64u << 20))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return std::nullopt;
-    return bytes;
 }
 
 class ThemeCheck {
@@ -225,7 +213,7 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
             warning(where, std::string("missing: ") + file.whenMissing);
             continue;
         }
-        auto bytes = readHostFile(path);
+        auto bytes = FileManager::readRegularHostFile(path, ImageCodec::maximumFileBytes);
         Ref<Image> image = bytes ? ImageCodec::decode(bytes->data(), bytes->size()) : nullptr;
         if (!image || !image->bitmap())
             error(where, "cannot be decoded as a PNG or JPEG image");
@@ -242,7 +230,8 @@ Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
         error(where, "missing: every layer is 0 × 0 and nothing shows");
         return nullptr;
     }
-    auto bytes = readHostFile(m_theme / folder / "Metrics.plist");
+    // The cap the library reads metrics with.
+    auto bytes = FileManager::readRegularHostFile(m_theme / folder / "Metrics.plist", 64 << 20);
     Id parsed = bytes ? PropertyList::parse(bytes->data(), bytes->size()) : nullptr;
     if (!parsed) {
         error(where, "cannot be read as a property list: every layer is 0 × 0 and nothing shows");

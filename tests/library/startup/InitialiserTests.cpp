@@ -1,19 +1,23 @@
 #include "LibraryProcess.h"
 #include "TemporaryDeviceRoot.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/TweakLoader.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -136,7 +140,8 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
             seen["loaded"] = loaded.empty() ? "none" : loaded.front();
             seen["order"] = orderLog();
             observeGlobals(seen);
-            seen["observing"] = FileManager::contentsOfDirectory(DarwinNotifications::folder).size() == 1 ? "yes" : "no";
+            auto entries = FileManager::contentsOfDirectory(DarwinNotifications::folder);
+            seen["observing"] = std::count_if(entries.begin(), entries.end(), [](auto& name) { return name.ends_with(".fifo"); }) == 1 ? "yes" : "no";
         });
         std::string label = testCase.bundle + " " + testCase.systemVersion;
         EXPECT_EQ(seen["error"], "") << label;
@@ -239,4 +244,48 @@ TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
         EXPECT_EQ(seen[name], "nil/nil") << name;
     EXPECT_EQ(seen["bad.directory"], "nil");
     EXPECT_EQ(seen["untouched"], "yes");
+}
+
+// Whatever stands in the preferences file's place, the load goes on: a FIFO
+// that no one writes must not hold the lock screen at start, and a link is
+// followed inside the device root only.
+TEST(Preferences, WhatIsNotARegularFileInsideTheRootReadsAsNoPreferencesAndNeverHoldsTheLoad)
+{
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    close(mkstemp(outside.data()));
+    std::ofstream(outside) << preferencesXML("Vinyl", "Card");
+    struct Case {
+        const char* what;
+        std::function<void(const testing_support::TemporaryDeviceRoot&)> arrange;
+        const char* preferences;
+    };
+    auto fifoAt = [](const testing_support::TemporaryDeviceRoot& root, const std::string& devicePath) {
+        std::filesystem::create_directories(root.hostPath(devicePath).parent_path());
+        mkfifo(root.hostPath(devicePath).c_str(), 0600);
+    };
+    auto linkTo = [](const testing_support::TemporaryDeviceRoot& root, const std::string& target) {
+        std::filesystem::create_symlink(target, root.hostPath(preferencesPath));
+    };
+    const Case cases[] = {
+        { "a FIFO", [&](auto& root) { fifoAt(root, preferencesPath); }, "nil" },
+        { "a link to a FIFO beside it", [&](auto& root) { fifoAt(root, "/var/mobile/Library/Preferences/fifo"); linkTo(root, "fifo"); }, "nil" },
+        { "an absolute link to a FIFO in the root", [&](auto& root) { fifoAt(root, "/var/fifo"); linkTo(root, "/var/fifo"); }, "nil" },
+        { "an absolute link to a file in the root", [&](auto& root) { root.writeFile("/var/stored.plist", preferencesXML("Vinyl", "Card")); linkTo(root, "/var/stored.plist"); }, "3" },
+        { "an absolute link to a file of this machine", [&](auto& root) { linkTo(root, outside); }, "nil" },
+    };
+    for (auto& testCase : cases) {
+        auto seen = inLibraryProcess([&](Observations& seen) {
+            testing_support::TemporaryDeviceRoot root;
+            installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+            testCase.arrange(root);
+            MainBundle::setIdentifier("com.apple.springboard");
+            auto loaded = TweakLoader::loadTweaks();
+            seen["loaded"] = loaded.empty() ? "none" : loaded.front();
+            observeGlobals(seen);
+        }, std::chrono::seconds(20));
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["loaded"], "Tessaline.dylib") << testCase.what;
+        EXPECT_EQ(seen["preferences"], testCase.preferences) << testCase.what;
+    }
+    std::filesystem::remove(outside);
 }

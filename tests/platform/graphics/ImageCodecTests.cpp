@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/String.h"
@@ -11,10 +11,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 using namespace platform;
-using namespace graphics_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -28,11 +29,9 @@ std::vector<uint8_t> encodedPNG(const std::shared_ptr<Bitmap>& bitmap)
 // A gradient with some structure, opaque: what artwork looks like.
 std::shared_ptr<Bitmap> gradient(uint32_t width, uint32_t height)
 {
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            setPixel(*bitmap, x, y, { uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x ^ y) & 0xff), 255 });
-    return bitmap;
+    return bitmapFromPixels(width, height, [=](uint32_t x, uint32_t y) -> PremultipliedRgba {
+        return { uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x ^ y) & 0xff), 255 };
+    });
 }
 
 std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double quality)
@@ -90,7 +89,7 @@ TEST(ImageCodecTest, PNGIsWrittenWithStraightAlpha)
     uint8_t straight[8] = {};
     ASSERT_EQ(0, spng_decode_image(ctx, straight, sizeof straight, SPNG_FMT_RGBA8, 0));
     spng_ctx_free(ctx);
-    EXPECT_EQ((Pixel { 199, 100, 50, 128 }), (Pixel { straight[0], straight[1], straight[2], straight[3] }));
+    EXPECT_EQ((StraightRgba { 199, 100, 50, 128 }), (StraightRgba { straight[0], straight[1], straight[2], straight[3] }));
 }
 
 // A PNG written directly with libspng: straight RGBA, or a palette whose
@@ -137,8 +136,8 @@ TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
         auto image = decode(handMadePNG(palette));
         ASSERT_TRUE(image) << "palette " << palette;
         // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
-        EXPECT_EQ((Pixel { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
-        EXPECT_EQ((Pixel { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
+        EXPECT_EQ((PremultipliedRgba { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
+        EXPECT_EQ((PremultipliedRgba { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
     }
 }
 
@@ -222,7 +221,7 @@ TEST(ImageCodecTest, JPEGKeepsAFlatColour)
 {
     auto decoded = decode(encodedJPEG(filledBitmap(32, 32, { 200, 40, 90, 255 }), 1));
     ASSERT_TRUE(decoded);
-    Pixel pixel = pixelAt(*decoded->bitmap(), 16, 16);
+    PremultipliedRgba pixel = pixelAt(*decoded->bitmap(), 16, 16);
     EXPECT_NEAR(200, pixel[0], 3);
     EXPECT_NEAR(40, pixel[1], 3);
     EXPECT_NEAR(90, pixel[2], 3);
