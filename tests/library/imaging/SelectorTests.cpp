@@ -24,7 +24,9 @@ Ref<Color> colour(double red)
 // Two colours side by side, so that the edge and the text colours differ.
 Ref<Image> twoColourImage()
 {
-    return imageFromPixels(8, 8, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 4 ? Pixel { 0x20, 0x30, 0x80, 255 } : Pixel { 0xf0, 0xe0, 0x10, 255 }; });
+    return imageFromPixels(8, 8, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba {
+        return x < 4 ? PremultipliedRgba { 0x20, 0x30, 0x80, 255 } : PremultipliedRgba { 0xf0, 0xe0, 0x10, 255 };
+    });
 }
 
 Id newArt()
@@ -64,7 +66,7 @@ std::vector<SelectorRow> colorArtRows()
         }),
         row("SLColorArt", { "_processImage" }, [] {
             auto art = cast<ColorArt>(newArt());
-            auto other = imageFromPixels(4, 4, 1, [](uint32_t, uint32_t) -> Pixel { return { 0xf0, 0xe0, 0x10, 255 }; });
+            auto other = imageFromPixels(4, 4, 1, [](uint32_t, uint32_t) -> PremultipliedRgba { return { 0xf0, 0xe0, 0x10, 255 }; });
             art->setImage(other);
             send(art, "_processImage");
             EXPECT_TRUE(colorsEqual(art->backgroundColor(), ColorArt::make(other)->backgroundColor()));
