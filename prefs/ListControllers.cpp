@@ -49,10 +49,10 @@ void applyTint(const Id& page)
 Ref<Image> bundleImage(const std::string& path)
 {
     if (Screen::main()->scale() >= 2 && path.ends_with(".png")) {
-        if (auto sharp = ImageCodec::decodeFile(path.substr(0, path.size() - 4) + "@2x.png"))
+        if (auto sharp = ImageCodec::decodeFile(path.substr(0, path.size() - 4) + "@2x.png").image())
             return sharp;
     }
-    return ImageCodec::decodeFile(path);
+    return ImageCodec::decodeFile(path).image();
 }
 
 std::vector<std::string> installedThemes()

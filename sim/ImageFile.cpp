@@ -2,21 +2,20 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/ImageCodec.h"
+#include "sim/Verb.h"
 
 namespace sim {
 
-platform::Ref<platform::Image> readImageFile(const std::string& hostPath, std::string& error)
+platform::Ref<platform::Image> readImageFile(const std::string& hostPath)
 {
     auto bytes = platform::FileManager::readRegularHostFile(hostPath, platform::ImageCodec::maximumFileBytes);
-    if (!bytes) {
-        error = "cannot read '" + hostPath + "'";
-        return nullptr;
-    }
+    if (!bytes)
+        throw VerbError::failure("cannot read '" + hostPath + "'");
     double scale = hostPath.find("@2x.") != std::string::npos ? 2 : 1;
-    auto image = platform::ImageCodec::decode(bytes->data(), bytes->size(), scale);
-    if (!image)
-        error = "'" + hostPath + "' is not an image that can be decoded";
-    return image;
+    auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size(), scale);
+    if (!decoded)
+        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.error().reason);
+    return decoded.image();
 }
 
 }

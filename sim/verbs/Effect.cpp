@@ -6,8 +6,8 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Message.h"
-#include "sim/Boot.h"
 #include "sim/ImageFile.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -90,15 +90,13 @@ std::string lastLineSince(std::string text, size_t offset)
     return lastLine == std::string::npos ? text : text.substr(lastLine + 1);
 }
 
-Id apply(const Operation& operation, const platform::Ref<platform::Image>& image)
+Id apply(const tessaline::LibraryInterface& library, const Operation& operation, const platform::Ref<platform::Image>& image)
 {
     using namespace platform;
     if (operation.size)
         return send<Id>(image, operation.selector, *operation.size);
-    if (operation.colourText) {
-        auto colourFromHexString = reinterpret_cast<Id (*)(const Id&)>(sim::tessalineSymbol("colourFromHexString"));
-        return send<Id>(image, operation.selector, colourFromHexString(String::make(*operation.colourText)));
-    }
+    if (operation.colourText)
+        return send<Id>(image, operation.selector, library.colourFromHexString(String::make(*operation.colourText)));
     return send<Id>(image, operation.selector);
 }
 
@@ -114,19 +112,13 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("FILE", *file, "a PNG or JPEG file (a name with @2x is read at scale 2)")->required();
     command.add_option("--out", *out, "the PNG to write")->required();
     return [name, file, out](const sim::GlobalOptions&) {
-        std::string error;
-        auto image = sim::readImageFile(*file, error);
-        if (!image) {
-            sim::printError(error);
-            return sim::exitFailure;
-        }
-        sim::openTessaline();
+        auto image = sim::readImageFile(*file);
+        auto& library = sim::library();
         size_t logged = systemLog().size();
-        auto result = platform::cast<platform::Image>(apply(*parseOperation(*name), image));
+        auto result = platform::cast<platform::Image>(apply(library, *parseOperation(*name), image));
         if (!result) {
             std::string reason = lastLineSince(systemLog(), logged);
-            sim::printError(reason.empty() ? *name + " answered no image" : reason);
-            return sim::exitFailure;
+            throw sim::VerbError::failure(reason.empty() ? *name + " answered no image" : reason);
         }
         auto png = platform::ImageCodec::encodePNG(*result);
         std::ofstream output;
@@ -134,10 +126,8 @@ sim::VerbRunner configure(CLI::App& command)
             output.open(*out, std::ios::binary | std::ios::trunc);
         if (png && output)
             output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-        if (!png || !output) {
-            sim::printError("cannot write '" + *out + "'");
-            return sim::exitFailure;
-        }
+        if (!png || !output)
+            throw sim::VerbError::failure("cannot write '" + *out + "'");
         return 0;
     };
 }

@@ -176,19 +176,16 @@ sim::VerbRunner configure(CLI::App& command)
     return [actions, at, out, tree, state](const sim::GlobalOptions&) {
         auto& app = settings::SettingsApp::launch([](const std::string& line) { std::cout << line << "\n"; });
         if (!app.bundleHandle("TessalinePrefs")) {
-            sim::printError("the device root has no TessalinePrefs.bundle listed for the Settings app");
-            return sim::exitFailure;
+            throw sim::VerbError::failure("the device root has no TessalinePrefs.bundle listed for the Settings app");
         }
         if (!app.openEntry("Tessaline")) {
-            sim::printError("the Settings app cannot open the Tessaline pane");
-            return sim::exitFailure;
+            throw sim::VerbError::failure("the Settings app cannot open the Tessaline pane");
         }
         RunLoop::main().runFor(settleTime);
         for (size_t i = 0; i < actions->size(); ++i) {
             std::string error;
             if (!run(app, (*actions)[i], error)) {
-                sim::printError(error);
-                return sim::exitUsage;
+                throw sim::VerbError::usage(error);
             }
             RunLoop::main().runFor(i + 1 < actions->size() ? settleTime : *at);
         }
@@ -196,8 +193,7 @@ sim::VerbRunner configure(CLI::App& command)
             RunLoop::main().runFor(*at);
         std::cout.flush();
         if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
-            sim::printError("cannot write '" + *out + "'");
-            return sim::exitFailure;
+            throw sim::VerbError::failure("cannot write '" + *out + "'");
         }
         if (!tree->empty()) {
             std::ofstream file(*tree);
@@ -211,13 +207,11 @@ sim::VerbRunner configure(CLI::App& command)
             }
             file << "]\n";
             if (!file) {
-                sim::printError("cannot write '" + *tree + "'");
-                return sim::exitFailure;
+                throw sim::VerbError::failure("cannot write '" + *tree + "'");
             }
         }
         if (!state->empty() && !writeState(app, *state)) {
-            sim::printError("cannot write '" + *state + "'");
-            return sim::exitFailure;
+            throw sim::VerbError::failure("cannot write '" + *state + "'");
         }
         return 0;
     };

@@ -1,5 +1,6 @@
 #include "LibraryProcess.h"
 #include "TemporaryDeviceRoot.h"
+#include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
@@ -89,25 +90,24 @@ void recordOrder()
 }
 
 template<typename T>
-T* librarySymbol(const char* name)
+std::string textOf(const Ref<T>& global)
 {
-    return static_cast<T*>(dlsym(RTLD_DEFAULT, name));
+    return global ? global->description() : "nil";
 }
 
-std::string textOf(const Id* global)
-{
-    return global && *global ? (*global)->description() : "nil";
-}
-
+// The globals of the library this process loaded, read through its table.
 void observeGlobals(Observations& seen)
 {
-    seen["deviceName"] = textOf(librarySymbol<Id>("deviceName"));
-    seen["isAtLeast71"] = *librarySymbol<bool>("isAtLeast71") ? "true" : "false";
-    auto* preferences = librarySymbol<Ref<Dictionary>>("preferences");
-    seen["preferences"] = *preferences ? std::to_string((*preferences)->count()) : "nil";
-    seen["selectedThemeName"] = textOf(librarySymbol<Id>("selectedThemeName"));
-    seen["musicSelectedThemeName"] = textOf(librarySymbol<Id>("musicSelectedThemeName"));
-    seen["IDNumberObject"] = *librarySymbol<Id>("IDNumberObject") ? "object" : "nil";
+    auto lookup = tessaline::lookUpLibraryInterface(RTLD_DEFAULT);
+    if (!lookup.interface)
+        throw std::runtime_error("the loaded library's interface: " + lookup.error);
+    auto& library = *lookup.interface;
+    seen["deviceName"] = textOf(*library.deviceName);
+    seen["isAtLeast71"] = *library.isAtLeast71 ? "true" : "false";
+    seen["preferences"] = *library.preferences ? std::to_string((*library.preferences)->count()) : "nil";
+    seen["selectedThemeName"] = textOf(*library.selectedThemeName);
+    seen["musicSelectedThemeName"] = textOf(*library.musicSelectedThemeName);
+    seen["IDNumberObject"] = *library.IDNumberObject ? "object" : "nil";
 }
 
 }

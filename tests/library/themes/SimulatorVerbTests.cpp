@@ -120,7 +120,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded as a PNG or JPEG image", "error: iPhone/Mask.png: cannot be decoded as a PNG or JPEG image" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },
