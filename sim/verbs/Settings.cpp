@@ -1,7 +1,8 @@
 // settings [--page ID]... [--tap ROW]... [--toggle ROW]... [--slide ROW=VALUE]...
 //   [--type ROW=TEXT]... [--back] [--at SECONDS] [--out F.png] [--tree F.json]
 //   [--state F.json]: the Settings app with the pane, driven as a finger
-// would, in the order the actions are given.
+// would, in the order the actions are given. An alert left on screen by an
+// action is reported as "alert TITLE: MESSAGE".
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
 #include "platform/render/JsonWriter.h"
@@ -13,6 +14,7 @@
 #include "prefs/PaneInterface.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <fstream>
 #include <iostream>
@@ -109,6 +111,19 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
     return false;
 }
 
+// Reports the alerts that came up since the last call and are still shown,
+// so that a refusal (no mail account, no social service) is seen in the
+// output as the user sees it on screen.
+void reportNewAlerts(std::vector<Ref<AlertView>>& reported)
+{
+    for (auto& alert : AlertView::visibleAlerts()) {
+        if (std::find(reported.begin(), reported.end(), alert) != reported.end())
+            continue;
+        reported.push_back(alert);
+        std::cout << "alert " << alert->title() << ": " << alert->message() << "\n";
+    }
+}
+
 bool writeState(const settings::SettingsApp& app, const std::string& path)
 {
     void* handle = app.bundleHandle("TessalinePrefs");
@@ -182,12 +197,14 @@ sim::VerbRunner configure(CLI::App& command)
             throw sim::VerbError::failure("the Settings app cannot open the Tessaline pane");
         }
         RunLoop::main().runFor(settleTime);
+        std::vector<Ref<AlertView>> reported;
         for (size_t i = 0; i < actions->size(); ++i) {
             std::string error;
             if (!run(app, (*actions)[i], error)) {
                 throw sim::VerbError::usage(error);
             }
             RunLoop::main().runFor(i + 1 < actions->size() ? settleTime : *at);
+            reportNewAlerts(reported);
         }
         if (actions->empty())
             RunLoop::main().runFor(*at);
