@@ -5,6 +5,7 @@
 #include "assets/generator/Canvas.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <exception>
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         write(folder, "heart", 22, 20, heart);
         write(folder, "banner_iphone", 320, 100, banner);
         write(folder, "banner_ipad", 704, 100, banner);
+        // The banner's text loads fonts; their caches are given back so that
+        // a leak-checking build sees only what this program itself keeps.
+        cairo_debug_reset_static_data();
+        FcFini();
     } catch (const std::exception& error) {
         std::cerr << argv[0] << ": " << error.what() << "\n";
         return 1;
