@@ -37,14 +37,14 @@ void setBackgroundViewsHidden(bool hidden)
 
 // The lock controller says when the lock screen is up.
 
-Slot<void(Id)> previousActivate;
+constinit Slot<void(Id)> previousActivate;
 void activate(Id self)
 {
     previousActivate(self);
     lockScreenActive = true;
 }
 
-Slot<void(Id)> previousDeactivate;
+constinit Slot<void(Id)> previousDeactivate;
 void deactivate(Id self)
 {
     previousDeactivate(self);
@@ -56,7 +56,7 @@ void deactivate(Id self)
 // artwork view, and the artwork already known is applied to it once the new
 // hierarchy is in place.
 
-Slot<void(Id)> previousLoadView;
+constinit Slot<void(Id)> previousLoadView;
 void loadView(Id self)
 {
     previousLoadView(self);
@@ -75,14 +75,14 @@ void loadView(Id self)
     send(mediaController, "performSelector:withObject:afterDelay:", "updateImage", Id(), appliedArtworkDelay);
 }
 
-Slot<void(Id, bool)> previousViewWillAppear;
+constinit Slot<void(Id, bool)> previousViewWillAppear;
 void viewWillAppear(Id self, bool animated)
 {
     previousViewWillAppear(self, animated);
     setBackgroundViewsHidden(false);
 }
 
-Slot<void(Id, bool)> previousViewWillDisappear;
+constinit Slot<void(Id, bool)> previousViewWillDisappear;
 void viewWillDisappear(Id self, bool animated)
 {
     previousViewWillDisappear(self, animated);
@@ -93,7 +93,7 @@ void viewWillDisappear(Id self, bool animated)
 // changes nothing; any other (none included) is remembered with its track
 // and applied.
 
-Slot<void(Id, Id)> previousSetNowPlayingInfo;
+constinit Slot<void(Id, Id)> previousSetNowPlayingInfo;
 void setNowPlayingInfo(Id self, Id information)
 {
     previousSetNowPlayingInfo(self, information);
@@ -144,7 +144,7 @@ void updateImage(Id, Id image)
 // With the host's own artwork ("Default"), the user's offsets move the
 // plug-in's artwork view on every layout pass.
 
-Slot<void(Id)> previousArtViewLayoutSubviews;
+constinit Slot<void(Id)> previousArtViewLayoutSubviews;
 void artViewLayoutSubviews(Id self)
 {
     previousArtViewLayoutSubviews(self);

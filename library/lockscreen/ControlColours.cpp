@@ -15,6 +15,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextAttributes.h"
 
 #include <optional>
 #include <string>
@@ -25,8 +26,6 @@ namespace tessaline::lockscreen {
 
 namespace {
 
-// The platform's NSForegroundColorAttributeName.
-constexpr const char* foregroundColorAttribute = "NSColor";
 constexpr double secondaryAlphaOfEqualColours = 0.5;
 
 std::optional<std::string> colourPreferenceText(const char* key)
@@ -78,8 +77,8 @@ Ref<Image> currentImage(const Id& slider, const char* getter)
 
 void colourTrackInformation(const Id& trackInformation)
 {
-    send(trackInformation, "setTitleTextAttributes:", Dictionary::make({ { foregroundColorAttribute, pCol } }));
-    send(trackInformation, "setDetailTextAttributes:", Dictionary::make({ { foregroundColorAttribute, sCol } }));
+    send(trackInformation, "setTitleTextAttributes:", Dictionary::make({ { NSForegroundColorAttributeName, pCol } }));
+    send(trackInformation, "setDetailTextAttributes:", Dictionary::make({ { NSForegroundColorAttributeName, sCol } }));
     send(ivarNamed(trackInformation, "_explicitImageView"), "setTintColor:", pCol);
 }
 

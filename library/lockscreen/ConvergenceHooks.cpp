@@ -76,7 +76,7 @@ void showArtworkWallpaperIfChosen()
 // A second lock before the lock controller's deactivate makes no second
 // set-up; Convergence is still in charge then, so the lock screen's own
 // hooks keep standing aside.
-Slot<void(Id, long, Id)> previousLockUIFromSource;
+constinit Slot<void(Id, long, Id)> previousLockUIFromSource;
 void lockUIFromSource(Id self, long source, Id options)
 {
     previousLockUIFromSource(self, source, options);
@@ -118,7 +118,7 @@ void lockUIFromSource(Id self, long source, Id options)
 
 // Playback started: the cover shows again, over the artwork wallpaper when
 // chosen.
-Slot<void(Id, long)> previousChangedPlaybackState;
+constinit Slot<void(Id, long)> previousChangedPlaybackState;
 void changedPlaybackState(Id self, long state)
 {
     previousChangedPlaybackState(self, state);
@@ -132,7 +132,7 @@ void changedPlaybackState(Id self, long state)
 // New music data: an artwork that encodes like the current one changes
 // nothing; any other becomes current, goes to the wallpaper as the
 // preferences say, then (or the placeholder, without one) to the cover.
-Slot<void(Id, Id)> previousUpdateMusicDataWithDictionary;
+constinit Slot<void(Id, Id)> previousUpdateMusicDataWithDictionary;
 void updateMusicDataWithDictionary(Id self, Id dictionary)
 {
     previousUpdateMusicDataWithDictionary(self, dictionary);
@@ -153,14 +153,14 @@ void updateMusicDataWithDictionary(Id self, Id dictionary)
 }
 
 // A notification takes the cover's place; the music view brings it back.
-Slot<void(Id, Id)> previousDidRecieveNewNotificationWithBulletin;
+constinit Slot<void(Id, Id)> previousDidRecieveNewNotificationWithBulletin;
 void didRecieveNewNotificationWithBulletin(Id self, Id bulletin)
 {
     previousDidRecieveNewNotificationWithBulletin(self, bulletin);
     send(activeTLLockScreenView, "setAlpha:", 0.0);
 }
 
-Slot<void(Id)> previousShowMusicView;
+constinit Slot<void(Id)> previousShowMusicView;
 void showMusicView(Id self)
 {
     previousShowMusicView(self);

@@ -110,7 +110,7 @@ void removeBackdrops()
 // and the controls take their places, and the backdrop of the configuration
 // is put in place (or, with neither backdrop on, the fixed colours applied).
 
-Slot<void(Id)> previousLayoutSubviews;
+constinit Slot<void(Id)> previousLayoutSubviews;
 void layoutSubviews(Id self)
 {
     previousLayoutSubviews(self);
@@ -142,7 +142,7 @@ void layoutSubviews(Id self)
     }
 }
 
-Slot<double(Id)> previousMediaControlsY;
+constinit Slot<double(Id)> previousMediaControlsY;
 double mediaControlsY(Id self)
 {
     if (send<bool>(self, "isMediaPluginActive") && hasPreference("controlsOffset"))
@@ -152,7 +152,7 @@ double mediaControlsY(Id self)
 
 // The status bar asks for its colour here. Before any colour update has
 // run there is no primary colour yet, and the host's colour stays.
-Slot<Id(Id)> previousEffectiveStatusBarColor;
+constinit Slot<Id(Id)> previousEffectiveStatusBarColor;
 Id effectiveStatusBarColor(Id self)
 {
     bool tinted = preferenceBool("colourFromArtwork") || hasPreference("LSPrimaryCol");
@@ -178,7 +178,7 @@ bool isMediaPluginActive(Id self)
 }
 
 // Every transport button of the process takes the primary colour.
-Slot<void(Id, Id, Id)> previousSetImage;
+constinit Slot<void(Id, Id, Id)> previousSetImage;
 void setImage(Id self, Id image, Id button)
 {
     previousSetImage(self, image, button);
@@ -193,7 +193,7 @@ void setImage(Id self, Id image, Id button)
 // artwork colours or the user's "NoBlur" asks for it; the preferences are
 // read afresh first, since the overlay comes before any change notification
 // could have been seen.
-Slot<void(Id, Id)> previousSetOverlay;
+constinit Slot<void(Id, Id)> previousSetOverlay;
 void setOverlay(Id self, Id overlay)
 {
     if (!isEqualToString(send<Id>(self, "bundleName"), "NowPlayingArtLockScreen")) {
@@ -207,7 +207,7 @@ void setOverlay(Id self, Id overlay)
 
 // The explicit-content badge: white in the Music app and in the Control
 // Center, the primary colour on the lock screen when tinting is on.
-Slot<void(Id)> previousTitlesLayoutSubviews;
+constinit Slot<void(Id)> previousTitlesLayoutSubviews;
 void titlesLayoutSubviews(Id self)
 {
     previousTitlesLayoutSubviews(self);
@@ -218,7 +218,7 @@ void titlesLayoutSubviews(Id self)
 }
 
 // The badge is drawn as a template, so that it takes its tint colour.
-Slot<void(Id, Id)> previousSetExplicitImage;
+constinit Slot<void(Id, Id)> previousSetExplicitImage;
 void setExplicitImage(Id self, Id image)
 {
     previousSetExplicitImage(self, send<Id>(image, "imageWithRenderingMode:", static_cast<long>(Image::RenderingMode::AlwaysTemplate)));
