@@ -6,6 +6,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/Ivar.h"
 #include "hosts/springboard/LockScreenView.h"
@@ -220,6 +221,14 @@ Id hostPart(const Id& owner, const char* selectorOrIvar)
     if (selectorOrIvar[0] == '_')
         return ivarNamed(owner, selectorOrIvar);
     return send<Id>(owner, selectorOrIvar);
+}
+
+void changePreferences(const Dictionary::Entries& preferences)
+{
+    PropertyList::writeFile(preferencesPath, Dictionary::make(preferences));
+    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
+    send(lockScreenView(), "setNeedsLayout");
+    springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);
 }
 
 std::string cacheFileText()

@@ -76,6 +76,10 @@ std::string boolText(bool);
 platform::Id lockScreenView();
 platform::Id hostPart(const platform::Id& owner, const char* selectorOrIvar);
 
+// Writes new preferences and posts the change notification, as the settings
+// pane does, then lets the lock screen take it (and lay out).
+void changePreferences(const platform::Dictionary::Entries&);
+
 // The cache file's text, or "none".
 std::string cacheFileText();
 
