@@ -105,7 +105,6 @@ Class* LockScreenView::staticClass()
         c->setMethod("cameraGrabberView", ivarGetter(ivars.cameraGrabberView));
         c->setMethod("topGrabberView", ivarGetter(ivars.topGrabberView));
         c->setMethod("bottomGrabberView", ivarGetter(ivars.bottomGrabberView));
-        c->setMethod("pluginView", ivarGetter(ivars.pluginView));
         c->setMethod("setPluginView:", setter<&LockScreenView::setPluginView>());
         c->setMethod("setPluginOverlayView:", setter<&LockScreenView::setPluginOverlayView>());
         c->setMethod("setMediaControlsVisible:", setter<&LockScreenView::setMediaControlsVisible>());

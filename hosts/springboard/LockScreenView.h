@@ -36,7 +36,7 @@ private:
 //   -_updateStatusBarLegibility      gives the status bar _effectiveStatusBarColor
 //   -dateView, -mediaControlsView, -legibilitySettings
 //   -cameraGrabberView, -topGrabberView, -bottomGrabberView
-//   -setPluginView: / -pluginView, -setPluginOverlayView:, -setMediaControlsVisible:
+//   -setPluginView:, -setPluginOverlayView:, -setMediaControlsVisible:
 // Instance variables "_foregroundView", "_pluginView", "_pluginOverlayView",
 // "_dateView", "_mediaControlsView", "_notificationView",
 // "_slideToUnlockView" and the three grabbers "_cameraGrabberView",

@@ -10,6 +10,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/View.h"
+#include "sim/Boot.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
 #include "sim/Verb.h"
@@ -139,6 +141,25 @@ void applySettings(const std::vector<std::pair<std::string, Id>>& settings)
         throw Failure { "cannot write the preferences of the run" };
 }
 
+// The views the library holds in its globals, named after them in the tree.
+ViewTreeDump::Names libraryViewNames()
+{
+    static constexpr const char* globals[] = {
+        "activeTLLockScreenView",
+        "backgroundArtworkView",
+        "backgroundArtworkDarkenView",
+        "backgroundColourView",
+        "lsScrubThumbView",
+    };
+    ViewTreeDump::Names names;
+    for (auto* name : globals) {
+        auto* global = sim::loadedSymbol<Id>(name);
+        if (auto* view = global ? dynamic_cast<const View*>(global->get()) : nullptr)
+            names[view] = name;
+    }
+    return names;
+}
+
 void writePicture(const std::string& path, std::optional<double> time = std::nullopt)
 {
     auto picture = Renderer::renderScreen({ time, {} });
@@ -204,9 +225,7 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     writePicture(options.out);
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
     if (options.tree) {
-        // FIXME: the dump covers the lock screen's window only until the
-        // screen dump lands.
-        if (!ViewTreeDump::write(*Driver::lockScreenView(), *options.tree))
+        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames()))
             throw Failure { "cannot write '" + *options.tree + "'" };
         std::cout << "wrote " << *options.tree << "\n";
     }

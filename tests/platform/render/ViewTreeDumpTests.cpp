@@ -40,6 +40,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
 
     EXPECT_EQ(ViewTreeDump::json(*root), R"({
   "class": "UIView",
+  "role": null,
   "frame": [0, 0, 320, 568],
   "hidden": false,
   "alpha": 1,
@@ -52,6 +53,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
   "subviews": [
     {
       "class": "UIImageView",
+      "role": null,
       "frame": [30, 154.5, 260, 260],
       "hidden": false,
       "alpha": 1,
@@ -60,12 +62,13 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
       "clipsToBounds": true,
       "backgroundColor": null,
       "tintColor": "#ff000080",
-      "image": {"size": [260, 260], "scale": 2},
+      "image": {"size": [260, 260], "scale": 2, "averageColor": "#ff0000ff"},
       "layer": {"cornerRadius": 7.5, "mask": {"frame": [0, 0, 260, 260], "contentsSize": [260, 260]}},
       "subviews": []
     },
     {
       "class": "UIImageView",
+      "role": null,
       "frame": [0, 0, 0, 0],
       "hidden": true,
       "alpha": 1,
@@ -80,6 +83,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
     },
     {
       "class": "Dump\"Test\\View\n",
+      "role": null,
       "frame": [0, 0, 0, 0],
       "hidden": false,
       "alpha": 0.25,
