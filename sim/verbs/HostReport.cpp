@@ -63,7 +63,9 @@ sim::VerbRunner configure(CLI::App& command)
         printPreferencesLine();
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
         printThemeNameLines();
+        // The library's own: another tweak in the process hooks it too.
         auto hooks = installedHooks();
+        std::erase_if(hooks, [](const HookRecord& hook) { return hook.installer != "Tessaline.dylib"; });
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {
             std::string selector = (hook.classSide ? "+" : "") + hook.selector;
