@@ -41,9 +41,15 @@ struct HookRecord {
     bool classSide;
     std::string selector;
     std::string typeEncoding;
+    // The tweak whose loading installed it (its file name, "Tessaline.dylib"),
+    // empty outside the loader: several tweaks hook the same process.
+    std::string installer = {};
 };
 std::vector<HookRecord> installedHooks();
+// Fills in the installer.
 void recordHook(HookRecord);
+// The loader names the tweak it is opening, and clears the name after.
+void setHookInstaller(std::string);
 
 // Replaces the class's method for the selector; `previous` receives the
 // implementation that answered before. A nil class does nothing. When the class

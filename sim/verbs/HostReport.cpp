@@ -4,6 +4,7 @@
 #include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
+#include "hosts/springboard/LockScreenDriver.h"
 #include "sim/Boot.h"
 #include "sim/Verb.h"
 
@@ -53,7 +54,9 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--bundle", *bundle, "main bundle identifier, for example com.apple.springboard or com.apple.Music")->required();
     command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
     return [bundle, watch](const sim::GlobalOptions&) {
-        auto loaded = sim::bootProcess(*bundle);
+        // The lock-screen process is a host of its own: its classes exist
+        // before the loader opens the tweaks, so their hooks install.
+        auto loaded = *bundle == "com.apple.springboard" ? springboard::LockScreenDriver::boot() : sim::bootProcess(*bundle);
         auto* deviceName = sim::loadedSymbol<Id>("deviceName");
         auto* isAtLeast71 = sim::loadedSymbol<bool>("isAtLeast71");
         std::cout << "bundle: " << *bundle << "\n";
@@ -63,7 +66,9 @@ sim::VerbRunner configure(CLI::App& command)
         printPreferencesLine();
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
         printThemeNameLines();
+        // The library's own: another tweak in the process hooks it too.
         auto hooks = installedHooks();
+        std::erase_if(hooks, [](const HookRecord& hook) { return hook.installer != "Tessaline.dylib"; });
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {
             std::string selector = (hook.classSide ? "+" : "") + hook.selector;

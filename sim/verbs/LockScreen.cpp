@@ -5,6 +5,7 @@
 #include "hosts/springboard/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/render/Renderer.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
 #include "sim/Boot.h"
+#include "sim/Installation.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
 #include "sim/Verb.h"
@@ -31,6 +33,8 @@ namespace Driver = springboard::LockScreenDriver;
 namespace {
 
 constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+// The lock-screen replacement's own switch.
+constexpr const char* convergencePreferencesFile = "/var/mobile/Library/Preferences/com.standin.convergence.plist";
 constexpr const char* demoArtworkFolder = "/var/mobile/Media/DemoArtwork/";
 // Artwork files are read whole: far more than any cover needs.
 constexpr uintmax_t largestArtworkFile = 64 << 20;
@@ -192,6 +196,13 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     DevicePath::setRoot(scratch.path());
     setenv("TESSALINE_DEVICE_ROOT", scratch.path().c_str(), 1);
     applySettings(settings);
+    if (options.convergence) {
+        std::string error;
+        if (!sim::Installation::installAddon("convergence", error))
+            throw Failure { error };
+        if (!PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })))
+            throw Failure { "cannot switch the lock-screen replacement on" };
+    }
 
     Driver::boot({ !options.stock });
     Driver::lock();

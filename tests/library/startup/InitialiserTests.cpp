@@ -1,4 +1,4 @@
-#include "LibraryProcess.h"
+#include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
@@ -125,7 +125,7 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
         { "com.apple.Music", "8.0", DeviceDescription::Idiom::Pad, false, "iPad", "true" },
     };
     for (auto& testCase : cases) {
-        auto seen = inLibraryProcess([&](Observations& seen) {
+        auto seen = inChildProcess([&](Observations& seen) {
             testing_support::TemporaryDeviceRoot root;
             installLibrary(root, testCase.systemVersion, testCase.idiom);
             if (testCase.withPreferences)
@@ -154,7 +154,7 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
 
 TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Pad);
         Class* oldDevice = Class::define("TestOldDevice", rootClass());
@@ -173,7 +173,7 @@ TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 
 TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
@@ -195,7 +195,7 @@ TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 
 TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));

@@ -1,10 +1,10 @@
-#include "LibraryProcess.h"
+#include "ChildProcess.h"
 
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-Observations inLibraryProcess(const std::function<void(Observations&)>& scenario)
+Observations inChildProcess(const std::function<void(Observations&)>& scenario)
 {
     int channel[2];
     if (pipe(channel) != 0)
