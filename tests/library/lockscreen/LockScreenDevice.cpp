@@ -1,6 +1,7 @@
 #include "LockScreenDevice.h"
 
-#include "library/startup/LibraryProcess.h"
+#include "support/ChildProcess.h"
+#include "support/LockScreenInstallation.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -25,11 +26,6 @@ namespace {
 
 const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 const std::string frameTheme = "/Library/Application Support/Tessaline/Themes/Frame/";
-
-void copyTree(const fs::path& from, const fs::path& to)
-{
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 Ref<Image> solid(uint32_t width, uint32_t height, uint8_t grey)
 {
@@ -64,9 +60,11 @@ void installFrameTheme(const testing_support::TemporaryDeviceRoot& root, const D
 
 void installDevice(const testing_support::TemporaryDeviceRoot& root, const DeviceSetup& setup)
 {
-    copyTree(TESSALINE_DEVICE_SYSTEM_DIR, root.path());
-    copyTree(TESSALINE_PACKAGE_DIR, root.path());
-    for (const char* folder : { "/var/mobile/Library/Preferences", "/var/log", "/var/run/notifyd" })
+    testing_support::LockScreenInstallation installation;
+    installation.convergence = setup.convergence;
+    installation.convergenceEnabled = setup.convergenceEnabled;
+    testing_support::installLockScreenProcess(root, installation);
+    for (const char* folder : { "/var/log", "/var/run/notifyd" })
         fs::create_directories(root.hostPath(folder));
     if (setup.cacheFolder)
         fs::create_directories(root.hostPath("/Library/Application Support/Tessaline/Cache"));
@@ -115,7 +113,7 @@ std::string hexByte(double unit)
 
 Observations onLockScreen(const DeviceSetup& setup, const std::function<void(Observations&)>& scenario, bool locked)
 {
-    return inLibraryProcess([&](Observations& seen) {
+    return inChildProcess([&](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installDevice(root, setup);
         auto loaded = springboard::LockScreenDriver::boot();

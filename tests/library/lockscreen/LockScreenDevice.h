@@ -37,6 +37,9 @@ struct DeviceSetup {
     // The test theme "Frame" (artwork 200 × 200 around the centre, a
     // placeholder of `placeholderGrey`); no placeholder when false.
     bool framePlaceholder = true;
+    // The lock-screen replacement's stand-in, and its own switch.
+    bool convergence = false;
+    bool convergenceEnabled = true;
 };
 
 inline constexpr const char* cachePath = "/Library/Application Support/Tessaline/Cache/colours.plist";
