@@ -38,19 +38,25 @@ Id mainScrollView()
     return send<Id>(classes::CVAPI.get(), "mainScrollView");
 }
 
-void showArtworkWallpaper()
-{
-    Ref<Image> backdrop = artworkBackdrop(currentArtwork);
-    Id window = mainWindow();
-    crossDissolveImage(send<Id>(window, "background"), backdrop);
-    crossDissolveImage(send<Id>(window, "blurredBackground"), backdrop);
-}
-
 void restoreWallpaper()
 {
     Id window = mainWindow();
     send(send<Id>(window, "background"), "setImage:", convergenceBackground);
     send(send<Id>(window, "blurredBackground"), "setImage:", convergenceBlurredBackground);
+}
+
+// Without an artwork there is no backdrop to show; Convergence keeps its own
+// wallpaper then rather than showing none at all.
+void showArtworkWallpaper()
+{
+    Ref<Image> backdrop = artworkBackdrop(currentArtwork);
+    if (!backdrop) {
+        restoreWallpaper();
+        return;
+    }
+    Id window = mainWindow();
+    crossDissolveImage(send<Id>(window, "background"), backdrop);
+    crossDissolveImage(send<Id>(window, "blurredBackground"), backdrop);
 }
 
 void setScrollViewBackground(const Ref<Color>& colour)
