@@ -306,8 +306,10 @@ Class* TransportControlsView::staticClass()
             if (!view)
                 return;
             Ref<Image> images[] = { Glyphs::previousTrack(), view->isPlaying() ? Glyphs::pause() : Glyphs::play(), Glyphs::nextTrack() };
-            for (int index = 0; index < 3; ++index)
-                send(self, "_setImage:forButton:", images[index], view->button(index));
+            for (int index = 0; index < 3; ++index) {
+                Ref<Image> image = view->hasDarkGlyphs() ? images[index]->withRenderingMode(Image::RenderingMode::AlwaysTemplate) : images[index];
+                send(self, "_setImage:forButton:", image, view->button(index));
+            }
         }));
         return c;
     }();
@@ -332,6 +334,16 @@ Ref<Button> TransportControlsView::button(int index) const
 void TransportControlsView::setPlaying(bool playing)
 {
     m_playing = playing;
+    send(Id(this), "_updateTransportControlButtons");
+}
+
+void TransportControlsView::setDarkGlyphs(bool dark)
+{
+    m_darkGlyphs = dark;
+    for (int index = 0; index < 3; ++index) {
+        if (auto target = button(index))
+            target->setTintColor(dark ? Color::grey(0.1, 1) : nullptr);
+    }
     send(Id(this), "_updateTransportControlButtons");
 }
 
@@ -438,6 +450,42 @@ void SystemMediaControlsView::showNowPlaying(const Ref<Dictionary>& info, bool p
         progress->setTimes(seconds(NowPlayingInfo::elapsedTime), seconds(NowPlayingInfo::duration));
     if (auto transport = transportControlsView())
         transport->setPlaying(playing);
+}
+
+void SystemMediaControlsView::setControlCentreStyle()
+{
+    m_compact = true;
+    auto dark = Color::grey(0.1, 1);
+    auto soft = Color::grey(0.1, 0.55);
+    if (auto titles = trackInformationView()) {
+        titles->setTitleTextAttributes(colorAttributes(dark));
+        titles->setDetailTextAttributes(colorAttributes(soft));
+    }
+    auto templated = [](const Ref<Image>& image) { return image ? image->withRenderingMode(Image::RenderingMode::AlwaysTemplate) : nullptr; };
+    auto darken = [&](const Ref<Slider>& slider) {
+        if (!slider)
+            return;
+        slider->setTintColor(dark);
+        slider->setMinimumTrackImage(templated(slider->minimumTrackImageForState(ControlState::Normal)), ControlState::Normal);
+        slider->setMaximumTrackImage(templated(slider->maximumTrackImageForState(ControlState::Normal)), ControlState::Normal);
+        slider->setMaximumTrackTintColor(Color::grey(0.1, 0.25));
+        slider->setMinimumValueImage(templated(slider->minimumValueImage()));
+        slider->setMaximumValueImage(templated(slider->maximumValueImage()));
+    };
+    if (auto progress = timeInformationView()) {
+        for (auto& label : { progress->currentTimeLabel(), progress->remainingTimeLabel() }) {
+            if (label)
+                label->setTextColor(soft);
+        }
+        darken(progress->slider());
+        if (auto slider = progress->slider())
+            slider->setThumbImage(templated(slider->thumbImageForState(ControlState::Normal)), ControlState::Normal);
+    }
+    if (auto volume = volumeView())
+        darken(volume->slider());
+    if (auto transport = transportControlsView())
+        transport->setDarkGlyphs(true);
+    setNeedsLayout();
 }
 
 void SystemMediaControlsView::layoutSubviews()
