@@ -91,7 +91,7 @@ Class* TitlesView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<TitlesView>("MPUNowPlayingTitlesView", View::staticClass());
-        titlesIvars = { c->addIvar("_titleLabel"), c->addIvar("_detailLabel"), c->addIvar("_explicitImageView") };
+        titlesIvars = { addHostIvar(c, "_titleLabel"), addHostIvar(c, "_detailLabel"), addHostIvar(c, "_explicitImageView") };
         c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
             self = sendSuper<Id>(c, self, "initWithFrame:", frame);
             send(self, "setExplicitImage:", Glyphs::explicitBadge());
@@ -218,7 +218,7 @@ Class* ProgressView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<ProgressView>("MPUChronologicalProgressView", View::staticClass());
-        progressIvars = { c->addIvar("_currentTimeLabel"), c->addIvar("_remainingTimeLabel"), c->addIvar("_slider") };
+        progressIvars = { addHostIvar(c, "_currentTimeLabel"), addHostIvar(c, "_remainingTimeLabel"), addHostIvar(c, "_slider") };
         c->setMethod("layoutSubviews", command<&ProgressView::layoutSubviews>());
         c->setMethod("setCurrentTime:", method<void(Id, double)>([](Id self, double seconds) {
             if (auto view = cast<ProgressView>(self))
@@ -293,9 +293,9 @@ Class* TransportControlsView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<TransportControlsView>("MPUTransportControlsView", View::staticClass());
-        transportButtonIvars[0] = c->addIvar("_leftButton");
-        transportButtonIvars[1] = c->addIvar("_middleButton");
-        transportButtonIvars[2] = c->addIvar("_rightButton");
+        transportButtonIvars[0] = addHostIvar(c, "_leftButton");
+        transportButtonIvars[1] = addHostIvar(c, "_middleButton");
+        transportButtonIvars[2] = addHostIvar(c, "_rightButton");
         c->setMethod("layoutSubviews", command<&TransportControlsView::layoutSubviews>());
         c->setMethod("_setImage:forButton:", method<void(Id, Id, Id)>([](Id, Id image, Id button) {
             if (auto target = cast<Button>(button))
@@ -365,7 +365,7 @@ Class* VolumeView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<VolumeView>("MPUMediaControlsVolumeView", View::staticClass());
-        volumeSliderIvar = c->addIvar("_slider");
+        volumeSliderIvar = addHostIvar(c, "_slider");
         c->setMethod("slider", ivarGetter(volumeSliderIvar));
         c->setMethod("layoutSubviews", command<&VolumeView::layoutSubviews>());
         return c;
@@ -404,7 +404,7 @@ Class* SystemMediaControlsView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<SystemMediaControlsView>("_MPUSystemMediaControlsView", View::staticClass());
-        systemIvars = { c->addIvar("_trackInformationView"), c->addIvar("_timeInformationView"), c->addIvar("_transportControlsView"), c->addIvar("_volumeView") };
+        systemIvars = { addHostIvar(c, "_trackInformationView"), addHostIvar(c, "_timeInformationView"), addHostIvar(c, "_transportControlsView"), addHostIvar(c, "_volumeView") };
         c->setMethod("trackInformationView", ivarGetter(systemIvars.trackInformationView));
         c->setMethod("timeInformationView", ivarGetter(systemIvars.timeInformationView));
         c->setMethod("transportControlsView", ivarGetter(systemIvars.transportControlsView));
