@@ -205,13 +205,17 @@ void LockScreenView::layoutSubviews()
     auto foreground = foregroundView();
     if (foreground)
         foreground->setFrame(bounds);
-    if (auto plugin = pluginView())
+    auto notifications = notificationView();
+    if (auto plugin = pluginView()) {
         plugin->setFrame(bounds);
+        // Listed notifications take the plug-in's place under the clock.
+        plugin->setAlpha(notifications && !notifications->subviews().empty() ? 0 : 1);
+    }
     if (auto date = dateView()) {
         date->setFontSizes(layout.timeFontSize, layout.dateFontSize, layout.timeHeight);
         date->setFrame(layout.dateView);
     }
-    if (auto notifications = notificationView())
+    if (notifications)
         notifications->setFrame(layout.notifications);
     if (auto controls = mediaControlsView()) {
         double y = send<double>(self, "_mediaControlsY");
