@@ -80,6 +80,7 @@ def main(arguments):
     speed_row("colour counting vs numpy", "BM_ColourCount", "numpy_count_1024", 10)
     time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
     time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
+    time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode", 1.0)
 
     headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
     table = [headings] + [(what, mine or "n/a", peer, theirs, ratio or "n/a", target, "PASS" if met else "MISS") for what, mine, peer, theirs, ratio, target, met in rows]

@@ -59,13 +59,11 @@ ControlCenterController::ControlCenterController()
     auto section = cast<View>(send<Id>(send<Id>(ControlCenterSectionView::staticClass(), "alloc"), "initWithFrame:", Rect { (screen.width() - controlsWidth) / 2, 90, controlsWidth, 150 }));
     auto content = View::create(section->bounds());
     auto controls = cast<SystemMediaControlsView>(send<Id>(send<Id>(SystemMediaControlsView::staticClass(), "alloc"), "initWithFrame:", content->bounds()));
-    controls->setCompact(true);
+    controls->setControlCentreStyle();
     content->addSubview(controls);
     section->addSubview(content);
     sheet->addSubview(section);
     m_mediaControls = controls;
-    // Dark glyphs and text on the light sheet.
-    controls->setTintColor(Color::black());
     MediaController::shared()->addObserver([this] { refresh(); });
 }
 

@@ -19,8 +19,8 @@ Class* DateView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<DateView>("SBFLockScreenDateView", View::staticClass());
-        timeLabelIvar = c->addIvar("_timeLabel");
-        dateLabelIvar = c->addIvar("_dateLabel");
+        timeLabelIvar = addHostIvar(c, "_timeLabel");
+        dateLabelIvar = addHostIvar(c, "_dateLabel");
         c->setMethod("textColor", getter<&DateView::textColor>());
         c->setMethod("setTextColor:", setter<&DateView::setTextColor>());
         c->setMethod("setTimeText:", method<void(Id, Id)>([](Id self, Id text) {

@@ -17,7 +17,7 @@ Class* GrabberView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<GrabberView>("SBLockScreenGrabberView", View::staticClass());
-        backgroundViewIvar = c->addIvar("_backgroundView");
+        backgroundViewIvar = addHostIvar(c, "_backgroundView");
         c->setMethod("backgroundView", getter<&GrabberView::backgroundView>());
         c->setMethod("setBackgroundView:", setter<&GrabberView::setBackgroundView>());
         return c;

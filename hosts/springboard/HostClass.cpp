@@ -1,8 +1,30 @@
 #include "hosts/springboard/HostClass.h"
 
+#include <algorithm>
 #include <map>
 
 namespace springboard {
+
+namespace {
+std::vector<std::string>& leftOut()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+}
+
+const platform::Ivar* addHostIvar(platform::Class* cls, const char* name)
+{
+    std::string qualified = cls->name() + "." + name;
+    if (std::find(leftOut().begin(), leftOut().end(), qualified) != leftOut().end())
+        return nullptr;
+    return cls->addIvar(name);
+}
+
+void leaveOutIvars(std::vector<std::string> names)
+{
+    leftOut() = std::move(names);
+}
 
 platform::Id sharedInstanceOf(platform::Class* cls)
 {

@@ -4,6 +4,7 @@
 #include "platform/runtime/Message.h"
 
 #include <string>
+#include <vector>
 
 // Small helpers for the host's classes: each is a runtime class backed by a
 // C++ type, with the instance variables the device's class has, so that
@@ -32,13 +33,21 @@ inline void setIvarObject(platform::Object& owner, const platform::Ivar* ivar, p
         owner.setIvarValue(ivar->index(), std::move(value));
 }
 
-// A getter that answers what the instance variable holds.
+// A getter that answers what the instance variable holds (nil for a
+// variable left out).
 inline platform::Implementation ivarGetter(const platform::Ivar* ivar)
 {
     return platform::method<platform::Id(platform::Id)>([ivar](platform::Id self) {
-        return self ? self->ivarValue(ivar->index()) : platform::Id();
+        return self && ivar ? self->ivarValue(ivar->index()) : platform::Id();
     });
 }
+
+// Declares one of a host class's instance variables, unless the process was
+// told to build the class without it ("SBLockScreenView._pluginView"): how
+// a test meets a host that lacks a variable other code reads by name. The
+// host then goes on without that part.
+const platform::Ivar* addHostIvar(platform::Class*, const char* name);
+void leaveOutIvars(std::vector<std::string> classDotIvarNames);
 
 // The shared instance of a host singleton class (+sharedInstance), made on
 // first use through alloc and init.

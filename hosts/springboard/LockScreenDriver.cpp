@@ -1,5 +1,7 @@
 #include "hosts/springboard/LockScreenDriver.h"
 
+#include "hosts/springboard/HostClass.h"
+
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/LockScreenView.h"
@@ -57,6 +59,7 @@ std::vector<std::string> boot(BootOptions options)
 {
     if (booted)
         throw std::logic_error("LockScreenDriver: a process boots once");
+    leaveOutIvars(options.withoutIvars);
     registerClasses();
     MainBundle::setIdentifier("com.apple.springboard");
     std::vector<std::string> loaded;

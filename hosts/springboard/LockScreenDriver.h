@@ -37,6 +37,10 @@ namespace LockScreenDriver {
 struct BootOptions {
     // Off: the process starts without any tweak (the stock device).
     bool loadTweaks = true;
+    // Host instance variables the classes are built without, as
+    // "Class._name" ("SBLockScreenView._foregroundView"): a host of another
+    // build that lacks what other code reads by name.
+    std::vector<std::string> withoutIvars = {};
 };
 
 // Registers the process's classes, makes this process "com.apple.springboard",

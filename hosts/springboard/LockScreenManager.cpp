@@ -3,6 +3,8 @@
 #include "hosts/springboard/HostClass.h"
 #include "hosts/springboard/Wallpaper.h"
 #include "platform/runtime/RootClass.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
@@ -56,6 +58,9 @@ void LockScreenManager::lock()
     if (view && view->superview() != m_window.get())
         m_window->addSubview(view);
     m_window->makeKeyAndVisible();
+    // The lock screen shows the time itself: the status bar shows a padlock.
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setShowsLock(true);
     send(controller, "activate");
 }
 
@@ -66,6 +71,8 @@ void LockScreenManager::unlock()
     m_locked = false;
     send(Id(m_controller), "deactivate");
     m_window->setHidden(true);
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setShowsLock(false);
 }
 
 }

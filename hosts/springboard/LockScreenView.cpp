@@ -74,17 +74,17 @@ Class* LockScreenView::staticClass()
     static Class* cls = [] {
         Class* c = defineHostClass<LockScreenView>("SBLockScreenView", View::staticClass());
         ivars = {
-            c->addIvar("_foregroundView"),
-            c->addIvar("_pluginView"),
-            c->addIvar("_pluginOverlayView"),
-            c->addIvar("_dateView"),
-            c->addIvar("_mediaControlsView"),
-            c->addIvar("_notificationView"),
-            c->addIvar("_slideToUnlockView"),
-            c->addIvar("_cameraGrabberView"),
-            c->addIvar("_topGrabberView"),
-            c->addIvar("_bottomGrabberView"),
-            c->addIvar("_legibilitySettings"),
+            addHostIvar(c, "_foregroundView"),
+            addHostIvar(c, "_pluginView"),
+            addHostIvar(c, "_pluginOverlayView"),
+            addHostIvar(c, "_dateView"),
+            addHostIvar(c, "_mediaControlsView"),
+            addHostIvar(c, "_notificationView"),
+            addHostIvar(c, "_slideToUnlockView"),
+            addHostIvar(c, "_cameraGrabberView"),
+            addHostIvar(c, "_topGrabberView"),
+            addHostIvar(c, "_bottomGrabberView"),
+            addHostIvar(c, "_legibilitySettings"),
         };
         c->setMethod("layoutSubviews", command<&LockScreenView::layoutSubviews>());
         c->setMethod("_mediaControlsY", method<double(Id)>([](Id self) {
@@ -205,13 +205,17 @@ void LockScreenView::layoutSubviews()
     auto foreground = foregroundView();
     if (foreground)
         foreground->setFrame(bounds);
-    if (auto plugin = pluginView())
+    auto notifications = notificationView();
+    if (auto plugin = pluginView()) {
         plugin->setFrame(bounds);
+        // Listed notifications take the plug-in's place under the clock.
+        plugin->setAlpha(notifications && !notifications->subviews().empty() ? 0 : 1);
+    }
     if (auto date = dateView()) {
         date->setFontSizes(layout.timeFontSize, layout.dateFontSize, layout.timeHeight);
         date->setFrame(layout.dateView);
     }
-    if (auto notifications = notificationView())
+    if (notifications)
         notifications->setFrame(layout.notifications);
     if (auto controls = mediaControlsView()) {
         double y = send<double>(self, "_mediaControlsY");

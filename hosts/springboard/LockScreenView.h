@@ -27,7 +27,8 @@ private:
 
 // "SBLockScreenView": the lock screen. Back to front: the plug-in's overlay
 // (while a plug-in has one), then "_foregroundView" holding the plug-in view
-// ("_pluginView", while one is shown), the notification list, the date view,
+// ("_pluginView", while one is shown; faded out while notifications are
+// listed, as they take its place), the notification list, the date view,
 // the media controls (while music is known), the slide-to-unlock text and
 // the three grabbers.
 //   -layoutSubviews

@@ -91,7 +91,7 @@ Class* TitlesView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<TitlesView>("MPUNowPlayingTitlesView", View::staticClass());
-        titlesIvars = { c->addIvar("_titleLabel"), c->addIvar("_detailLabel"), c->addIvar("_explicitImageView") };
+        titlesIvars = { addHostIvar(c, "_titleLabel"), addHostIvar(c, "_detailLabel"), addHostIvar(c, "_explicitImageView") };
         c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
             self = sendSuper<Id>(c, self, "initWithFrame:", frame);
             send(self, "setExplicitImage:", Glyphs::explicitBadge());
@@ -218,7 +218,7 @@ Class* ProgressView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<ProgressView>("MPUChronologicalProgressView", View::staticClass());
-        progressIvars = { c->addIvar("_currentTimeLabel"), c->addIvar("_remainingTimeLabel"), c->addIvar("_slider") };
+        progressIvars = { addHostIvar(c, "_currentTimeLabel"), addHostIvar(c, "_remainingTimeLabel"), addHostIvar(c, "_slider") };
         c->setMethod("layoutSubviews", command<&ProgressView::layoutSubviews>());
         c->setMethod("setCurrentTime:", method<void(Id, double)>([](Id self, double seconds) {
             if (auto view = cast<ProgressView>(self))
@@ -293,9 +293,9 @@ Class* TransportControlsView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<TransportControlsView>("MPUTransportControlsView", View::staticClass());
-        transportButtonIvars[0] = c->addIvar("_leftButton");
-        transportButtonIvars[1] = c->addIvar("_middleButton");
-        transportButtonIvars[2] = c->addIvar("_rightButton");
+        transportButtonIvars[0] = addHostIvar(c, "_leftButton");
+        transportButtonIvars[1] = addHostIvar(c, "_middleButton");
+        transportButtonIvars[2] = addHostIvar(c, "_rightButton");
         c->setMethod("layoutSubviews", command<&TransportControlsView::layoutSubviews>());
         c->setMethod("_setImage:forButton:", method<void(Id, Id, Id)>([](Id, Id image, Id button) {
             if (auto target = cast<Button>(button))
@@ -306,8 +306,10 @@ Class* TransportControlsView::staticClass()
             if (!view)
                 return;
             Ref<Image> images[] = { Glyphs::previousTrack(), view->isPlaying() ? Glyphs::pause() : Glyphs::play(), Glyphs::nextTrack() };
-            for (int index = 0; index < 3; ++index)
-                send(self, "_setImage:forButton:", images[index], view->button(index));
+            for (int index = 0; index < 3; ++index) {
+                Ref<Image> image = view->hasDarkGlyphs() ? images[index]->withRenderingMode(Image::RenderingMode::AlwaysTemplate) : images[index];
+                send(self, "_setImage:forButton:", image, view->button(index));
+            }
         }));
         return c;
     }();
@@ -335,6 +337,16 @@ void TransportControlsView::setPlaying(bool playing)
     send(Id(this), "_updateTransportControlButtons");
 }
 
+void TransportControlsView::setDarkGlyphs(bool dark)
+{
+    m_darkGlyphs = dark;
+    for (int index = 0; index < 3; ++index) {
+        if (auto target = button(index))
+            target->setTintColor(dark ? Color::grey(0.1, 1) : nullptr);
+    }
+    send(Id(this), "_updateTransportControlButtons");
+}
+
 void TransportControlsView::layoutSubviews()
 {
     double width = bounds().width();
@@ -353,7 +365,7 @@ Class* VolumeView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<VolumeView>("MPUMediaControlsVolumeView", View::staticClass());
-        volumeSliderIvar = c->addIvar("_slider");
+        volumeSliderIvar = addHostIvar(c, "_slider");
         c->setMethod("slider", ivarGetter(volumeSliderIvar));
         c->setMethod("layoutSubviews", command<&VolumeView::layoutSubviews>());
         return c;
@@ -392,7 +404,7 @@ Class* SystemMediaControlsView::staticClass()
 {
     static Class* cls = [] {
         Class* c = defineHostClass<SystemMediaControlsView>("_MPUSystemMediaControlsView", View::staticClass());
-        systemIvars = { c->addIvar("_trackInformationView"), c->addIvar("_timeInformationView"), c->addIvar("_transportControlsView"), c->addIvar("_volumeView") };
+        systemIvars = { addHostIvar(c, "_trackInformationView"), addHostIvar(c, "_timeInformationView"), addHostIvar(c, "_transportControlsView"), addHostIvar(c, "_volumeView") };
         c->setMethod("trackInformationView", ivarGetter(systemIvars.trackInformationView));
         c->setMethod("timeInformationView", ivarGetter(systemIvars.timeInformationView));
         c->setMethod("transportControlsView", ivarGetter(systemIvars.transportControlsView));
@@ -438,6 +450,42 @@ void SystemMediaControlsView::showNowPlaying(const Ref<Dictionary>& info, bool p
         progress->setTimes(seconds(NowPlayingInfo::elapsedTime), seconds(NowPlayingInfo::duration));
     if (auto transport = transportControlsView())
         transport->setPlaying(playing);
+}
+
+void SystemMediaControlsView::setControlCentreStyle()
+{
+    m_compact = true;
+    auto dark = Color::grey(0.1, 1);
+    auto soft = Color::grey(0.1, 0.55);
+    if (auto titles = trackInformationView()) {
+        titles->setTitleTextAttributes(colorAttributes(dark));
+        titles->setDetailTextAttributes(colorAttributes(soft));
+    }
+    auto templated = [](const Ref<Image>& image) { return image ? image->withRenderingMode(Image::RenderingMode::AlwaysTemplate) : nullptr; };
+    auto darken = [&](const Ref<Slider>& slider) {
+        if (!slider)
+            return;
+        slider->setTintColor(dark);
+        slider->setMinimumTrackImage(templated(slider->minimumTrackImageForState(ControlState::Normal)), ControlState::Normal);
+        slider->setMaximumTrackImage(templated(slider->maximumTrackImageForState(ControlState::Normal)), ControlState::Normal);
+        slider->setMaximumTrackTintColor(Color::grey(0.1, 0.25));
+        slider->setMinimumValueImage(templated(slider->minimumValueImage()));
+        slider->setMaximumValueImage(templated(slider->maximumValueImage()));
+    };
+    if (auto progress = timeInformationView()) {
+        for (auto& label : { progress->currentTimeLabel(), progress->remainingTimeLabel() }) {
+            if (label)
+                label->setTextColor(soft);
+        }
+        darken(progress->slider());
+        if (auto slider = progress->slider())
+            slider->setThumbImage(templated(slider->thumbImageForState(ControlState::Normal)), ControlState::Normal);
+    }
+    if (auto volume = volumeView())
+        darken(volume->slider());
+    if (auto transport = transportControlsView())
+        transport->setDarkGlyphs(true);
+    setNeedsLayout();
 }
 
 void SystemMediaControlsView::layoutSubviews()

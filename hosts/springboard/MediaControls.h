@@ -84,11 +84,15 @@ public:
     platform::Ref<platform::Button> button(int index) const;
     bool isPlaying() const { return m_playing; }
     void setPlaying(bool);
+    // Dark glyphs, for a light background (the Control Centre).
+    bool hasDarkGlyphs() const { return m_darkGlyphs; }
+    void setDarkGlyphs(bool);
 
     void layoutSubviews() override;
 
 private:
     bool m_playing = false;
+    bool m_darkGlyphs = false;
 };
 
 // "MPUMediaControlsVolumeView": the volume slider between its speakers.
@@ -123,8 +127,9 @@ public:
 
     // Fills the parts from the media controller's information.
     void showNowPlaying(const platform::Ref<platform::Dictionary>& info, bool playing);
-    // The Control Centre's layout leaves out the progress row's spacing.
-    void setCompact(bool compact) { m_compact = compact; }
+    // The Control Centre's look: no spacing between the rows, dark text and
+    // glyphs on its light sheet.
+    void setControlCentreStyle();
 
     void layoutSubviews() override;
 

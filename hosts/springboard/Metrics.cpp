@@ -33,7 +33,7 @@ LockScreen lockScreen(Size screen)
     }
     bool tall = height > 500;
     return {
-        { 0, tall ? 28.0 : 22.0, width, 92 }, 66, 16, 70,
+        tall ? Rect { 0, 30, width, 92 } : Rect { 0, 30, width, 82 }, tall ? 66.0 : 58.0, tall ? 16.0 : 15.0, tall ? 70.0 : 62.0,
         tall ? height - 240 : height - 202, { width, tall ? 176.0 : 156.0 },
         { 0, height - (tall ? 60.0 : 50.0), width, 30 },
         { (width - 36) / 2, 22, 36, 10 },
@@ -48,7 +48,7 @@ Rect pluginArtwork(Size screen)
     if (isPad(screen))
         return { (screen.width - 340) / 2, 232, 340, 340 };
     double side = screen.height > 500 ? 196 : 150;
-    double top = screen.height > 500 ? 126 : 116;
+    double top = screen.height > 500 ? 126 : 118;
     return { (screen.width - side) / 2, top, side, side };
 }
 

@@ -102,6 +102,7 @@ void NotificationListController::show()
         list->addSubview(row);
         y += rowHeight;
     }
+    lockView->setNeedsLayout();
 }
 
 }

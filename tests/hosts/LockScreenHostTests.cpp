@@ -264,6 +264,26 @@ TEST_F(LockScreenHost, InformationOfWrongTypesIsShownAsNothingWithoutFailing)
     EXPECT_EQ(seen["emptyTitle"], "yes");
 }
 
+TEST_F(LockScreenHost, CanBeBuiltWithoutAVariableThatOthersReadByName)
+{
+    installLockScreenProcess(m_root, { .tessaline = false });
+    auto seen = inChildProcess([](Observations& observations) {
+        Driver::boot({ .loadTweaks = false, .withoutIvars = { "SBLockScreenView._foregroundView", "MPUNowPlayingTitlesView._explicitImageView" } });
+        observations["foreground"] = class_getInstanceVariable(objc_getClass("SBLockScreenView"), "_foregroundView") ? "declared" : "absent";
+        observations["badge"] = class_getInstanceVariable(objc_getClass("MPUNowPlayingTitlesView"), "_explicitImageView") ? "declared" : "absent";
+        observations["plugin"] = class_getInstanceVariable(objc_getClass("SBLockScreenView"), "_pluginView") ? "declared" : "absent";
+        Driver::lock();
+        Driver::play(demoTrack(2));
+        Driver::runFor(Driver::settleTime);
+        observations["dateView"] = ViewTreeDump::screenJson().find("\"role\": \"dateView\"") != std::string::npos ? "shown" : "missing";
+    });
+    EXPECT_EQ(seen.count("error"), 0u) << seen["error"];
+    EXPECT_EQ(seen["foreground"], "absent");
+    EXPECT_EQ(seen["badge"], "absent");
+    EXPECT_EQ(seen["plugin"], "declared");
+    EXPECT_EQ(seen["dateView"], "shown");
+}
+
 TEST_F(LockScreenHost, TimePassesOnlyOnTheVirtualClockWithADisplayPassEachFrame)
 {
     installLockScreenProcess(m_root, { .tessaline = false });

@@ -160,8 +160,8 @@ Id mainWindow()
         auto container = cast<View>(newView(containerClass, { width, 0, width, height }));
         scroll->addSubview(container);
         // Its own artwork, in the middle of the music page.
-        double side = std::min(width - 80, height * 0.42);
-        auto artwork = ImageView::create(Rect { width + (width - side) / 2, height * 0.36, side, side });
+        double side = std::min(width - 80, height * 0.4);
+        auto artwork = ImageView::create(Rect { width + (width - side) / 2, height * 0.33, side, side });
         artwork->setContentMode(ContentMode::ScaleAspectFill);
         artwork->setClipsToBounds(true);
         artwork->layer().setCornerRadius(6);
@@ -234,7 +234,7 @@ void defineTimeContainer()
         time->setText("9:41");
         auto date = label({ 26, 34 + 84, width - 48, 24 }, Font::system(17), Label::Left, 0.8);
         date->setText("TUESDAY 11 MARCH");
-        auto music = View::create({ 0, height - 150, width, 70 });
+        auto music = View::create({ 0, height * 0.33 + std::min(width - 80, height * 0.4) + 14, width, 56 });
         auto title = label({ 20, 0, width - 40, 26 }, Font::boldSystem(17), Label::Centre);
         auto artist = label({ 20, 26, width - 40, 22 }, Font::system(15), Label::Centre, 0.75);
         music->addSubview(title);
