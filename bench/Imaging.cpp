@@ -128,6 +128,6 @@ void BM_PeerLibplistWrite(benchmark::State& state)
     }
     plist_free(root);
 }
-BENCHMARK(BM_PeerLibplistWrite)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibplistWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }

@@ -38,6 +38,9 @@ struct Taps {
     std::vector<uint32_t> count;
     std::vector<uint32_t> offset;
     std::vector<int16_t> weights;
+    // The same weights two to a word (w0 | w1 << 16), at offset / 2: what
+    // a multiply of 16-bit pairs takes.
+    std::vector<int32_t> pairs;
 };
 
 // Fixed-point weights that sum exactly to weightOne (the rounding error goes
@@ -95,11 +98,13 @@ Taps tapsFor(uint32_t sourceLength, uint32_t destinationLength)
         taps.offset[i] = uint32_t(taps.weights.size());
         appendWeights(taps, exact);
     }
+    for (size_t i = 0; i < taps.weights.size(); i += 2)
+        taps.pairs.push_back(int32_t(uint32_t(uint16_t(taps.weights[i])) | (uint32_t(uint16_t(taps.weights[i + 1])) << 16)));
     return taps;
 }
 
 // The source rows a destination row needs into one row of value × 128.
-void verticalPass(const uint8_t* const* rows, const int16_t* weights, uint32_t count, int16_t* out, size_t values)
+void verticalPass(const uint8_t* const* rows, const int16_t* weights, const int32_t* pairs, uint32_t count, int16_t* out, size_t values)
 {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -113,7 +118,7 @@ void verticalPass(const uint8_t* const* rows, const int16_t* weights, uint32_t c
             __m128i b = t + 1 < count ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[t + 1] + i)) : a;
             // a0 b0 a1 b1 …, as 16-bit lanes, times the two rows' weights.
             __m128i interleaved = _mm_unpacklo_epi8(a, b);
-            __m128i weight = _mm_set1_epi32(int(uint16_t(weights[t]) | (uint32_t(uint16_t(weights[t + 1])) << 16)));
+            __m128i weight = _mm_set1_epi32(pairs[t / 2]);
             low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi8(interleaved, zero), weight));
             high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi8(interleaved, zero), weight));
         }
@@ -142,32 +147,43 @@ uint8_t finish(int32_t sum)
 // a zero weight.
 void horizontalPass(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t width)
 {
-    for (uint32_t x = 0; x < width; ++x) {
-        const int16_t* p = row + size_t(taps.first[x]) * 4;
-        const int16_t* w = taps.weights.data() + taps.offset[x];
-        uint32_t count = taps.count[x];
+    uint32_t x = 0;
 #if defined(__SSE2__)
+    __m128i rounding = _mm_set1_epi32(1 << (verticalShift - 1));
+    auto pixel = [&](uint32_t at) {
+        const int16_t* p = row + size_t(taps.first[at]) * 4;
+        const int32_t* weights = taps.pairs.data() + taps.offset[at] / 2;
         __m128i sum = _mm_setzero_si128();
-        for (uint32_t t = 0; t < count; t += 2) {
+        for (uint32_t t = 0; t < taps.count[at]; t += 2, p += 8) {
             // r0 g0 b0 a0 r1 g1 b1 a1 becomes r0 r1 g0 g1 b0 b1 a0 a1.
-            __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + t * 4));
+            __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             __m128i pairs = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-            __m128i weight = _mm_set1_epi32(int(uint16_t(w[t]) | (uint32_t(uint16_t(w[t + 1])) << 16)));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, weight));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, _mm_set1_epi32(weights[t / 2])));
         }
-        sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (verticalShift - 1))), verticalShift);
-        __m128i words = _mm_packs_epi32(sum, sum);
+        return _mm_srai_epi32(_mm_add_epi32(sum, rounding), verticalShift);
+    };
+    // Two pixels a turn, packed and stored together.
+    for (; x + 2 <= width; x += 2) {
+        __m128i words = _mm_packs_epi32(pixel(x), pixel(x + 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * 4), _mm_packus_epi16(words, words));
+    }
+    for (; x < width; ++x) {
+        __m128i words = _mm_packs_epi32(pixel(x), pixel(x));
         int packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
         std::memcpy(out + size_t(x) * 4, &packed, 4);
+    }
 #else
+    for (; x < width; ++x) {
+        const int16_t* p = row + size_t(taps.first[x]) * 4;
+        const int16_t* w = taps.weights.data() + taps.offset[x];
         int32_t sum[4] = { 0, 0, 0, 0 };
-        for (uint32_t t = 0; t < count; ++t)
+        for (uint32_t t = 0; t < taps.count[x]; ++t)
             for (int c = 0; c < 4; ++c)
                 sum[c] += w[t] * p[t * 4 + c];
         for (int c = 0; c < 4; ++c)
             out[size_t(x) * 4 + c] = finish(sum[c]);
-#endif
     }
+#endif
 }
 
 }
@@ -190,7 +206,7 @@ void resample(const Bitmap& source, Bitmap& destination)
         uint32_t count = down.count[y];
         for (uint32_t t = 0; t < count; ++t)
             needed[t] = source.row(down.first[y] + t);
-        verticalPass(needed.data(), down.weights.data() + down.offset[y], count, row.data(), values);
+        verticalPass(needed.data(), down.weights.data() + down.offset[y], down.pairs.data() + down.offset[y] / 2, count, row.data(), values);
         horizontalPass(row.data(), destination.row(y), across, width);
     }
 }
