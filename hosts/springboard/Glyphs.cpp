@@ -327,6 +327,7 @@ Ref<Image> wallpaper(Size size)
             cairo_set_source(cairo, disc);
             cairo_arc(cairo, x, y, radius, 0, 2 * std::numbers::pi);
             cairo_fill(cairo);
+            cairo_pattern_destroy(disc);
         }
     });
 }

@@ -18,11 +18,13 @@
 #include "sim/ScratchRoot.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <functional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -171,6 +173,22 @@ void writePicture(const std::string& path, std::optional<double> time = std::nul
         throw Failure { "cannot write '" + path + "'" };
 }
 
+// The change just made, frame by frame, from its start: the pictures are
+// taken as the run loop moves on, so what the change scheduled runs too.
+// Answers the time that passed meanwhile.
+double writeFrames(const std::string& folder)
+{
+    int frame = 0;
+    double elapsed = 0;
+    for (; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
+        writePicture((fs::path(folder) / name).string());
+        Driver::runFor(frameInterval);
+    }
+    return elapsed;
+}
+
 int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& global)
 {
     std::vector<std::pair<std::string, Id>> settings;
@@ -207,31 +225,26 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     Driver::boot({ !options.stock });
     Driver::lock();
     Driver::runFor(Driver::settleTime);
+    // The changes in order; the run loop runs past each one's animations
+    // before the next, and --at after the last.
+    // Each change answers the time that passed while it was made.
+    std::vector<std::function<double()>> changes;
     for (size_t index = 0; index < tracks.size(); ++index) {
-        bool last = index + 1 == tracks.size();
-        Driver::play(tracks[index]);
-        if (last && options.frames) {
-            int frame = 0;
-            for (double elapsed = 0; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
-                char name[32];
-                std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
-                writePicture((fs::path(*options.frames) / name).string());
-                Driver::runFor(frameInterval);
-            }
-        }
-        if (!last || !options.at)
-            Driver::runFor(Driver::settleTime);
+        bool lastTrack = index + 1 == tracks.size();
+        changes.push_back([&, index, lastTrack] {
+            Driver::play(tracks[index]);
+            return lastTrack && options.frames ? writeFrames(*options.frames) : 0.0;
+        });
     }
-    if (options.paused) {
-        Driver::pause();
-        Driver::runFor(Driver::settleTime);
+    if (options.paused)
+        changes.push_back([] { Driver::pause(); return 0.0; });
+    if (options.notification)
+        changes.push_back([] { Driver::deliverNotification("Messages", "Are you still coming tonight?"); return 0.0; });
+    for (size_t index = 0; index < changes.size(); ++index) {
+        double passed = changes[index]();
+        bool last = index + 1 == changes.size();
+        Driver::runFor(std::max(0.0, (last && options.at ? *options.at : Driver::settleTime) - passed));
     }
-    if (options.notification) {
-        Driver::deliverNotification("Messages", "Are you still coming tonight?");
-        Driver::runFor(Driver::settleTime);
-    }
-    if (options.at)
-        Driver::runFor(*options.at);
 
     writePicture(options.out);
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
