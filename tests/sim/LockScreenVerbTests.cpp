@@ -59,7 +59,9 @@ TEST_F(LockScreenVerb, RendersTheWholeScreenOfEachDeviceAndItsTree)
         ASSERT_EQ(run.exitCode, 0) << device.device << ": " << run.output;
         EXPECT_EQ(pngSize(file("screen.png")), device.pixels) << device.device;
         std::string tree = fileText(file("tree.json"));
-        for (const char* role : { "statusBar", "dateView", "mediaControlsView", "_pluginView", "artworkView", "_slider", "cameraGrabberView" })
+        // The demo root selects a theme: the themed cover stands in for the
+        // plug-in's own artwork view.
+        for (const char* role : { "statusBar", "dateView", "mediaControlsView", "_pluginView", "activeTLLockScreenView", "_slider", "cameraGrabberView" })
             EXPECT_NE(tree.find(std::string("\"role\": \"") + role + "\""), std::string::npos) << device.device << " " << role;
     }
 }
