@@ -76,8 +76,7 @@ void showArtworkWallpaperIfChosen()
 }
 
 // A lock: once per lock, Convergence's wallpaper is remembered and the cover
-// is placed in its scroll view, one screen to the right, in the 600-point
-// band above the bottom edge, behind everything else there.
+// is placed in its scroll view, behind everything else there.
 //
 // A second lock before the lock controller's deactivate makes no second
 // set-up; Convergence is still in charge then, so the lock screen's own
@@ -102,12 +101,15 @@ void lockUIFromSource(Id self, long source, Id options)
     if (isEqualToString(selectedThemeName, "Default"))
         return;
 
+    // One screen to the right, the 600 points above the screen's bottom edge.
+    // The band is given by its top-left corner: a rectangle of negative
+    // height, which the platform turns the right way up anyway, would centre
+    // a new cover 600 points above the band.
     Rect screen = mainScreenBounds();
-    double width = screen.width();
-    double height = screen.height();
+    Rect band { screen.width(), screen.height() - coverBandHeight, screen.width(), coverBandHeight };
     if (!activeTLLockScreenView || !coverShowsSelectedTheme(activeTLLockScreenView))
-        activeTLLockScreenView = makeThemedCover({ width, height, width, -coverBandHeight });
-    send(activeTLLockScreenView, "setFrame:", Rect { width, height, width, -coverBandHeight });
+        activeTLLockScreenView = makeThemedCover(band);
+    send(activeTLLockScreenView, "setFrame:", band);
     send(activeTLLockScreenView, "setUserInteractionEnabled:", false);
     Id scrollView = mainScrollView();
     if (activeTLLockScreenView && activeTLLockScreenView->superview() != scrollView.get())

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 using namespace lockscreen_tests;
 namespace driver = springboard::LockScreenDriver;
@@ -102,6 +104,10 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
             seen["saved"] = boolText(libraryGlobal<Ref<Image>>("convergenceBackground") == ownWallpaper);
             seen["cover"] = coverPlace();
             seen["coverShown"] = boolText(cover() && !cover()->isHidden());
+            // The theme's layers around the band's centre, inside the band.
+            Rect content = cover() && !cover()->subviews().empty() ? cover()->subviews().front()->frame() : Rect();
+            seen["coverContent"] = boolText(!content.isEmpty() && content.minY() >= 0 && content.maxY() <= 600
+                && std::abs(content.midY() - 300) < content.height());
             seen["wallpapers"] = wallpapers();
             seen["scroll"] = scrollBackground();
             seen["ownArtwork"] = send<Id>(ownArtwork, "superview") ? "kept" : "removed";
@@ -115,6 +121,7 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
     EXPECT_EQ(seen["saved"], "true");
     EXPECT_EQ(seen["cover"], "back, band");
     EXPECT_EQ(seen["coverShown"], "true");
+    EXPECT_EQ(seen["coverContent"], "true");
     EXPECT_EQ(seen["wallpapers"], "the artwork");
     EXPECT_EQ(seen["scroll"], "#00000080");
     EXPECT_EQ(seen["ownArtwork"], "removed");
