@@ -60,11 +60,6 @@ std::string tintOf(const Ref<Image>& image)
     return averageColour(*image).substr(0, 7);
 }
 
-std::string rgb(const std::string& colour)
-{
-    return colour.substr(0, 7);
-}
-
 std::string statusBarColour()
 {
     auto statusBar = Application::shared()->statusBar();
