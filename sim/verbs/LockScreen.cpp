@@ -108,11 +108,18 @@ Track parseTrack(const std::string& text, size_t index)
             throw Failure { "--artwork wants FILE[:ID] with a number for ID, not '" + text + "'", sim::exitUsage };
         }
     }
+    // The demo artwork plays as its demo track; any other file as a track
+    // named after it.
     const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
     Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
     if (file != "none") {
         track.artworkData = readArtworkFile(file);
-        track.title = fs::path(file).stem().string();
+        std::string name = fs::path(file).filename().string();
+        auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
+        if (demo != std::end(demoTracks))
+            track = { track.artworkData, identifier, demo->title, demo->artist, demo->album, 214, 62, false };
+        else
+            track = { track.artworkData, identifier, fs::path(file).stem().string(), "Unknown Artist", "", 214, 62, false };
     }
     return track;
 }
