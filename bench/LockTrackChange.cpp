@@ -183,14 +183,14 @@ BENCHMARK(LockTrackChangeHit)->Name("LockTrackChange/hit")->Unit(benchmark::kMil
 
 Ref<Image> decodedArtwork()
 {
-    static Ref<Image> image = ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size());
+    static Ref<Image> image = ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).image();
     return image;
 }
 
 void PartDecode(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).get());
+        benchmark::DoNotOptimize(ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).image().get());
 }
 BENCHMARK(PartDecode)->Name("LockTrackChangePart/decode")->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@
 #include "hosts/springboard/MediaController.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;

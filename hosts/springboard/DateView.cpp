@@ -3,7 +3,7 @@
 #include "hosts/springboard/DeviceClock.h"
 #include "hosts/springboard/HostClass.h"
 #include "platform/foundation/String.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 using namespace platform;
 using namespace platform::MethodBinding;

@@ -2,7 +2,7 @@
 
 #include "hosts/springboard/HostClass.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 using namespace platform;
 using namespace platform::MethodBinding;

@@ -16,7 +16,7 @@
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/TweakLoader.h"
+#include "platform/foundation/TweakLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
@@ -43,7 +43,9 @@ void requireBoot()
 void displayPass()
 {
     auto application = Application::shared();
-    std::vector<Ref<View>> roots(application->windows().begin(), application->windows().end());
+    std::vector<Ref<View>> roots;
+    for (Window* window : application->windows())
+        roots.push_back(Ref<View>::retain(window));
     if (auto statusBar = application->statusBar())
         roots.push_back(statusBar);
     for (auto& root : roots)

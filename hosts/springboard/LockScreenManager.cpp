@@ -5,7 +5,7 @@
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBar.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;

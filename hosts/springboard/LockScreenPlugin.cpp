@@ -4,7 +4,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <dlfcn.h>
 

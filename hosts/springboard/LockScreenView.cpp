@@ -8,7 +8,7 @@
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/StatusBar.h"
 
 #include <cmath>
@@ -201,7 +201,7 @@ void LockScreenView::layoutSubviews()
 {
     Rect bounds = this->bounds();
     Metrics::LockScreen layout = metrics();
-    Id self(this);
+    auto self = Id::retain(this);
     if (auto overlay = ivarObject<View>(*this, ivars.pluginOverlayView))
         overlay->setFrame(bounds);
     auto foreground = foregroundView();

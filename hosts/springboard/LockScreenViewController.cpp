@@ -5,7 +5,7 @@
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/MediaController.h"
 #include "hosts/springboard/Wallpaper.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
 using namespace platform;

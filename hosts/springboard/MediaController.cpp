@@ -4,7 +4,7 @@
 #include "hosts/springboard/NowPlayingInfo.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 using namespace platform;
 using namespace platform::MethodBinding;

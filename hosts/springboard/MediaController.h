@@ -33,8 +33,11 @@ public:
     using Observer = std::function<void()>;
     void addObserver(Observer);
 
+private:
+    friend class platform::Construction;
     MediaController() = default;
 
+public:
 private:
     void changed();
 

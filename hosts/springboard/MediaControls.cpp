@@ -6,7 +6,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/ValueConversions.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/TextAttributes.h"
 
 #include <algorithm>
@@ -334,7 +334,7 @@ Ref<Button> TransportControlsView::button(int index) const
 void TransportControlsView::setPlaying(bool playing)
 {
     m_playing = playing;
-    send(Id(this), "_updateTransportControlButtons");
+    send(Id::retain(this), "_updateTransportControlButtons");
 }
 
 void TransportControlsView::setDarkGlyphs(bool dark)
@@ -344,7 +344,7 @@ void TransportControlsView::setDarkGlyphs(bool dark)
         if (auto target = button(index))
             target->setTintColor(dark ? Color::grey(0.1, 1) : nullptr);
     }
-    send(Id(this), "_updateTransportControlButtons");
+    send(Id::retain(this), "_updateTransportControlButtons");
 }
 
 void TransportControlsView::layoutSubviews()

@@ -24,8 +24,11 @@ class TitlesView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
+private:
+    friend class platform::Construction;
     TitlesView();
 
+public:
     platform::Ref<platform::Label> titleLabel() const;
     platform::Ref<platform::Label> detailLabel() const;
     platform::Ref<platform::ImageView> explicitImageView() const;
@@ -56,8 +59,11 @@ class ProgressView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
+private:
+    friend class platform::Construction;
     ProgressView();
 
+public:
     platform::Ref<platform::Label> currentTimeLabel() const;
     platform::Ref<platform::Label> remainingTimeLabel() const;
     platform::Ref<platform::Slider> slider() const;
@@ -79,8 +85,11 @@ class TransportControlsView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
+private:
+    friend class platform::Construction;
     TransportControlsView();
 
+public:
     platform::Ref<platform::Button> button(int index) const;
     bool isPlaying() const { return m_playing; }
     void setPlaying(bool);
@@ -101,8 +110,11 @@ class VolumeView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
+private:
+    friend class platform::Construction;
     VolumeView();
 
+public:
     platform::Ref<platform::Slider> slider() const;
 
     void layoutSubviews() override;
@@ -118,8 +130,11 @@ class SystemMediaControlsView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
+private:
+    friend class platform::Construction;
     SystemMediaControlsView();
 
+public:
     platform::Ref<TitlesView> trackInformationView() const;
     platform::Ref<ProgressView> timeInformationView() const;
     platform::Ref<TransportControlsView> transportControlsView() const;

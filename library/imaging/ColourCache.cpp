@@ -54,7 +54,8 @@ public:
             return m_records;
         forget();
         m_path = *path;
-        auto bytes = FileManager::contentsAtPath(colourCachePath);
+        // Tens of MiB at 10^5 records.
+        auto bytes = FileManager::readRegularFile(colourCachePath, 64 << 20);
         if (bytes)
             m_records = ColourCacheFile::parse(bytes->data(), bytes->size());
         // Replaced while it was read: what was read may be either version,

@@ -39,7 +39,7 @@ Ref<Image> artworkOfInformation(const Id& information)
     auto data = cast<Data>(informationValue(information, "artworkData"));
     if (!data)
         return nullptr;
-    return ImageCodec::decode(data->bytes().data(), data->bytes().size());
+    return ImageCodec::decode(data->bytes().data(), data->bytes().size()).image();
 }
 
 Id trackIdentifierOfInformation(const Id& information)

@@ -182,9 +182,12 @@ Id parse(const uint8_t* bytes, size_t length)
     return value;
 }
 
+// FIXME: one cap for every property-list file; each reader should state its own.
+static constexpr size_t maximumFileBytes = 64 << 20;
+
 Id readFile(std::string_view devicePath)
 {
-    auto bytes = FileManager::contentsAtPath(devicePath);
+    auto bytes = FileManager::readRegularFile(devicePath, maximumFileBytes);
     if (!bytes)
         return nullptr;
     return parse(bytes->data(), bytes->size());

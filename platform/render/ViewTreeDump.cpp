@@ -163,7 +163,7 @@ void writeButtonImages(JsonWriter& json, const Button& button)
 // answers for, when it answers that selector at all.
 void writeAttributeColor(JsonWriter& json, const View& view, const char* selector, const char* key)
 {
-    Id self(const_cast<View*>(&view));
+    auto self = Id::retain(const_cast<View*>(&view));
     if (!respondsToSelector(self, selector))
         return;
     auto attributes = cast<Dictionary>(send<Id>(self, selector));
@@ -286,7 +286,7 @@ bool writeText(const std::string& text, const std::filesystem::path& path)
 
 std::string json(View& view, const Names& names)
 {
-    Ref<View> protect(&view);
+    auto protect = Ref<View>::retain(&view);
     view.layoutIfNeeded();
     JsonWriter json;
     writeView(json, view, rolesOf({ &view }, names));
@@ -304,7 +304,7 @@ std::string screenJson(const Names& names)
     std::vector<Ref<View>> layers;
     for (Window* window : application->windows()) {
         if (!window->isHidden())
-            layers.push_back(Ref<View>(window));
+            layers.push_back(Ref<View>::retain(window));
     }
     if (auto statusBar = application->statusBar(); statusBar && !statusBar->isHidden())
         layers.push_back(statusBar);

@@ -20,15 +20,19 @@ public:
     static Ref<Font> boldSystem(double pointSize);
     static Ref<Font> lightSystem(double pointSize);
 
-    // Sizes that are not positive and finite read as 17; sizes are at most 1000.
-    Font(double pointSize, bool bold);
     enum class Weight {
         Light,
         Regular,
         Bold,
     };
+
+private:
+    friend class Construction;
+    // Sizes that are not positive and finite read as 17; sizes are at most 1000.
+    Font(double pointSize, bool bold);
     Font(double pointSize, Weight);
 
+public:
     double pointSize() const { return m_pointSize; }
     bool isBold() const { return m_weight == Weight::Bold; }
     Weight weight() const { return m_weight; }

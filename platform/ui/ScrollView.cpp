@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/ui/FiniteGeometry.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 namespace platform {
 

@@ -12,8 +12,11 @@ public:
     static Class* staticClass();
     static Ref<ScrollView> create(Rect frame);
 
+protected:
+    friend class platform::Construction;
     ScrollView();
 
+public:
     Size contentSize() const { return m_contentSize; }
     void setContentSize(Size size) { m_contentSize = size; }
     Point contentOffset() const { return bounds().origin; }

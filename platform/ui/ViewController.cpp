@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -39,7 +39,7 @@ Ref<View> ViewController::view()
     // loading again.
     if (!m_view && !m_loading) {
         m_loading = true;
-        Id self(this);
+        auto self = Id::retain(this);
         send(self, "loadView");
         m_loading = false;
         if (m_view)

@@ -13,8 +13,11 @@ class ViewController : public Object {
 public:
     static Class* staticClass();
 
+protected:
+    friend class platform::Construction;
     ViewController();
 
+public:
     // Loads the view when it has none yet.
     Ref<View> view();
     bool isViewLoaded() const { return bool(m_view); }

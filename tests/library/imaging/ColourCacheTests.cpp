@@ -27,14 +27,14 @@ constexpr const char* cacheFolder = "/Library/Application Support/Tessaline/Cach
 
 // Two artworks whose analyses differ, and whose exact colours are not whole
 // multiples of 1/255, so a colour read back from a record shows it.
-constexpr Pixel darkBlue { 0x20, 0x30, 0x80, 255 }; // background (2, 3, 8)/16, white text
-constexpr Pixel lightSand { 0xe0, 0xd0, 0xc0, 255 }; // background (14, 13, 12)/16, black text
+constexpr PremultipliedRgba darkBlue { 0x20, 0x30, 0x80, 255 }; // background (2, 3, 8)/16, white text
+constexpr PremultipliedRgba lightSand { 0xe0, 0xd0, 0xc0, 255 }; // background (14, 13, 12)/16, black text
 
 class ColourCacheTest : public ImagingTest {
 protected:
     ColourCacheTest() { std::filesystem::create_directories(m_root.hostPath(cacheFolder)); }
 
-    Ref<Image> artwork(Pixel pixel, Id identifier)
+    Ref<Image> artwork(PremultipliedRgba pixel, Id identifier)
     {
         auto image = solidImage(6, 6, pixel);
         if (identifier)
@@ -192,11 +192,28 @@ TEST_F(ColourCacheTest, MissingEntriesReadAsClear)
 TEST_F(ColourCacheTest, MissingFolderCachesNothing)
 {
     std::filesystem::remove_all(m_root.hostPath("/Library/Application Support/Tessaline"));
-    for (Pixel pixel : { darkBlue, darkBlue }) {
+    for (PremultipliedRgba pixel : { darkBlue, darkBlue }) {
         // Analysed both times: nothing could be kept.
         expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
         EXPECT_FALSE(std::filesystem::exists(m_root.hostPath(cacheFolder))) << "the folder is never made";
     }
+}
+
+TEST_F(ColourCacheTest, CacheFolderLinkedOutOfTheRootIsNotWrittenThrough)
+{
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string up;
+    for (int i = 0; i < 32; ++i)
+        up += "../";
+    for (auto& target : { outside, up + outside.substr(1) }) {
+        std::filesystem::remove_all(m_root.hostPath(cacheFolder));
+        std::filesystem::create_symlink(target, m_root.hostPath(cacheFolder));
+        for (PremultipliedRgba pixel : { darkBlue, darkBlue })
+            expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        EXPECT_TRUE(std::filesystem::is_empty(outside)) << target;
+    }
+    std::filesystem::remove_all(outside);
 }
 
 // A folder that cannot be written to. The superuser writes anywhere, so the

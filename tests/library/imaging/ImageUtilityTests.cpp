@@ -30,13 +30,16 @@ public:
         }();
         return cls;
     }
+    Ref<Image> m_image;
+    Rect m_frame;
+
+private:
+    friend class platform::Construction;
     TestImageView(Ref<Image> image, Rect frame)
         : m_image(std::move(image))
         , m_frame(frame)
     {
     }
-    Ref<Image> m_image;
-    Rect m_frame;
 };
 
 class ImageUtilityTest : public ImagingTest { };
@@ -44,7 +47,7 @@ class ImageUtilityTest : public ImagingTest { };
 // Each pixel names its own position.
 Ref<Image> positionImage(uint32_t width, uint32_t height)
 {
-    return imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) -> Pixel { return { uint8_t(x % 256), uint8_t(y % 256), uint8_t((x / 256) * 16 + y / 256), 255 }; });
+    return imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) -> PremultipliedRgba { return { uint8_t(x % 256), uint8_t(y % 256), uint8_t((x / 256) * 16 + y / 256), 255 }; });
 }
 
 TEST_F(ImageUtilityTest, SeeThroughColourCutsTheWorkedExample)
@@ -101,9 +104,9 @@ TEST_F(ImageUtilityTest, NothingToCutGivesTheClearColour)
 // Opaque content over columns 10..89 and rows 20..79 of 100 × 100.
 Ref<Image> framedContent(uint8_t marginAlpha)
 {
-    return imageFromPixels(100, 100, 1, [marginAlpha](uint32_t x, uint32_t y) -> Pixel {
+    return imageFromPixels(100, 100, 1, [marginAlpha](uint32_t x, uint32_t y) -> PremultipliedRgba {
         bool inside = x >= 10 && x <= 89 && y >= 20 && y <= 79;
-        return inside ? Pixel { 0, 120, 0, 255 } : Pixel { 0, 0, 0, marginAlpha };
+        return inside ? PremultipliedRgba { 0, 120, 0, 255 } : PremultipliedRgba { 0, 0, 0, marginAlpha };
     });
 }
 
@@ -118,8 +121,8 @@ TEST_F(ImageUtilityTest, TrimTheWorkedExample)
     // The 80 × 60 crop, rescaled so that its height is its former width.
     EXPECT_NEAR(trimmed->size().width, 106.67, 0.005);
     EXPECT_EQ(trimmed->size().height, 80);
-    EXPECT_EQ(pixelAt(*trimmed, 0, 0), (Pixel { 0, 120, 0, 255 }));
-    EXPECT_EQ(pixelAt(*trimmed, 105, 79), (Pixel { 0, 120, 0, 255 }));
+    EXPECT_EQ(pixelAt(*trimmed, 0, 0), (PremultipliedRgba { 0, 120, 0, 255 }));
+    EXPECT_EQ(pixelAt(*trimmed, 105, 79), (PremultipliedRgba { 0, 120, 0, 255 }));
 }
 
 TEST_F(ImageUtilityTest, FullOpacityFlagTrimsNearlyOpaqueMargins)
@@ -156,7 +159,7 @@ TEST_F(ImageUtilityTest, TrimKeepsTheReceiversScale)
 {
     setDeviceScale(2);
     // 40 × 40 pixels at scale 2, content in the top-left 20 × 10 pixels.
-    auto image = imageFromPixels(40, 40, 2, [](uint32_t x, uint32_t y) -> Pixel { return x < 20 && y < 10 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 0, 0 }; });
+    auto image = imageFromPixels(40, 40, 2, [](uint32_t x, uint32_t y) -> PremultipliedRgba { return x < 20 && y < 10 ? PremultipliedRgba { 255, 0, 0, 255 } : PremultipliedRgba { 0, 0, 0, 0 }; });
     EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, false), (EdgeInsets { 0, 0, 30, 20 }));
     auto trimmed = imageByTrimmingTransparentPixels(image);
     // The crop is 10 × 5 points; rescaled to 20 × 10 points.
@@ -167,7 +170,7 @@ TEST_F(ImageUtilityTest, TrimKeepsTheReceiversScale)
 TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
 {
     // 600 × 600 pixels, transparent on its left half.
-    auto image = imageFromPixels(600, 600, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 300 ? Pixel { 0, 0, 0, 0 } : Pixel { 0, 0, 255, 255 }; });
+    auto image = imageFromPixels(600, 600, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 300 ? PremultipliedRgba { 0, 0, 0, 0 } : PremultipliedRgba { 0, 0, 255, 255 }; });
     struct Case {
         double deviceScale;
         uint32_t pixels;
@@ -182,19 +185,19 @@ TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
         EXPECT_EQ(scaled->bitmap()->width(), c.pixels);
         EXPECT_EQ(scaled->bitmap()->height(), c.pixels);
         EXPECT_EQ(pixelAt(*scaled, 10, 10)[3], c.leftAlpha);
-        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (Pixel { 0, 0, 255, 255 }));
+        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (PremultipliedRgba { 0, 0, 255, 255 }));
     }
 }
 
 TEST_F(ImageUtilityTest, ScaledToSizeStretches)
 {
     setDeviceScale(1);
-    auto image = imageFromPixels(100, 50, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 50 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 255, 255 }; });
+    auto image = imageFromPixels(100, 50, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 50 ? PremultipliedRgba { 255, 0, 0, 255 } : PremultipliedRgba { 0, 0, 255, 255 }; });
     auto scaled = scaledToSize(image, { 50, 100 });
     ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->size(), (Size { 50, 100 }));
-    EXPECT_EQ(pixelAt(*scaled, 10, 50), (Pixel { 255, 0, 0, 255 }));
-    EXPECT_EQ(pixelAt(*scaled, 40, 50), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(pixelAt(*scaled, 10, 50), (PremultipliedRgba { 255, 0, 0, 255 }));
+    EXPECT_EQ(pixelAt(*scaled, 40, 50), (PremultipliedRgba { 0, 0, 255, 255 }));
     EXPECT_FALSE(scaledToSize(image, { 0, 10 }));
     EXPECT_FALSE(scaledToSize(nullptr, { 10, 10 }));
 }
@@ -218,7 +221,7 @@ Ref<Image> drawnThroughAContext(const Ref<Image>& image, Size size, bool opaque,
 TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
 {
     // Smooth content, translucent towards the bottom.
-    auto image = imageFromPixels(500, 300, 1, [](uint32_t x, uint32_t y) -> Pixel {
+    auto image = imageFromPixels(500, 300, 1, [](uint32_t x, uint32_t y) -> testing_support::PremultipliedRgba {
         uint8_t alpha = uint8_t(255 - y / 3);
         return { uint8_t(x / 2 * alpha / 255), uint8_t(y * 3 / 4 * alpha / 255), uint8_t((x + y) / 4 * alpha / 255), alpha };
     });
@@ -234,11 +237,6 @@ TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
         ASSERT_TRUE(fast);
         ASSERT_EQ(fast->bitmap()->width(), drawn->bitmap()->width());
         ASSERT_EQ(fast->bitmap()->height(), drawn->bitmap()->height());
-        int largest = 0;
-        for (uint32_t y = 1; y + 1 < fast->bitmap()->height(); ++y)
-            for (uint32_t x = 1; x + 1 < fast->bitmap()->width(); ++x)
-                for (size_t channel = 0; channel < 4; ++channel)
-                    largest = std::max(largest, std::abs(int(pixelAt(*fast, x, y)[channel]) - int(pixelAt(*drawn, x, y)[channel])));
-        EXPECT_LE(largest, 3) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
+        EXPECT_LE(testing_support::difference(*fast->bitmap(), *drawn->bitmap()).largest, 1) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
     }
 }

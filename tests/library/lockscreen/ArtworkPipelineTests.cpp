@@ -65,7 +65,7 @@ DeviceSetup themedWithArtworkColours()
 std::vector<uint8_t> seedOneRetouched()
 {
     auto bytes = pngArtwork(300, 1);
-    auto image = ImageCodec::decode(bytes.data(), bytes.size());
+    auto image = ImageCodec::decode(bytes.data(), bytes.size()).image();
     auto bitmap = std::make_shared<Bitmap>(*image->bitmap());
     bitmap->row(150)[150 * 4] ^= 1;
     return *ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));

@@ -7,7 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/Ivar.h"
 #include "hosts/springboard/LockScreenView.h"
@@ -231,7 +231,7 @@ void changePreferences(const Dictionary::Entries& preferences)
 
 std::string cacheFileText()
 {
-    auto bytes = FileManager::contentsAtPath(cachePath);
+    auto bytes = FileManager::readRegularFile(cachePath, 64 << 20);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "none";
 }
 

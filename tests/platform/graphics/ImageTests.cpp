@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Message.h"
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using namespace platform;
 
@@ -13,7 +15,7 @@ namespace {
 
 TEST(ImageTest, SizeInPointsFollowsTheScale)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 320, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 320, { 0, 0, 0, 255 }), 2);
     EXPECT_EQ((Size { 320, 160 }), image->size());
     EXPECT_EQ(2.0, image->scale());
     EXPECT_FALSE(Image::withBitmap(nullptr, 1));
@@ -21,12 +23,12 @@ TEST(ImageTest, SizeInPointsFollowsTheScale)
     EXPECT_FALSE(empty->bitmap());
     EXPECT_EQ((Size { 10, 20 }), empty->size());
     // A scale that means nothing reads as 1.
-    EXPECT_EQ(1.0, Image::withBitmap(graphics_tests::filledBitmap(4, 4, {}), 0)->scale());
+    EXPECT_EQ(1.0, Image::withBitmap(testing_support::filledBitmap(4, 4, {}), 0)->scale());
 }
 
 TEST(ImageTest, RenderingModeAndRuntimeSelectors)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
     EXPECT_EQ((Size { 320, 320 }), send<Size>(image, "size"));
     EXPECT_EQ(2.0, send<double>(image, "scale"));
     EXPECT_EQ(0, send<long>(image, "renderingMode"));
@@ -39,7 +41,7 @@ TEST(ImageTest, RenderingModeAndRuntimeSelectors)
 
 TEST(ImageTest, DescriptionNamesIdentitySizeAndScale)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
     std::string text = image->description();
     std::string tail = " identity " + std::to_string(image->identity()) + "> {320, 320} @2x";
     ASSERT_TRUE(text.starts_with("<UIImage: 0x")) << text;
@@ -47,6 +49,18 @@ TEST(ImageTest, DescriptionNamesIdentitySizeAndScale)
     std::string address = text.substr(12, text.size() - 12 - tail.size());
     EXPECT_FALSE(address.empty()) << text;
     EXPECT_EQ(std::string::npos, address.find_first_not_of("0123456789abcdef")) << text;
+}
+
+// Only allocate() makes bitmaps, so no size escapes its checks.
+static_assert(!std::is_constructible_v<Bitmap, uint32_t, uint32_t>);
+
+TEST(BitmapTest, RowsOutsideTheBitmapStopCheckedBuilds)
+{
+    if (!TESSALINE_DEBUG_CHECKS)
+        GTEST_SKIP() << "bounds checks are compiled out of release-like builds";
+    auto bitmap = Bitmap::allocate(3, 2);
+    EXPECT_DEATH(bitmap->row(2), "check failed: y < m_height");
+    EXPECT_DEATH(std::as_const(*bitmap).row(UINT32_MAX), "check failed: y < m_height");
 }
 
 TEST(BitmapTest, AllocationIsCheckedAgainstTheLimit)
