@@ -14,6 +14,7 @@
 #include "platform/ui/View.h"
 #include "sim/Library.h"
 #include "sim/Installation.h"
+#include "sim/LockScreenState.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
 #include "sim/Verb.h"
@@ -54,6 +55,7 @@ struct LockScreenOptions {
     std::optional<double> at;
     std::string out = "lockscreen.png";
     std::optional<std::string> tree;
+    std::optional<std::string> state;
     std::optional<std::string> frames;
 };
 
@@ -149,14 +151,9 @@ void applySettings(const std::vector<std::pair<std::string, Id>>& settings)
 }
 
 // The views the library holds in its globals, named after them in the tree.
-// FIXME: the lock screen's view globals (activeTLLockScreenView,
-// backgroundArtworkView, backgroundArtworkDarkenView, backgroundColourView,
-// lsScrubThumbView) join here, read through the library's interface, when
-// they are rows of it; until then those views carry the names their host
-// holders give them, or none.
-ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface*)
+ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface* library)
 {
-    return {};
+    return library ? sim::lockScreenViewNames(*library) : ViewTreeDump::Names();
 }
 
 void writePicture(const std::string& path, std::optional<double> time = std::nullopt)
@@ -195,6 +192,8 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         throw sim::VerbError::usage("--stock and --convergence cannot be combined: the replacement's cover is the tweak's");
     if (options.stock && !settings.empty())
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
+    if (options.stock && options.state)
+        throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
     auto tracks = chosenTracks(options);
     if (options.frames) {
         std::error_code error;
@@ -244,7 +243,17 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
             throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
         std::cout << "wrote " << *options.tree << "\n";
     }
-    // --state F.json joins here: the library's globals after the run.
+    if (options.state) {
+        auto* library = sim::loadedLibrary();
+        if (!library)
+            throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
+        std::ofstream out(*options.state, std::ios::binary);
+        out << sim::lockScreenStateJson(*library);
+        out.close();
+        if (!out)
+            throw sim::VerbError::failure("cannot write '" + *options.state + "'");
+        std::cout << "wrote " << *options.state << "\n";
+    }
     return 0;
 }
 
@@ -260,6 +269,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
+    command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
         struct ReleaseResources {
