@@ -114,7 +114,7 @@ bool bootLockScreen()
         dlopen(plugin.c_str(), RTLD_NOW);
         reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
         isAtLeast71 = true;
-        tessaline::installHookRows(tessaline::lockScreenHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
         driver::boot({ false });
         driver::lock();
         driver::play({ artworks().jpeg[1], 1, "Tide Pools", "The Harbour", "Low Water", 215, 42, false });
@@ -227,7 +227,7 @@ void PartCache(benchmark::State& state)
     auto tiny = Image::withBitmap(syntheticImage(4, 4), 1);
     uint64_t next = cacheRecords;
     for (auto _ : state) {
-        tessaline::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
+        tessaline::startup::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
         benchmark::DoNotOptimize(tessaline::imaging::resolveArtworkColours(tiny, nullptr).primary.get());
     }
 }

@@ -4,7 +4,7 @@
 #include "library/lockscreen/ConvergenceHooks.h"
 #include "library/lockscreen/LayoutHooks.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // The lock-screen order: the Convergence section, the artwork pipeline (lock
 // controller, plug-in controller, media controller), the layout and control
