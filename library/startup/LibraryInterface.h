@@ -45,14 +45,14 @@
     row(_wallpaperView, ::_wallpaperView)
 
 // A function's row gives the table the function.
-#define TESSALINE_LIBRARY_FUNCTIONS(row)                                  \
-    row(colourHexString, ::colourHexString)                               \
-    row(colourFromHexString, ::colourFromHexString)                       \
-    row(installedThemes, tessaline::installedThemes)                      \
-    row(themeMetricsKeys, tessaline::themeMetricsKeys)                    \
-    row(themeMetricsFromDictionary, tessaline::themeMetricsFromDictionary) \
-    row(coverGeometry, tessaline::coverGeometry)                          \
-    row(lockScreenCoverOffsets, tessaline::lockScreenCoverOffsets)
+#define TESSALINE_LIBRARY_FUNCTIONS(row)                                           \
+    row(colourHexString, ::colourHexString)                                        \
+    row(colourFromHexString, ::colourFromHexString)                                \
+    row(installedThemes, tessaline::themes::installedThemes)                       \
+    row(themeMetricsKeys, tessaline::themes::themeMetricsKeys)                     \
+    row(themeMetricsFromDictionary, tessaline::themes::themeMetricsFromDictionary) \
+    row(coverGeometry, tessaline::themes::coverGeometry)                           \
+    row(lockScreenCoverOffsets, tessaline::themes::lockScreenCoverOffsets)
 
 #define TESSALINE_LIBRARY_INTERFACE(row) TESSALINE_LIBRARY_GLOBALS(row) TESSALINE_LIBRARY_FUNCTIONS(row)
 
