@@ -18,7 +18,7 @@ namespace springboard {
 //   -setExplicitImage: / -explicitImage      the badge image
 //   -setTitleTextAttributes: / -titleTextAttributes     {NSColor: colour}
 //   -setDetailTextAttributes: / -detailTextAttributes
-//   -setTitleText:, -setArtistText:, -setAlbumText:, -setExplicit:
+//   -setExplicit:                          whether the badge shows
 // Instance variables "_titleLabel", "_detailLabel", "_explicitImageView".
 class TitlesView final : public platform::View {
 public:
