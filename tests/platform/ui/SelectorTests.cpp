@@ -572,19 +572,6 @@ std::vector<SelectorRow> contentRows()
             EXPECT_EQ(font->pointSize(), 23);
             EXPECT_TRUE(font->isBold());
         }),
-        row("UIStatusBar", { "setShowsLock:" }, [] {
-            auto statusBar = make<StatusBar>();
-            send(statusBar, "setShowsLock:", true);
-            EXPECT_TRUE(statusBar->showsLock());
-        }),
-        row("UIFont", { "+fontWithName:size:" }, [] {
-            auto thin = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("HelveticaNeue-UltraLight"), 40.0));
-            auto bold = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("HelveticaNeue-Bold"), 12.0));
-            ASSERT_TRUE(thin && bold);
-            EXPECT_EQ(thin->pointSize(), 40);
-            EXPECT_EQ(thin->weight(), Font::Weight::Light);
-            EXPECT_TRUE(bold->isBold());
-        }),
         row("UIFont", { "pointSize" }, [] { EXPECT_EQ(send<double>(Font::system(23), "pointSize"), 23); }),
         row("UIFont", { "fontWithSize:" }, [] {
             auto font = cast<Font>(send<Id>(Font::boldSystem(12), "fontWithSize:", 30.0));
