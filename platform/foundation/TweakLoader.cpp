@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/PropertyList.h"
@@ -36,11 +37,10 @@ std::vector<std::string> loadTweaks()
         if (!filterMatches(PropertyList::readDictionary(folder + "/" + name), bundleIdentifier))
             continue;
         std::string library = name.substr(0, name.size() - 6) + ".dylib";
-        auto path = DevicePath::resolve(folder + "/" + library);
-        if (!path || !dlopen(path->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        auto opened = DynamicLibrary::open(folder + "/" + library, RTLD_NOW | RTLD_GLOBAL);
+        if (!opened.handle) {
             // The device's loader says so in its log; the host goes on.
-            const char* reason = path ? dlerror() : "not a device path";
-            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), reason ? reason : "unknown error");
+            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), opened.error.c_str());
             continue;
         }
         loaded.push_back(library);
