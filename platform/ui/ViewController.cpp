@@ -72,12 +72,15 @@ ViewController::~ViewController()
 
 Ref<View> ViewController::view()
 {
-    if (!m_view) {
+    // A loadView that asks for the view (as a hook may) gets nil rather than
+    // loading again.
+    if (!m_view && !m_loading) {
+        m_loading = true;
         Id self = Id::retain(this);
         send(self, "loadView");
-        if (!m_view)
-            m_view = View::create(Screen::main()->bounds());
-        send(self, "viewDidLoad");
+        m_loading = false;
+        if (m_view)
+            send(self, "viewDidLoad");
     }
     return m_view;
 }

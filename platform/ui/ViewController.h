@@ -13,9 +13,10 @@ class NavigationController;
 class NavigationItem;
 
 // "UIViewController": owns a view made on first use ("loadView" then
-// "viewDidLoad", through dispatch so subclasses take part) and hears of its
-// appearance ("viewWillAppear:", "viewWillDisappear:", with the animated
-// flag) from whoever shows it. A controller pushed on a navigation controller
+// "viewDidLoad", through dispatch so subclasses and hooks take part) and
+// hears of its appearance ("viewWillAppear:", "viewDidAppear:",
+// "viewWillDisappear:", "viewDidDisappear:", with the animated flag, which do
+// nothing here) from whoever shows it at the moments it shows and hides it. A controller pushed on a navigation controller
 // knows it (weakly) and has a navigation item for the bar. A presented
 // controller's view covers the presenting controller's window until it is
 // dismissed; presenting takes no time.
@@ -57,6 +58,7 @@ private:
     Ref<NavigationItem> m_navigationItem;
     Ref<ViewController> m_presented;
     ViewController* m_presenting = nullptr;
+    bool m_loading = false;
 };
 
 }
