@@ -329,3 +329,44 @@ TEST_F(SettingsRun, DamagedRowFilesGiveAnEmptyPage)
         EXPECT_EQ(toggle.exitCode, 2) << damage << ": no such row\n" << toggle.output;
     }
 }
+
+namespace {
+
+void labelTexts(const Json& view, std::vector<std::string>& texts)
+{
+    if (view.contains("text") && !view["text"].isNull())
+        texts.push_back(view["text"].string());
+    for (auto& subview : view["subviews"].array())
+        labelTexts(subview, texts);
+}
+
+}
+
+// The version goes wherever the copyright footer has a "$"; a footer without
+// one is shown as written.
+TEST_F(SettingsRun, FooterCarriesTheVersionAtEveryDollar)
+{
+    const std::string file = bundlePath + "/TessalinePrefs.plist";
+    const std::string shipped = read(file);
+    const std::string footer = "<string>© 2014 wexmoor · Tessaline $</string>";
+    ASSERT_NE(shipped.find(footer), std::string::npos);
+    struct Case {
+        std::string written, shown;
+    } cases[] = {
+        { "© 2014 wexmoor · Tessaline $", "© 2014 wexmoor · Tessaline 1.3.4" },
+        { "v$ ($)", "v1.3.4 (1.3.4)" },
+        { "no version here", "no version here" },
+    };
+    for (auto& c : cases) {
+        std::string edited = shipped;
+        edited.replace(edited.find(footer), footer.size(), "<string>" + c.written + "</string>");
+        write(file, edited);
+        auto run = settings("--tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> texts;
+        Json windows = Json::parseFile(tree());
+        for (auto& window : windows.array())
+            labelTexts(window, texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+    }
+}
