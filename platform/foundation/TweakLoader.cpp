@@ -7,6 +7,7 @@
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Hooking.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -37,7 +38,10 @@ std::vector<std::string> loadTweaks()
         if (!filterMatches(PropertyList::readDictionary(folder + "/" + name), bundleIdentifier))
             continue;
         std::string library = name.substr(0, name.size() - 6) + ".dylib";
+        // The hooks its initialisers install are its own.
+        setHookInstaller(library);
         auto opened = DynamicLibrary::open(folder + "/" + library, RTLD_NOW | RTLD_GLOBAL);
+        setHookInstaller({});
         if (!opened.handle) {
             // The device's loader says so in its log; the host goes on.
             std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), opened.error.c_str());
