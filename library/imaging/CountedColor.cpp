@@ -1,7 +1,7 @@
 #include "library/imaging/CountedColor.h"
 
 #include "library/startup/LoadTimeRegistration.h"
-#include "platform/runtime/Message.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/runtime/RootClass.h"
 
 using namespace platform;
@@ -10,7 +10,7 @@ namespace tessaline::imaging {
 
 Class* CountedColor::staticClass()
 {
-    static Class* cls = Class::define("PCCountedColor", rootClass(), [](Class*) { return Id(adoptNew<CountedColor>()); });
+    static Class* cls = Class::define("PCCountedColor", rootClass(), [](Class* cls) { return Id(makeOfClass<CountedColor>(cls)); });
     return cls;
 }
 
@@ -58,16 +58,14 @@ bool comesBefore(const Ref<CountedColor>& a, const Ref<CountedColor>& b)
 
 static void registerCountedColor()
 {
+    using namespace MethodBinding;
     Class* cls = CountedColor::staticClass();
-    cls->setMethod("initWithColor:count:", method<Id(Id, Id, long)>([](Id self, Id color, long count) {
-        cast<CountedColor>(self)->initWithColor(cast<Color>(color), static_cast<uint64_t>(count));
-        return self;
-    }));
-    cls->setMethod("color", method<Id(Id)>([](Id self) { return Id(cast<CountedColor>(self)->color()); }));
-    cls->setMethod("setColor:", method<void(Id, Id)>([](Id self, Id color) { cast<CountedColor>(self)->setColor(cast<Color>(color)); }));
-    cls->setMethod("count", method<long(Id)>([](Id self) { return static_cast<long>(cast<CountedColor>(self)->count()); }));
-    cls->setMethod("setCount:", method<void(Id, long)>([](Id self, long count) { cast<CountedColor>(self)->setCount(static_cast<uint64_t>(count)); }));
-    cls->setMethod("compare:", method<long(Id, Id)>([](Id self, Id other) { return cast<CountedColor>(self)->compare(other); }));
+    cls->setMethod("initWithColor:count:", initializer<&CountedColor::initWithColor>());
+    cls->setMethod("color", getter<&CountedColor::color>());
+    cls->setMethod("setColor:", setter<&CountedColor::setColor>());
+    cls->setMethod("count", getter<&CountedColor::count>());
+    cls->setMethod("setCount:", setter<&CountedColor::setCount>());
+    cls->setMethod("compare:", member<&CountedColor::compare>());
 }
 
 __attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerCountedColor);

@@ -27,9 +27,10 @@ public:
     // count first.
     long compare(const platform::Id& other) const;
 
+private:
+    friend class platform::Construction;
     CountedColor() = default;
 
-private:
     mutable std::mutex m_colorLock;
     platform::Ref<platform::Color> m_color;
     uint64_t m_count = 0;

@@ -3,10 +3,9 @@
 #include "library/imaging/DarkAddition.h"
 #include "library/imaging/ImageScale.h"
 #include "library/startup/LoadTimeRegistration.h"
-#include "platform/foundation/Array.h"
+#include "platform/foundation/ArrayArgument.h"
 #include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/Dispatch.h"
-#include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 
 #include <algorithm>
@@ -31,29 +30,11 @@ Ref<Color> fallbackTextColor(bool backgroundIsDark)
     return backgroundIsDark ? Color::white() : Color::black();
 }
 
-Ref<Array> arrayOf(const std::vector<Ref<CountedColor>>& colors)
-{
-    std::vector<Id> items(colors.begin(), colors.end());
-    return Array::make(std::move(items));
-}
-
-std::vector<Ref<CountedColor>> countedColorsIn(const Id& array)
-{
-    std::vector<Ref<CountedColor>> colors;
-    if (auto items = cast<Array>(array)) {
-        for (auto& item : items->items()) {
-            if (auto counted = cast<CountedColor>(item))
-                colors.push_back(std::move(counted));
-        }
-    }
-    return colors;
-}
-
 }
 
 Class* ColorArt::staticClass()
 {
-    static Class* cls = Class::define("SLColorArt", rootClass(), [](Class*) { return Id(adoptNew<ColorArt>()); });
+    static Class* cls = Class::define("SLColorArt", rootClass(), [](Class* cls) { return Id(makeOfClass<ColorArt>(cls)); });
     return cls;
 }
 
@@ -206,58 +187,37 @@ Ref<Image> ColorArt::_scaleImage(const Ref<Image>& image, Size size) const
 
 static void registerColorArt()
 {
+    using namespace MethodBinding;
     Class* cls = ColorArt::staticClass();
-    auto art = [](const Id& self) { return cast<ColorArt>(self); };
-
-    cls->setMethod("initWithImage:", method<Id(Id, Id)>([art](Id self, Id image) {
-        art(self)->initWithImage(cast<Image>(image));
+    // initWithImage: is initWithImage:threshold: at the default threshold,
+    // which a member pointer does not carry.
+    cls->setMethod("initWithImage:", method<Id(Id, Id)>([](Id self, Id image) {
+        auto art = cast<ColorArt>(self);
+        if (!art)
+            return Id();
+        art->initWithImage(cast<Image>(image));
         return self;
     }));
-    cls->setMethod("initWithImage:threshold:", method<Id(Id, Id, long)>([art](Id self, Id image, long threshold) {
-        art(self)->initWithImage(cast<Image>(image), threshold);
-        return self;
-    }));
-    cls->metaclass()->setMethod("processImage:scaledToSize:threshold:onComplete:",
-        method<void(Id, Id, Size, long, std::function<void(Id)>)>([](Id, Id image, Size size, long threshold, std::function<void(Id)> onComplete) {
-            ColorArt::processImage(cast<Image>(image), size, threshold, [onComplete](Ref<ColorArt> result) {
-                if (onComplete)
-                    onComplete(result);
-            });
-        }));
-    cls->setMethod("_processImage", method<void(Id)>([art](Id self) { art(self)->_processImage(); }));
-    cls->setMethod("_analyzeImage:", method<Id(Id, Id)>([art](Id self, Id image) { return Id(art(self)->_analyzeImage(cast<Image>(image))); }));
-    cls->setMethod("_findEdgeColor:imageColors:", method<Id(Id, Id, Id*)>([art](Id self, Id image, Id* imageColors) {
-        std::vector<Ref<CountedColor>> colors;
-        auto edge = art(self)->_findEdgeColor(cast<Image>(image), &colors);
-        if (imageColors)
-            *imageColors = arrayOf(colors);
-        return Id(edge);
-    }));
-    cls->setMethod("_findTextColors:primaryColor:secondaryColor:detailColor:backgroundColor:",
-        method<void(Id, Id, Id*, Id*, Id*, Id)>([art](Id self, Id imageColors, Id* primary, Id* secondary, Id* detail, Id background) {
-            auto slot = [](Id* given) { return given ? cast<Color>(*given) : Ref<Color>(); };
-            Ref<Color> chosen[3] = { slot(primary), slot(secondary), slot(detail) };
-            art(self)->_findTextColors(countedColorsIn(imageColors), &chosen[0], &chosen[1], &chosen[2], cast<Color>(background));
-            Id* slots[3] = { primary, secondary, detail };
-            for (int i = 0; i < 3; ++i) {
-                if (slots[i])
-                    *slots[i] = chosen[i];
-            }
-        }));
-    cls->setMethod("_scaleImage:size:", method<Id(Id, Id, Size)>([art](Id self, Id image, Size size) { return Id(art(self)->_scaleImage(cast<Image>(image), size)); }));
+    cls->setMethod("initWithImage:threshold:", initializer<&ColorArt::initWithImage>());
+    cls->metaclass()->setMethod("processImage:scaledToSize:threshold:onComplete:", classMethod<&ColorArt::processImage>());
+    cls->setMethod("_processImage", command<&ColorArt::_processImage>());
+    cls->setMethod("_analyzeImage:", member<&ColorArt::_analyzeImage>());
+    cls->setMethod("_findEdgeColor:imageColors:", member<&ColorArt::_findEdgeColor>());
+    cls->setMethod("_findTextColors:primaryColor:secondaryColor:detailColor:backgroundColor:", member<&ColorArt::_findTextColors>());
+    cls->setMethod("_scaleImage:size:", member<&ColorArt::_scaleImage>());
 
-    cls->setMethod("backgroundColor", method<Id(Id)>([art](Id self) { return Id(art(self)->backgroundColor()); }));
-    cls->setMethod("primaryColor", method<Id(Id)>([art](Id self) { return Id(art(self)->primaryColor()); }));
-    cls->setMethod("secondaryColor", method<Id(Id)>([art](Id self) { return Id(art(self)->secondaryColor()); }));
-    cls->setMethod("detailColor", method<Id(Id)>([art](Id self) { return Id(art(self)->detailColor()); }));
-    cls->setMethod("randomColorThreshold", method<long(Id)>([art](Id self) { return static_cast<long>(art(self)->randomColorThreshold()); }));
-    cls->setMethod("image", method<Id(Id)>([art](Id self) { return Id(art(self)->image()); }));
-    cls->setMethod("setBackgroundColor:", method<void(Id, Id)>([art](Id self, Id color) { art(self)->setBackgroundColor(cast<Color>(color)); }));
-    cls->setMethod("setPrimaryColor:", method<void(Id, Id)>([art](Id self, Id color) { art(self)->setPrimaryColor(cast<Color>(color)); }));
-    cls->setMethod("setSecondaryColor:", method<void(Id, Id)>([art](Id self, Id color) { art(self)->setSecondaryColor(cast<Color>(color)); }));
-    cls->setMethod("setDetailColor:", method<void(Id, Id)>([art](Id self, Id color) { art(self)->setDetailColor(cast<Color>(color)); }));
-    cls->setMethod("setRandomColorThreshold:", method<void(Id, long)>([art](Id self, long threshold) { art(self)->setRandomColorThreshold(threshold); }));
-    cls->setMethod("setImage:", method<void(Id, Id)>([art](Id self, Id image) { art(self)->setImage(cast<Image>(image)); }));
+    cls->setMethod("backgroundColor", getter<&ColorArt::backgroundColor>());
+    cls->setMethod("primaryColor", getter<&ColorArt::primaryColor>());
+    cls->setMethod("secondaryColor", getter<&ColorArt::secondaryColor>());
+    cls->setMethod("detailColor", getter<&ColorArt::detailColor>());
+    cls->setMethod("randomColorThreshold", getter<&ColorArt::randomColorThreshold>());
+    cls->setMethod("image", getter<&ColorArt::image>());
+    cls->setMethod("setBackgroundColor:", setter<&ColorArt::setBackgroundColor>());
+    cls->setMethod("setPrimaryColor:", setter<&ColorArt::setPrimaryColor>());
+    cls->setMethod("setSecondaryColor:", setter<&ColorArt::setSecondaryColor>());
+    cls->setMethod("setDetailColor:", setter<&ColorArt::setDetailColor>());
+    cls->setMethod("setRandomColorThreshold:", setter<&ColorArt::setRandomColorThreshold>());
+    cls->setMethod("setImage:", setter<&ColorArt::setImage>());
 }
 
 __attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerColorArt);

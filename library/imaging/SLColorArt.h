@@ -62,9 +62,10 @@ public:
     // Images are immutable, so the copy the property makes is the image itself.
     void setImage(platform::Ref<platform::Image> image) { m_image = std::move(image); }
 
+private:
+    friend class platform::Construction;
     ColorArt() = default;
 
-private:
     platform::Ref<platform::Color> m_backgroundColor;
     platform::Ref<platform::Color> m_primaryColor;
     platform::Ref<platform::Color> m_secondaryColor;

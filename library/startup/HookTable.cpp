@@ -8,7 +8,7 @@ size_t installHookRows(const std::vector<HookRow>& rows)
     for (auto& row : rows) {
         platform::Class* cls = platform::objc_getClass(row.className);
         if (cls && row.classSide)
-            cls = platform::object_getClass(cls);
+            cls = platform::object_getClass(platform::Id::retain(cls));
         if (row.install(cls))
             ++installed;
     }

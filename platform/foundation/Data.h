@@ -13,11 +13,14 @@ public:
     static Class* staticClass();
     static Ref<Data> make(std::vector<uint8_t> bytes);
 
+private:
+    friend class Construction;
     explicit Data(std::vector<uint8_t> bytes)
         : m_bytes(std::move(bytes))
     {
     }
 
+public:
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
 private:

@@ -10,11 +10,14 @@ public:
     static Class* staticClass();
     static Ref<Date> make(double secondsSinceReferenceDate);
 
+private:
+    friend class Construction;
     explicit Date(double seconds)
         : m_seconds(seconds)
     {
     }
 
+public:
     double secondsSinceReferenceDate() const { return m_seconds; }
 
 private:

@@ -17,11 +17,14 @@ public:
     static Class* staticClass();
     static Ref<Dictionary> make(Entries entries = {});
 
+private:
+    friend class Construction;
     explicit Dictionary(Entries entries)
         : m_entries(std::move(entries))
     {
     }
 
+public:
     const Entries& entries() const { return m_entries; }
     size_t count() const { return m_entries.size(); }
     Id objectForKey(std::string_view key) const;

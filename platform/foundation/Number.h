@@ -15,11 +15,14 @@ public:
     static Class* staticClass();
     static Ref<Number> make(Value);
 
+private:
+    friend class Construction;
     explicit Number(Value value)
         : m_value(value)
     {
     }
 
+public:
     const Value& value() const { return m_value; }
     bool isBoolean() const { return std::holds_alternative<bool>(m_value); }
     bool isReal() const { return std::holds_alternative<double>(m_value); }

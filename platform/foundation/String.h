@@ -17,12 +17,13 @@ public:
     const std::string& text() const { return m_text; }
     std::string description() const override { return m_text; }
 
+private:
+    friend class Construction;
     explicit String(std::string text)
         : m_text(std::move(text))
     {
     }
 
-private:
     std::string m_text;
 };
 

@@ -19,7 +19,7 @@ std::shared_ptr<Bitmap> Bitmap::allocate(uint32_t width, uint32_t height)
     if (pixels == 0 || pixels > maximumPixels)
         return nullptr;
     try {
-        return std::make_shared<Bitmap>(width, height);
+        return std::shared_ptr<Bitmap>(new Bitmap(width, height));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/DebugCheck.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,9 @@ namespace platform {
 //   rows:   row 0 at the top, stride = width * 4 bytes, no padding
 // allocate() checks width × height × 4 for overflow and against
 // maximumPixels before it allocates, and answers null when it is refused, when
-// a side is 0, or when memory runs out. Pixels start as 0 (transparent black).
+// a side is 0, or when memory runs out; it is the only way to make one. Pixels
+// start as 0 (transparent black). row(y) wants y < height (checked in Debug
+// and sanitizer builds).
 class Bitmap {
 public:
     // No decoded or drawn image may exceed this: 8192 × 8192 pixels (256 MiB).
@@ -25,15 +29,23 @@ public:
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }
     size_t stride() const { return size_t(m_width) * 4; }
-    uint8_t* row(uint32_t y) { return m_pixels.data() + y * stride(); }
-    const uint8_t* row(uint32_t y) const { return m_pixels.data() + y * stride(); }
+    uint8_t* row(uint32_t y)
+    {
+        TESSALINE_DEBUG_CHECK(y < m_height);
+        return m_pixels.data() + y * stride();
+    }
+    const uint8_t* row(uint32_t y) const
+    {
+        TESSALINE_DEBUG_CHECK(y < m_height);
+        return m_pixels.data() + y * stride();
+    }
     uint8_t* data() { return m_pixels.data(); }
     const uint8_t* data() const { return m_pixels.data(); }
     size_t byteCount() const { return m_pixels.size(); }
 
+private:
     Bitmap(uint32_t width, uint32_t height);
 
-private:
     uint32_t m_width;
     uint32_t m_height;
     std::vector<uint8_t> m_pixels;

@@ -53,9 +53,10 @@ public:
 
     std::string description() const override;
 
+private:
+    friend class Construction;
     Color(Space, double red, double green, double blue, double alpha, Ref<Image> pattern = nullptr);
 
-private:
     Space m_space;
     double m_components[4];
     Ref<Image> m_pattern;

@@ -36,9 +36,10 @@ public:
 
     std::string description() const override;
 
+private:
+    friend class Construction;
     Image(Size, double scale, std::shared_ptr<const Bitmap>, RenderingMode);
 
-private:
     Size m_size;
     double m_scale;
     std::shared_ptr<const Bitmap> m_bitmap;

@@ -58,7 +58,7 @@ Ref<Image> drawImage(Size size, double scale, const Ref<Color>& background, cons
 
 Ref<Image> render(View& view, const Options& options)
 {
-    Ref<View> protect(&view);
+    auto protect = Ref<View>::retain(&view);
     view.layoutIfNeeded();
     Presentation presentation(options.time.value_or(RunLoop::main().now()));
     return drawImage(presentation.frame(view).size, scaleOf(options), nullptr, [&](Canvas& canvas) {
@@ -69,7 +69,9 @@ Ref<Image> render(View& view, const Options& options)
 Ref<Image> renderScreen(const Options& options)
 {
     auto application = Application::shared();
-    std::vector<Ref<View>> layers(application->windows().begin(), application->windows().end());
+    std::vector<Ref<View>> layers;
+    for (Window* window : application->windows())
+        layers.push_back(Ref<View>::retain(window));
     if (auto statusBar = application->statusBar())
         layers.push_back(statusBar);
     for (auto& layer : layers)

@@ -110,7 +110,7 @@ void writeView(JsonWriter& json, const View& view)
 
 std::string json(View& view)
 {
-    Ref<View> protect(&view);
+    auto protect = Ref<View>::retain(&view);
     view.layoutIfNeeded();
     JsonWriter json;
     writeView(json, view);

@@ -53,7 +53,7 @@ MessageType<T> toMessageType(T&& value)
 {
     using Target = MessageType<T>;
     if constexpr (std::is_same_v<Target, Id> && std::is_pointer_v<std::decay_t<T>>)
-        return Id(static_cast<Object*>(value));
+        return Id::retain(static_cast<Object*>(value));
     else if constexpr (std::is_same_v<Target, Id> && std::is_same_v<std::decay_t<T>, std::nullptr_t>)
         return Id();
     else

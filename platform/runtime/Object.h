@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,10 +52,7 @@ protected:
 
 private:
     friend class Class;
-    template<typename T, typename... Args>
-    friend Ref<T> make(Args&&...);
-    template<typename T, typename... Args>
-    friend Ref<T> makeOfClass(Class*, Args&&...);
+    friend class Construction;
     void setIsa(Class* cls) { m_isa = cls; }
 
     mutable std::atomic<uint32_t> m_refCount { 1 };
@@ -64,14 +62,34 @@ private:
     std::unique_ptr<std::unordered_map<uint64_t, Id>> m_associations;
 };
 
+// The one way into the constructor of a runtime object's C++ type. Those types
+// keep their constructors non-public and befriend this class, so that an
+// object can only come from make<T> or makeOfClass, which adopt its first
+// reference: `new View` does not compile, and `Ref<View> v = new View` cannot
+// leak its extra reference.
+class Construction {
+    template<typename T, typename... Args>
+    static Ref<T> adoptNew(Class* cls, Args&&... args)
+    {
+        static_assert(!std::is_constructible_v<T, Args&&...>,
+            "a runtime object's constructors are non-public, with `friend class platform::Construction;`, so that only make<T> and makeOfClass create it");
+        auto object = Ref<T>::adopt(new T(std::forward<Args>(args)...));
+        object->setIsa(cls);
+        return object;
+    }
+
+    template<typename T, typename... Args>
+    friend Ref<T> make(Args&&...);
+    template<typename T, typename... Args>
+    friend Ref<T> makeOfClass(Class*, Args&&...);
+};
+
 // Creates a C++-backed runtime object of the runtime class the C++ type stands
 // for (T::staticClass()).
 template<typename T, typename... Args>
 Ref<T> make(Args&&... args)
 {
-    auto object = Ref<T>::adopt(new T(std::forward<Args>(args)...));
-    object->setIsa(T::staticClass());
-    return object;
+    return Construction::adoptNew<T>(T::staticClass(), std::forward<Args>(args)...);
 }
 
 // Creates a C++ T whose runtime class is a subclass of T's (a host or library
@@ -79,15 +97,13 @@ Ref<T> make(Args&&... args)
 template<typename T, typename... Args>
 Ref<T> makeOfClass(Class* cls, Args&&... args)
 {
-    auto object = Ref<T>::adopt(new T(std::forward<Args>(args)...));
-    object->setIsa(cls);
-    return object;
+    return Construction::adoptNew<T>(cls, std::forward<Args>(args)...);
 }
 
 template<typename T>
 Ref<T> cast(const Id& object)
 {
-    return Ref<T>(dynamic_cast<T*>(object.get()));
+    return Ref<T>::retain(dynamic_cast<T*>(object.get()));
 }
 
 }

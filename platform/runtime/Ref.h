@@ -9,21 +9,19 @@ namespace platform {
 
 // A strong, nil-able reference to a reference-counted object. The object must
 // provide retain() and release(); objects start with one reference, which
-// adopt() takes over.
+// adopt() takes over. A raw pointer never becomes a Ref by itself: a new
+// object is adopted (its first reference is taken over, as make<T> does), an
+// object someone else owns is retained, and each says so at the call.
 template<typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) { }
-    Ref(T* object)
-        : m_ptr(object)
+    Ref(const Ref& other)
+        : m_ptr(other.m_ptr)
     {
         if (m_ptr)
             m_ptr->retain();
-    }
-    Ref(const Ref& other)
-        : Ref(other.m_ptr)
-    {
     }
     Ref(Ref&& other) noexcept
         : m_ptr(std::exchange(other.m_ptr, nullptr))
@@ -32,8 +30,10 @@ public:
     template<typename U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other)
-        : Ref(other.get())
+        : m_ptr(other.get())
     {
+        if (m_ptr)
+            m_ptr->retain();
     }
     template<typename U>
         requires std::is_convertible_v<U*, T*>
@@ -53,10 +53,22 @@ public:
         return *this;
     }
 
+    // Takes over the reference a new object starts with.
     static Ref adopt(T* object)
     {
         Ref ref;
         ref.m_ptr = object;
+        return ref;
+    }
+
+    // Adds a reference to an object that is already owned elsewhere: `this`,
+    // a back-pointer, an object a raw pointer was handed out for.
+    static Ref retain(T* object)
+    {
+        Ref ref;
+        ref.m_ptr = object;
+        if (object)
+            object->retain();
         return ref;
     }
 
@@ -73,12 +85,6 @@ public:
 private:
     T* m_ptr = nullptr;
 };
-
-template<typename T, typename... Args>
-Ref<T> adoptNew(Args&&... args)
-{
-    return Ref<T>::adopt(new T(std::forward<Args>(args)...));
-}
 
 }
 

@@ -18,7 +18,7 @@ static void defineRootMethods(Class* root)
     root->setMethod("class", method<Id(Id)>([](Id self) {
         // A class object answers itself, an instance its class.
         Class* cls = self->isa();
-        return cls->isMetaclass() ? self : Id(cls);
+        return cls->isMetaclass() ? self : Id::retain(cls);
     }));
     root->setMethod("respondsToSelector:", method<bool(Id, std::string)>([](Id self, std::string selector) {
         return respondsToSelector(self, selector);
@@ -44,7 +44,7 @@ Class* rootClass()
 Class* PlainObject::staticClass()
 {
     static Class* cls = [] {
-        Class* root = Class::define("NSObject", nullptr, [](Class*) { return Id(Ref<PlainObject>::adopt(new PlainObject)); });
+        Class* root = Class::define("NSObject", nullptr, [](Class* cls) { return Id(makeOfClass<PlainObject>(cls)); });
         defineRootMethods(root);
         return root;
     }();

@@ -11,6 +11,10 @@ namespace platform {
 class PlainObject final : public Object {
 public:
     static Class* staticClass();
+
+private:
+    friend class Construction;
+    PlainObject() = default;
 };
 
 Class* rootClass();

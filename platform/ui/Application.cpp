@@ -3,7 +3,7 @@
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
@@ -36,7 +36,12 @@ Class* Application::staticClass()
         c->metaclass()->setMethod("sharedApplication", method<Id(Id)>([](Id) { return Id(shared()); }));
         c->setMethod("windows", method<Id(Id)>([](Id self) {
             auto application = cast<Application>(self);
-            return application ? Id(Array::make(std::vector<Id>(application->windows().begin(), application->windows().end()))) : Id();
+            if (!application)
+                return Id();
+            std::vector<Id> windows;
+            for (Window* window : application->windows())
+                windows.push_back(Id::retain(window));
+            return Id(Array::make(std::move(windows)));
         }));
         c->setMethod("keyWindow", getter<&Application::keyWindow>());
         c->setMethod("statusBarStyle", getter<&Application::statusBarStyle>());
@@ -59,7 +64,7 @@ Ref<Application> Application::launch(Class* principalClass)
         Class* cls = principalClass && principalClass->isSubclassOf(staticClass()) ? principalClass : staticClass();
         application = cast<Application>(cls->createInstance()).leak();
     }
-    return Ref<Application>(application);
+    return Ref<Application>::retain(application);
 }
 
 Ref<Application> Application::shared()

@@ -34,9 +34,10 @@ public:
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool);
 
+private:
+    friend class Construction;
     Application();
 
-private:
     friend class Window;
     void windowCreated(Window*);
     void windowDestroyed(Window*);

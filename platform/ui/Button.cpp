@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/runtime/Message.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -53,6 +53,8 @@ public:
     // The image and title side by side, at least the background image.
     Size sizeThatFits(Size) const override;
 
+protected:
+    friend class Construction;
     Button();
 
 private:

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <algorithm>
 
@@ -86,7 +86,7 @@ std::vector<Id> Control::allTargets() const
 
 void Control::sendActionsForControlEvents(long events)
 {
-    Ref<Control> protect(this);
+    auto protect = Ref<Control>::retain(this);
     // A copy: an action may add or remove targets.
     auto entries = m_targetActions;
     for (auto& entry : entries) {
@@ -99,9 +99,9 @@ void Control::sendActionsForControlEvents(long events)
         if (colons == 0)
             send(target, entry.action);
         else if (colons == 1)
-            send(target, entry.action, Id(this));
+            send(target, entry.action, Id::retain(this));
         else
-            send(target, entry.action, Id(this), Id());
+            send(target, entry.action, Id::retain(this), Id());
     }
 }
 

@@ -59,6 +59,10 @@ public:
     std::vector<Id> allTargets() const;
     void sendActionsForControlEvents(long events);
 
+protected:
+    friend class Construction;
+    Control() = default;
+
 private:
     struct TargetAction {
         WeakReference<Object> target;

@@ -17,12 +17,13 @@ public:
     const std::string& systemVersion() const { return m_description.systemVersion; }
     const std::string& model() const { return m_description.model; }
 
+private:
+    friend class Construction;
     explicit Device(DeviceDescription description)
         : m_description(std::move(description))
     {
     }
 
-private:
     DeviceDescription m_description;
 };
 

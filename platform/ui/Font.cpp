@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Utf8.h"
 
 #include <algorithm>

@@ -17,9 +17,12 @@ public:
     static Ref<Font> system(double pointSize);
     static Ref<Font> boldSystem(double pointSize);
 
+private:
+    friend class Construction;
     // Sizes that are not positive and finite read as 17; sizes are at most 1000.
     Font(double pointSize, bool bold);
 
+public:
     double pointSize() const { return m_pointSize; }
     bool isBold() const { return m_bold; }
     Ref<Font> withSize(double pointSize) const;

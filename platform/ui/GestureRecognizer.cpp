@@ -3,7 +3,7 @@
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ void GestureRecognizer::touchBegan(Point location)
 {
     if (!m_enabled)
         return;
-    Ref<GestureRecognizer> protect(this);
+    auto protect = Ref<GestureRecognizer>::retain(this);
     m_watching = true;
     m_location = location;
     began(location);
@@ -93,7 +93,7 @@ void GestureRecognizer::touchMoved(Point location)
 {
     if (!m_enabled || !m_watching)
         return;
-    Ref<GestureRecognizer> protect(this);
+    auto protect = Ref<GestureRecognizer>::retain(this);
     m_location = location;
     moved(location);
 }
@@ -102,7 +102,7 @@ void GestureRecognizer::touchEnded(Point location)
 {
     if (!m_enabled || !m_watching)
         return;
-    Ref<GestureRecognizer> protect(this);
+    auto protect = Ref<GestureRecognizer>::retain(this);
     m_location = location;
     ended(location);
 }
@@ -160,7 +160,7 @@ void GestureRecognizer::advance(State state)
 
 void GestureRecognizer::fail()
 {
-    Ref<GestureRecognizer> protect(this);
+    auto protect = Ref<GestureRecognizer>::retain(this);
     m_pending.reset();
     m_state = State::Failed;
     notifyWaiters();
@@ -169,7 +169,7 @@ void GestureRecognizer::fail()
 
 void GestureRecognizer::enter(State state)
 {
-    Ref<GestureRecognizer> protect(this);
+    auto protect = Ref<GestureRecognizer>::retain(this);
     m_state = state;
     sendActions();
     if (state == State::Began || state == State::Ended || state == State::Cancelled)
@@ -207,7 +207,7 @@ void GestureRecognizer::sendActions()
         if (!target)
             continue;
         if (entry.action.ends_with(':'))
-            send(target, entry.action, Id(this));
+            send(target, entry.action, Id::retain(this));
         else
             send(target, entry.action);
     }

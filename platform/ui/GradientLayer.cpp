@@ -4,7 +4,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/FiniteGeometry.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 namespace platform {
 

@@ -25,6 +25,10 @@ public:
     Point endPoint() const { return m_endPoint; }
     void setEndPoint(Point);
 
+protected:
+    friend class Construction;
+    GradientLayer() = default;
+
 private:
     std::vector<Ref<Color>> m_colors;
     std::vector<double> m_locations;

@@ -15,8 +15,11 @@ public:
     static Ref<ImageView> create(Ref<Image> = nullptr);
     static Ref<ImageView> create(Rect frame);
 
+protected:
+    friend class Construction;
     ImageView();
 
+public:
     const Ref<Image>& image() const { return m_image; }
     void setImage(Ref<Image>);
     const Ref<Image>& highlightedImage() const { return m_highlightedImage; }

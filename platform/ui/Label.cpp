@@ -2,7 +2,7 @@
 
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <cmath>
 

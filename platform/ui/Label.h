@@ -21,8 +21,11 @@ public:
     static Class* staticClass();
     static Ref<Label> create(Rect frame, std::string text = {});
 
+protected:
+    friend class Construction;
     Label();
 
+public:
     const std::string& text() const { return m_text; }
     void setText(std::string);
     // The system font at 17 points until set; nil restores it.

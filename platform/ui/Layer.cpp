@@ -4,7 +4,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/FiniteGeometry.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -191,7 +191,7 @@ void Layer::removeFromSuperlayer()
 {
     if (!m_superlayer)
         return;
-    Ref<Layer> protect(this);
+    auto protect = Ref<Layer>::retain(this);
     auto& siblings = m_superlayer->m_sublayers;
     std::erase_if(siblings, [this](const Ref<Layer>& sibling) { return sibling.get() == this; });
     m_superlayer = nullptr;

@@ -27,7 +27,11 @@ public:
     static Class* staticClass();
     static Ref<Layer> create();
 
+protected:
+    friend class Construction;
     Layer();
+
+public:
     ~Layer() override;
 
     // The view this layer belongs to, or null for a free-standing layer.

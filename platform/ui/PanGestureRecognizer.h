@@ -14,8 +14,11 @@ public:
 
     static constexpr double minimumMovement = 10;
 
+protected:
+    friend class Construction;
     PanGestureRecognizer() = default;
 
+public:
     // How far the touch has moved since it went down (or since the last
     // setTranslation). Views without transforms all measure it alike, so
     // the view only matters as the platform's parameter.

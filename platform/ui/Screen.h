@@ -15,13 +15,14 @@ public:
     Rect bounds() const { return m_bounds; }
     double scale() const { return m_scale; }
 
+private:
+    friend class Construction;
     Screen(Rect bounds, double scale)
         : m_bounds(bounds)
         , m_scale(scale)
     {
     }
 
-private:
     Rect m_bounds;
     double m_scale;
 };

@@ -4,7 +4,7 @@
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +42,7 @@ Ref<Image> plainTrackImage()
         std::memset(bitmap->data(), 0xff, bitmap->byteCount());
         return Image::withBitmap(bitmap, 1)->withRenderingMode(Image::RenderingMode::AlwaysTemplate).leak();
     }();
-    return Ref<Image>(image);
+    return Ref<Image>::retain(image);
 }
 
 Ref<Color> plainMaximumTrackColor()

@@ -25,8 +25,11 @@ public:
     static Class* staticClass();
     static Ref<Slider> create(Rect frame = {});
 
+protected:
+    friend class Construction;
     Slider();
 
+public:
     double value() const { return m_value; }
     // Clamped to the range; NaN is ignored.
     void setValue(double);

@@ -3,7 +3,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 namespace platform {
 

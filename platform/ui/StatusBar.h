@@ -15,8 +15,11 @@ public:
     static Class* staticClass();
     static constexpr double height = 20;
 
+protected:
+    friend class Construction;
     StatusBar();
 
+public:
     const Ref<Color>& foregroundColor() const { return m_foregroundColor; }
     void setForegroundColor(Ref<Color>);
     long style() const { return m_style; }

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 
 #include <cmath>
 
@@ -61,7 +61,7 @@ void TapGestureRecognizer::ended(Point)
         return;
     }
     uint64_t serial = ++m_tapSerial;
-    RunLoop::main().schedule(maximumTapInterval, [self = Ref<TapGestureRecognizer>(this), serial] {
+    RunLoop::main().schedule(maximumTapInterval, [self = Ref<TapGestureRecognizer>::retain(this), serial] {
         if (self->m_tapSerial == serial && self->isWatching() && !self->isWaiting())
             self->fail();
     });

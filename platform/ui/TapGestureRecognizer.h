@@ -18,8 +18,11 @@ public:
     static constexpr double maximumTapInterval = 0.35;
     static constexpr double allowableMovement = 10;
 
+protected:
+    friend class Construction;
     TapGestureRecognizer() = default;
 
+public:
     long numberOfTapsRequired() const { return m_numberOfTapsRequired; }
     // At least 1.
     void setNumberOfTapsRequired(long);

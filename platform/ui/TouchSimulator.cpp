@@ -20,9 +20,9 @@ constexpr long maximumTouches = 1000;
 class Touch {
 public:
     Touch(View& root, Point location)
-        : m_root(&root)
+        : m_root(Ref<View>::retain(&root))
     {
-        auto hit = cast<View>(send<Id>(Id(&root), "hitTest:withEvent:", location, Id()));
+        auto hit = cast<View>(send<Id>(Id::retain(&root), "hitTest:withEvent:", location, Id()));
         for (View* view = hit.get(); view; view = view->superview()) {
             for (auto& recognizer : view->gestureRecognizers()) {
                 if (recognizer->isEnabled())

@@ -7,7 +7,7 @@
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -133,7 +133,7 @@ static void defineAppearanceMethods(Class* c)
     c->setMethod("setTag:", setter<&View::setTag>());
     c->setMethod("layer", method<Id(Id)>([](Id self) {
         auto view = cast<View>(self);
-        return view ? Id(&view->layer()) : Id();
+        return view ? Id::retain(&view->layer()) : Id();
     }));
 }
 
@@ -333,7 +333,7 @@ void View::removeFromSuperview()
 {
     if (!m_superview)
         return;
-    Ref<View> protect(this);
+    auto protect = Ref<View>::retain(this);
     m_superview->setNeedsLayout();
     m_superview->detachSubview(this);
     m_superview = nullptr;
@@ -433,10 +433,10 @@ void View::setClipsToBounds(bool clips)
 
 void View::layoutIfNeeded()
 {
-    Ref<View> protect(this);
+    auto protect = Ref<View>::retain(this);
     if (m_needsLayout) {
         m_needsLayout = false;
-        send(Id(this), "layoutSubviews");
+        send(Id::retain(this), "layoutSubviews");
     }
     // A copy: layout may add, remove or reorder subviews.
     auto subviews = m_subviews;
@@ -455,7 +455,7 @@ Size View::sizeThatFits(Size) const
 
 void View::sizeToFit()
 {
-    Size size = send<Size>(Id(this), "sizeThatFits:", m_bounds.size);
+    Size size = send<Size>(Id::retain(this), "sizeThatFits:", m_bounds.size);
     setFrame({ m_origin, size });
 }
 
@@ -505,7 +505,7 @@ Ref<View> View::hitTest(Point point)
 {
     if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01)
         return nullptr;
-    if (!send<bool>(Id(this), "pointInside:withEvent:", point, Id()))
+    if (!send<bool>(Id::retain(this), "pointInside:withEvent:", point, Id()))
         return nullptr;
     auto subviews = m_subviews;
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
@@ -514,7 +514,7 @@ Ref<View> View::hitTest(Point point)
         if (auto hit = cast<View>(send<Id>(subview, "hitTest:withEvent:", inSubview, Id())))
             return hit;
     }
-    return Ref<View>(this);
+    return Ref<View>::retain(this);
 }
 
 void View::addGestureRecognizer(Ref<GestureRecognizer> recognizer)
@@ -531,7 +531,7 @@ void View::removeGestureRecognizer(GestureRecognizer* recognizer)
 {
     if (!recognizer || recognizer->m_view != this)
         return;
-    Ref<GestureRecognizer> protect(recognizer);
+    auto protect = Ref<GestureRecognizer>::retain(recognizer);
     recognizer->m_view = nullptr;
     std::erase_if(m_gestureRecognizers, [recognizer](const Ref<GestureRecognizer>& candidate) { return candidate.get() == recognizer; });
 }

@@ -37,7 +37,11 @@ public:
     static Class* staticClass();
     static Ref<View> create(Rect frame = {});
 
+protected:
+    friend class Construction;
     View();
+
+public:
     ~View() override;
 
     Rect frame() const { return { m_origin, m_bounds.size }; }

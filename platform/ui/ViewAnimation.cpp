@@ -73,7 +73,7 @@ void animate(double duration, double delay, const std::function<void()>& body, s
 
 void transition(View& view, double duration, long options, const std::function<void()>& body, std::function<void(bool)> completion)
 {
-    Ref<View> protect(&view);
+    auto protect = Ref<View>::retain(&view);
     duration = usableSeconds(duration);
     bool dissolves = ((options >> 20) & 7) != 0 && duration > 0;
     if (body) {

@@ -9,15 +9,17 @@ namespace {
 // Clears the cell when its owner frees it, which happens as the owner dies.
 class WeakCellKeeper final : public Object {
 public:
-    explicit WeakCellKeeper(Object* owner)
-        : m_cell(std::make_shared<WeakCell>(WeakCell { owner }))
-    {
-    }
     ~WeakCellKeeper() override { m_cell->object = nullptr; }
 
     const std::shared_ptr<WeakCell>& cell() const { return m_cell; }
 
 private:
+    friend class platform::Construction;
+    explicit WeakCellKeeper(Object* owner)
+        : m_cell(std::make_shared<WeakCell>(WeakCell { owner }))
+    {
+    }
+
     std::shared_ptr<WeakCell> m_cell;
 };
 
@@ -35,7 +37,7 @@ std::shared_ptr<WeakCell> weakCellOf(Object* object)
 {
     if (auto* keeper = dynamic_cast<WeakCellKeeper*>(object->associatedObject(keeperKey()).get()))
         return keeper->cell();
-    auto keeper = Ref<WeakCellKeeper>::adopt(new WeakCellKeeper(object));
+    auto keeper = makeOfClass<WeakCellKeeper>(rootClass(), object);
     auto cell = keeper->cell();
     object->setAssociatedObject(keeperKey(), Id(std::move(keeper)));
     return cell;

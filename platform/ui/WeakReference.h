@@ -35,7 +35,7 @@ public:
         // An object whose last reference went is being destroyed: it is gone.
         if (!object || object->referenceCount() == 0)
             return nullptr;
-        return Ref<T>(static_cast<T*>(object));
+        return Ref<T>::retain(static_cast<T*>(object));
     }
     bool refersTo(const Object* object) const { return m_cell && object && m_cell->object == object; }
 

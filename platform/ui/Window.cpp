@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MethodBinding.h"
+#include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {

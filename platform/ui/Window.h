@@ -14,7 +14,11 @@ public:
     static Ref<Window> create();
     static Ref<Window> create(Rect frame);
 
+protected:
+    friend class Construction;
     Window();
+
+public:
     ~Window() override;
 
     void makeKeyAndVisible();

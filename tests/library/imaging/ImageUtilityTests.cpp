@@ -29,13 +29,16 @@ public:
         }();
         return cls;
     }
+    Ref<Image> m_image;
+    Rect m_frame;
+
+private:
+    friend class platform::Construction;
     TestImageView(Ref<Image> image, Rect frame)
         : m_image(std::move(image))
         , m_frame(frame)
     {
     }
-    Ref<Image> m_image;
-    Rect m_frame;
 };
 
 class ImageUtilityTest : public ImagingTest { };

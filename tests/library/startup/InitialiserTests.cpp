@@ -69,7 +69,7 @@ void recordOrder()
     logClass->metaclass()->setMethod("record:", method<void(Id, std::string)>([](Id, std::string step) {
         recordStep(step);
     }));
-    Class* device = object_getClass(Id(objc_getClass("UIDevice")));
+    Class* device = object_getClass(Id::retain(objc_getClass("UIDevice")));
     static Slot<Id(Id)> previousCurrentDevice;
     MSHookMessageEx(device, "currentDevice", std::function<Id(Id)>([](Id self) { return previousCurrentDevice(self); }), &previousCurrentDevice);
     static Slot<long(Id)> previousIdiom;
@@ -160,7 +160,7 @@ TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
         Class* oldDevice = Class::define("TestOldDevice", rootClass());
         oldDevice->setMethod("systemVersion", method<Id(Id)>([](Id) { return Id(String::make("7.1")); }));
         static Slot<Id(Id)> previous;
-        MSHookMessageEx(object_getClass(Id(objc_getClass("UIDevice"))), "currentDevice", std::function<Id(Id)>([oldDevice](Id) {
+        MSHookMessageEx(object_getClass(Id::retain(objc_getClass("UIDevice"))), "currentDevice", std::function<Id(Id)>([oldDevice](Id) {
             return send<Id>(oldDevice, "new");
         }), &previous);
         MainBundle::setIdentifier("com.apple.springboard");

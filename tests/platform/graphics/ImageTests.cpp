@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using namespace platform;
 
@@ -47,6 +49,18 @@ TEST(ImageTest, DescriptionNamesIdentitySizeAndScale)
     std::string address = text.substr(12, text.size() - 12 - tail.size());
     EXPECT_FALSE(address.empty()) << text;
     EXPECT_EQ(std::string::npos, address.find_first_not_of("0123456789abcdef")) << text;
+}
+
+// Only allocate() makes bitmaps, so no size escapes its checks.
+static_assert(!std::is_constructible_v<Bitmap, uint32_t, uint32_t>);
+
+TEST(BitmapTest, RowsOutsideTheBitmapStopCheckedBuilds)
+{
+    if (!TESSALINE_DEBUG_CHECKS)
+        GTEST_SKIP() << "bounds checks are compiled out of release-like builds";
+    auto bitmap = Bitmap::allocate(3, 2);
+    EXPECT_DEATH(bitmap->row(2), "check failed: y < m_height");
+    EXPECT_DEATH(std::as_const(*bitmap).row(UINT32_MAX), "check failed: y < m_height");
 }
 
 TEST(BitmapTest, AllocationIsCheckedAgainstTheLimit)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace platform;
 
 namespace {
@@ -26,6 +28,10 @@ public:
         return cls;
     }
     long value = 0;
+
+protected:
+    friend class platform::Construction;
+    Counter() = default;
 };
 
 Class* subclassNamed(const char* name)
@@ -44,7 +50,7 @@ TEST(Runtime, ClassesByNameWithMetaclasses)
     EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
     EXPECT_EQ(Class::define("TestCounter", rootClass()), nullptr) << "a taken name is refused";
     EXPECT_TRUE(counter->metaclass()->isMetaclass());
-    EXPECT_EQ(object_getClass(Id(counter)), counter->metaclass());
+    EXPECT_EQ(object_getClass(Id::retain(counter)), counter->metaclass());
     EXPECT_EQ(counter->metaclass()->superclass(), rootClass()->metaclass());
     EXPECT_EQ(send<long>(counter, "unit"), 1);
     // Class objects answer the root's instance methods, as on the device.
@@ -61,6 +67,23 @@ TEST(Runtime, AllocCreatesTheCppObjectWithTheSubclassAsClass)
     EXPECT_EQ(send<long>(object, "value"), 4);
     EXPECT_TRUE(isKindOfClass(object, Counter::staticClass()));
     EXPECT_FALSE(isKindOfClass(make<Counter>(), sub));
+}
+
+// A raw pointer never turns into a reference unannounced, and runtime objects
+// are made only by the factories, so `Ref<T> r = new T` cannot leak a count.
+static_assert(!std::is_convertible_v<Object*, Id> && !std::is_constructible_v<Id, Object*>);
+static_assert(!std::is_constructible_v<Counter>);
+
+TEST(Runtime, ObjectsStartWithTheOneReferenceTheFactoriesAdopt)
+{
+    auto counter = make<Counter>();
+    EXPECT_EQ(counter->referenceCount(), 1u);
+    {
+        auto held = Ref<Counter>::retain(counter.get());
+        EXPECT_EQ(counter->referenceCount(), 2u);
+    }
+    EXPECT_EQ(counter->referenceCount(), 1u);
+    EXPECT_EQ(send<Id>(subclassNamed("TestCounterSubclassCount"), "new")->referenceCount(), 1u);
 }
 
 TEST(Runtime, MessagesToNilAnswerZero)
@@ -119,7 +142,7 @@ TEST(Runtime, HookingAClassMethodGoesOnTheMetaclass)
     Class* cls = subclassNamed("TestHookClassSide");
     cls->metaclass()->setMethod("tintName", method<std::string(Id)>([](Id) { return std::string("pink"); }));
     static Slot<std::string(Id)> previous;
-    ASSERT_TRUE(MSHookMessageEx(object_getClass(Id(cls)), "tintName", std::function<std::string(Id)>([](Id self) { return "not " + previous(self); }), &previous));
+    ASSERT_TRUE(MSHookMessageEx(object_getClass(Id::retain(cls)), "tintName", std::function<std::string(Id)>([](Id self) { return "not " + previous(self); }), &previous));
     EXPECT_EQ(send<std::string>(cls, "tintName"), "not pink");
 }
 

@@ -99,9 +99,9 @@ TEST(ViewLayer, SharesTheViewsPropertiesAndKeepsItsOwn)
     EXPECT_EQ(mask->contents(), contents);
     // A view's own layer cannot become a mask or a sublayer.
     auto other = View::create();
-    view->layer().setMask(Ref<Layer>(&other->layer()));
+    view->layer().setMask(Ref<Layer>::retain(&other->layer()));
     EXPECT_EQ(view->layer().mask(), mask);
-    view->layer().addSublayer(Ref<Layer>(&other->layer()));
+    view->layer().addSublayer(Ref<Layer>::retain(&other->layer()));
     EXPECT_TRUE(view->layer().sublayers().empty());
 }
 
