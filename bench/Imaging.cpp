@@ -103,7 +103,7 @@ ColourRecords syntheticRecords(size_t count)
 std::string writeCacheFile(size_t count)
 {
     BenchDevice::shared();
-    std::string xml = ColourCacheFile::toXML(syntheticRecords(count));
+    std::string xml = *ColourCacheFile::toXML(syntheticRecords(count));
     if (!FileManager::writeAtomically(colourCachePath, xml.data(), xml.size()))
         std::abort();
     if (const char* copy = std::getenv("TESSALINE_BENCH_CACHE_FILE"); copy && count == 10000) {
@@ -118,7 +118,7 @@ Ref<Image> trackArtwork(const std::string& identifier)
 {
     // Tiny, so that the analysis of a miss stays out of the measurement.
     static Ref<Image> artwork = syntheticArtwork(4, 4, 1);
-    tessaline::setTrackIdentifierForImage(artwork, String::make(identifier));
+    tessaline::startup::setTrackIdentifierForImage(artwork, String::make(identifier));
     return artwork;
 }
 

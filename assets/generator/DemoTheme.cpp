@@ -9,9 +9,9 @@ std::span<const DemoTheme> demoThemes()
     // Phone layouts, centred a little above the screen's middle, where the
     // lock screen leaves room between the clock and the media controls.
     static const std::array<DemoTheme, 3> themes { {
-        { "Picture Disc", writePictureDisc, { { -62, -170, 206, 206 }, { -154, -178, 306, 230 }, { -62, -170, 206, 206 }, 12, 0 } },
-        { "Instant Photo", writeInstantPhoto, { { -103, -160, 206, 206 }, { -130, -186, 260, 308 }, { -130, -186, 260, 308 }, 12, 0 } },
-        { "Tilt", writeTilt, { { -115, -160, 230, 230 }, { -150, -190, 300, 300 }, { -115, -160, 230, 230 }, 12, 0 } },
+        { "Picture Disc", drawPictureDisc, { { -62, -170, 206, 206 }, { -154, -178, 306, 230 }, { -62, -170, 206, 206 }, 12, 0 } },
+        { "Instant Photo", drawInstantPhoto, { { -103, -160, 206, 206 }, { -130, -186, 260, 308 }, { -130, -186, 260, 308 }, 12, 0 } },
+        { "Tilt", drawTilt, { { -115, -160, 230, 230 }, { -150, -190, 300, 300 }, { -115, -160, 230, 230 }, 12, 0 } },
     } };
     return themes;
 }
@@ -28,6 +28,16 @@ ThemeLayout padLayout(const ThemeLayout& phone)
 double layoutScale(const ThemeFolder& folder)
 {
     return folder.family() == Family::Pad ? padFactor : 1;
+}
+
+Canvas artworkMask(const ThemeFolder& folder, const std::function<void(cairo_t*)>& outline)
+{
+    auto& art = folder.layout().artwork;
+    Canvas canvas(art.width, art.height);
+    outline(canvas.context());
+    cairo_set_source_rgba(canvas.context(), 1, 1, 1, 1);
+    cairo_fill(canvas.context());
+    return canvas;
 }
 
 }

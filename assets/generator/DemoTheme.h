@@ -3,6 +3,7 @@
 #include "ThemeFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 
 namespace generator {
@@ -10,7 +11,7 @@ namespace generator {
 // The demo device's themes, each written for "iPhone" and "iPad".
 struct DemoTheme {
     const char* name;
-    void (*write)(const ThemeFolder&);
+    ThemePictures (*draw)(const ThemeFolder&);
     ThemeLayout phoneLayout;
 };
 
@@ -22,11 +23,15 @@ ThemeLayout padLayout(const ThemeLayout& phone);
 constexpr double padFactor = 2;
 constexpr double padDrop = 60;
 
-void writePictureDisc(const ThemeFolder&);
-void writeInstantPhoto(const ThemeFolder&);
-void writeTilt(const ThemeFolder&);
+ThemePictures drawPictureDisc(const ThemeFolder&);
+ThemePictures drawInstantPhoto(const ThemeFolder&);
+ThemePictures drawTilt(const ThemeFolder&);
 
 // The factor a folder's pictures are drawn at (1 on a phone).
 double layoutScale(const ThemeFolder&);
+
+// The artwork layer's mask: what `outline` draws as a path (in the artwork
+// frame's points), filled in opaque white.
+Canvas artworkMask(const ThemeFolder&, const std::function<void(cairo_t*)>& outline);
 
 }

@@ -30,12 +30,7 @@ Box windowIn(const ThemeFolder& folder, const LayerFrame& space)
 Canvas drawMask(const ThemeFolder& folder)
 {
     auto& art = folder.layout().artwork;
-    Canvas canvas(art.width, art.height);
-    cairo_t* cr = canvas.context();
-    roundedRectangle(cr, 0, 0, art.width, art.height, 1.5 * layoutScale(folder));
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-    return canvas;
+    return artworkMask(folder, [&](cairo_t* cr) { roundedRectangle(cr, 0, 0, art.width, art.height, 1.5 * layoutScale(folder)); });
 }
 
 Canvas drawBackground(const ThemeFolder& folder)
@@ -152,13 +147,9 @@ Canvas drawPlaceholder()
 
 }
 
-void writeInstantPhoto(const ThemeFolder& folder)
+ThemePictures drawInstantPhoto(const ThemeFolder& folder)
 {
-    folder.writeMetrics();
-    folder.writePicture("Mask.png", drawMask(folder));
-    folder.writePicture("Background.png", drawBackground(folder));
-    folder.writePicture("Overlay.png", drawOverlay(folder));
-    folder.writePicture("Default.png", drawPlaceholder());
+    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
 }
 
 }

@@ -20,19 +20,17 @@ Disc discIn(const LayerFrame& disc, const LayerFrame& space)
     return { disc.x - space.x + disc.width / 2, disc.y - space.y + disc.height / 2, disc.width / 2 };
 }
 
+// The disc with its spindle hole.
 Canvas drawMask(const ThemeFolder& folder)
 {
     auto& frame = folder.layout().artwork;
-    Canvas canvas(frame.width, frame.height);
-    cairo_t* cr = canvas.context();
     Disc d = discIn(frame, frame);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_arc(cr, d.cx, d.cy, d.r, 0, 2 * M_PI);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, d.cx, d.cy, d.r * 2 * holeRatio, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-    return canvas;
+    return artworkMask(folder, [&](cairo_t* cr) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_arc(cr, d.cx, d.cy, d.r, 0, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, d.cx, d.cy, d.r * 2 * holeRatio, 0, 2 * M_PI);
+    });
 }
 
 Canvas drawBackground(const ThemeFolder& folder)
@@ -172,13 +170,9 @@ Canvas drawPlaceholder()
 
 }
 
-void writePictureDisc(const ThemeFolder& folder)
+ThemePictures drawPictureDisc(const ThemeFolder& folder)
 {
-    folder.writeMetrics();
-    folder.writePicture("Mask.png", drawMask(folder));
-    folder.writePicture("Background.png", drawBackground(folder));
-    folder.writePicture("Overlay.png", drawOverlay(folder));
-    folder.writePicture("Default.png", drawPlaceholder());
+    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
 }
 
 }

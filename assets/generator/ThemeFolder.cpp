@@ -47,9 +47,13 @@ void ThemeFolder::writeMetrics() const
     plist.write(m_folder / "Metrics.plist");
 }
 
-void ThemeFolder::writePicture(const char* fileName, const Canvas& canvas) const
+void ThemeFolder::write(const ThemePictures& pictures) const
 {
-    canvas.writePng(m_folder / fileName);
+    writeMetrics();
+    pictures.mask.writePng(m_folder / "Mask.png");
+    pictures.background.writePng(m_folder / "Background.png");
+    pictures.overlay.writePng(m_folder / "Overlay.png");
+    pictures.placeholder.writePng(m_folder / "Default.png");
 }
 
 }

@@ -35,6 +35,14 @@ const char* familyFolder(Family); // "iPhone" or "iPad"
 // phone, 500 × 500 with the anchor at 500 / 1.9 on a pad).
 double centringMusicOffset(const ThemeLayout&, Family);
 
+// What a theme draws for one device family.
+struct ThemePictures {
+    Canvas mask;        // Mask.png
+    Canvas background;  // Background.png
+    Canvas overlay;     // Overlay.png
+    Canvas placeholder; // Default.png
+};
+
 // One device-family folder of a theme: its Metrics.plist and its pictures.
 class ThemeFolder {
 public:
@@ -43,11 +51,12 @@ public:
     const ThemeLayout& layout() const { return m_layout; }
     Family family() const { return m_family; }
 
-    // Writes "Metrics.plist", every key of the layout.
-    void writeMetrics() const;
-    void writePicture(const char* fileName, const Canvas&) const;
+    // Writes "Metrics.plist" (every key of the layout) and the pictures.
+    void write(const ThemePictures&) const;
 
 private:
+    void writeMetrics() const;
+
     std::filesystem::path m_folder;
     Family m_family;
     ThemeLayout m_layout;

@@ -33,13 +33,7 @@ void cardPath(cairo_t* cr, const Card& card, double radius)
 
 Canvas drawMask(const ThemeFolder& folder)
 {
-    auto& art = folder.layout().artwork;
-    Canvas canvas(art.width, art.height);
-    cairo_t* cr = canvas.context();
-    cardPath(cr, frontCardIn(folder, art), 14 * layoutScale(folder));
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-    return canvas;
+    return artworkMask(folder, [&](cairo_t* cr) { cardPath(cr, frontCardIn(folder, folder.layout().artwork), 14 * layoutScale(folder)); });
 }
 
 Canvas drawBackground(const ThemeFolder& folder)
@@ -142,13 +136,9 @@ Canvas drawPlaceholder()
 
 }
 
-void writeTilt(const ThemeFolder& folder)
+ThemePictures drawTilt(const ThemeFolder& folder)
 {
-    folder.writeMetrics();
-    folder.writePicture("Mask.png", drawMask(folder));
-    folder.writePicture("Background.png", drawBackground(folder));
-    folder.writePicture("Overlay.png", drawOverlay(folder));
-    folder.writePicture("Default.png", drawPlaceholder());
+    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
 }
 
 }

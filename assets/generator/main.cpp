@@ -37,8 +37,8 @@ int main(int argc, char** argv)
             phone.musicOffset = centringMusicOffset(phone, Family::Phone);
             ThemeLayout pad = padLayout(theme.phoneLayout);
             pad.musicOffset = centringMusicOffset(pad, Family::Pad);
-            theme.write(ThemeFolder(themesRoot, theme.name, Family::Phone, phone));
-            theme.write(ThemeFolder(themesRoot, theme.name, Family::Pad, pad));
+            for (auto& folder : { ThemeFolder(themesRoot, theme.name, Family::Phone, phone), ThemeFolder(themesRoot, theme.name, Family::Pad, pad) })
+                folder.write(theme.draw(folder));
         }
         for (auto& artwork : demoArtworks()) {
             Canvas canvas(320, 320);

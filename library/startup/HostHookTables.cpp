@@ -1,6 +1,6 @@
 #include "library/startup/HostHookTables.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // The lock-screen order: the Convergence section, the artwork pipeline (lock
 // controller, plug-in controller, media controller), the layout and control

@@ -4,11 +4,11 @@
 #include "library/startup/Globals.h"
 #include "library/startup/HostHookTables.h"
 #include "library/startup/Preferences.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/VersionCompare.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 
@@ -38,15 +38,15 @@ __attribute__((constructor(102))) void installHooks()
         dlopen(plugin->c_str(), RTLD_NOW);
 
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
-        tessaline::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+        tessaline::startup::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
 
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
 
     std::string host = MainBundle::identifier();
     if (host == "com.apple.springboard")
-        tessaline::installHookRows(tessaline::lockScreenHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
     else if (host == "com.apple.Music")
-        tessaline::installHookRows(tessaline::musicHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
 }
 
 __attribute__((constructor(103))) void initVersionFlags()

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // "/var/mobile/Library/Preferences/<domain>.plist".
 std::string preferencesFilePath();

@@ -2,12 +2,12 @@
 
 #include "platform/graphics/ImageCodec.h"
 
-namespace tessaline {
+namespace tessaline::themes {
 
 platform::Ref<platform::Image> themeImage(std::string_view themeName, std::string_view deviceFamily, ThemeFile file)
 {
     auto path = themeFilePath(themeName, deviceFamily, file);
-    return path ? platform::ImageCodec::decodeFile(*path) : nullptr;
+    return path ? platform::ImageCodec::decodeFile(*path).image() : nullptr;
 }
 
 ThemePackage readThemePackage(std::string_view themeName, std::string_view deviceFamily)

@@ -1,41 +1,72 @@
 // inspect --bundle ID: what the library finds and hooks in a process of that
 // bundle identifier.
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
 #include "sim/Boot.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 
 using namespace platform;
 
 namespace {
 
-std::string textOf(const Id* global)
+// A global of the library as this process has it; with no library loaded
+// (no global), nil.
+template<typename T>
+std::string textOf(const Ref<T>* global)
 {
     return global && *global ? (*global)->description() : "nil";
 }
 
-void printPreferencesLine()
+void printPreferencesLine(const tessaline::LibraryInterface* library)
 {
-    auto* preferences = sim::loadedSymbol<Ref<Dictionary>>("preferences");
-    std::cout << "preferences: " << (preferences && *preferences ? std::to_string((*preferences)->count()) : "nil") << "\n";
+    auto* preferences = library ? library->preferences->get() : nullptr;
+    std::cout << "preferences: " << (preferences ? std::to_string(preferences->count()) : "nil") << "\n";
 }
 
-void printThemeNameLines()
+void printThemeNameLines(const tessaline::LibraryInterface* library)
 {
-    std::cout << "selectedThemeName: " << textOf(sim::loadedSymbol<Id>("selectedThemeName")) << "\n";
-    std::cout << "musicSelectedThemeName: " << textOf(sim::loadedSymbol<Id>("musicSelectedThemeName")) << "\n";
+    std::cout << "selectedThemeName: " << textOf(library ? library->selectedThemeName : nullptr) << "\n";
+    std::cout << "musicSelectedThemeName: " << textOf(library ? library->musicSelectedThemeName : nullptr) << "\n";
 }
+
+long reloadsPrinted = 0;
 
 void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
 {
     // Observers run in the order they were added, so the library has reloaded.
-    printPreferencesLine();
-    printThemeNameLines();
+    auto* library = sim::loadedLibrary();
+    printPreferencesLine(library);
+    printThemeNameLines(library);
     std::cout.flush();
+    ++reloadsPrinted;
+}
+
+// Stays up for `seconds` of real time, or until `reloadLimit` reloads (0:
+// no limit) have been printed.
+void watchReloads(double seconds, long reloadLimit)
+{
+    const char* notification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, printAfterReload, notification, nullptr, SuspensionBehavior::Coalesce);
+    // From here on a post reaches this process: whoever drives it may start.
+    std::cout << "watching: " << notification << "\n";
+    std::cout.flush();
+    // The run loop cannot be stopped from inside, so it runs in short slices
+    // and the limit is checked between them.
+    constexpr double slice = 0.05;
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        double left = seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (left <= 0 || (reloadLimit > 0 && reloadsPrinted >= reloadLimit))
+            return;
+        RunLoop::main().runRealTime(std::min(left, slice));
+    }
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -50,19 +81,20 @@ sim::VerbRunner configure(CLI::App& command)
 {
     auto bundle = std::make_shared<std::string>();
     auto watch = std::make_shared<double>(0);
+    auto reloads = std::make_shared<long>(0);
     command.add_option("--bundle", *bundle, "main bundle identifier, for example com.apple.springboard or com.apple.Music")->required();
-    command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
-    return [bundle, watch](const sim::GlobalOptions&) {
+    auto* watching = command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
+    command.add_option("--reloads", *reloads, "with --watch: stop after that many reloads")->check(CLI::Range(1L, 1000000L))->needs(watching);
+    return [bundle, watch, reloads](const sim::GlobalOptions&) {
         auto loaded = sim::bootProcess(*bundle);
-        auto* deviceName = sim::loadedSymbol<Id>("deviceName");
-        auto* isAtLeast71 = sim::loadedSymbol<bool>("isAtLeast71");
+        auto* library = sim::loadedLibrary();
         std::cout << "bundle: " << *bundle << "\n";
         std::cout << "loaded: " << joined(loaded) << "\n";
-        std::cout << "deviceName: " << textOf(deviceName) << "\n";
-        std::cout << "isAtLeast71: " << (isAtLeast71 && *isAtLeast71 ? "true" : "false") << "\n";
-        printPreferencesLine();
+        std::cout << "deviceName: " << textOf(library ? library->deviceName : nullptr) << "\n";
+        std::cout << "isAtLeast71: " << (library && *library->isAtLeast71 ? "true" : "false") << "\n";
+        printPreferencesLine(library);
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
-        printThemeNameLines();
+        printThemeNameLines(library);
         auto hooks = installedHooks();
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {
@@ -73,11 +105,8 @@ sim::VerbRunner configure(CLI::App& command)
                 std::cout << "hook: add " << hook.className << " " << selector << " " << hook.typeEncoding << "\n";
         }
         std::cout.flush();
-        if (*watch > 0) {
-            CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, printAfterReload,
-                TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, SuspensionBehavior::Coalesce);
-            RunLoop::main().runRealTime(*watch);
-        }
+        if (*watch > 0)
+            watchReloads(*watch, *reloads);
         return 0;
     };
 }

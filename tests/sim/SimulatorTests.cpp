@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testing_support::runSimulator;
@@ -95,32 +92,32 @@ TEST_F(SimulatorRoot, InspectReportsWhatTheLibraryFoundInOrder)
 TEST_F(SimulatorRoot, InspectWatchPrintsThePreferencesAfterEachReload)
 {
     makeRoot();
-    testing_support::SimulatorRun watched;
-    std::atomic<bool> watching = true;
-    std::thread watcher([&] {
-        watched = runSimulator(madeRoot() + "inspect --bundle com.apple.springboard --watch 5");
-        watching = false;
-    });
-    std::ofstream(made() / preferencesPath) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                                               "<key>SelectedTheme</key><string>Tilt</string></dict></plist>";
-    // Posted until the watcher is done: it may still be starting up when the
-    // first posts go out.
-    while (watching) {
-        EXPECT_EQ(runSimulator(madeRoot() + "post " + changeNotification).exitCode, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    watcher.join();
+    // The time limit only bounds a run that goes wrong; the run ends after
+    // its second reload.
+    testing_support::SimulatorProcess watcher(madeRoot() + "inspect --bundle com.apple.springboard --watch 30 --reloads 2");
+    std::string report;
+    auto ready = watcher.readLineStartingWith("watching: ", report);
+    ASSERT_TRUE(ready) << "no ready line:\n" << report;
+    EXPECT_EQ(*ready, "watching: " + changeNotification);
+    EXPECT_NE(report.find("\nhooks: "), std::string::npos) << "the report comes first:\n" << report;
 
-    // After the report and its hook lines, one block of three lines a reload.
-    auto lines = watched.lines();
-    auto hooks = std::find_if(lines.begin(), lines.end(), [](auto& line) { return line.starts_with("hooks: "); });
-    ASSERT_NE(hooks, lines.end()) << watched.output;
-    auto reloads = hooks + 1 + std::stol(hooks->substr(7));
-    ASSERT_GE(lines.end() - reloads, 3) << "no reload was reported:\n" << watched.output;
-    EXPECT_EQ(*reloads, "preferences: 1");
-    EXPECT_EQ(*(reloads + 1), "selectedThemeName: Tilt");
-    EXPECT_EQ(*(reloads + 2), "musicSelectedThemeName: nil");
-    EXPECT_EQ((lines.end() - reloads) % 3, 0);
+    struct Reload {
+        const char* preferences;
+        std::vector<std::string> printed;
+    } reloads[] = {
+        { "<key>SelectedTheme</key><string>Tilt</string>", { "preferences: 1", "selectedThemeName: Tilt", "musicSelectedThemeName: nil" } },
+        { "<key>SelectedTheme</key><string>Instant Photo</string><key>MusicSelectedTheme</key><string>Tilt</string>",
+            { "preferences: 2", "selectedThemeName: Instant Photo", "musicSelectedThemeName: Tilt" } },
+    };
+    for (auto& reload : reloads) {
+        std::ofstream(made() / preferencesPath) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << reload.preferences << "</dict></plist>";
+        ASSERT_EQ(runSimulator(madeRoot() + "post " + changeNotification).exitCode, 0);
+        for (auto& expected : reload.printed)
+            EXPECT_EQ(watcher.readLine().value_or("(the output ended)"), expected);
+    }
+    std::string rest;
+    EXPECT_EQ(watcher.finish(rest), 0);
+    EXPECT_EQ(rest, "") << "nothing after the last reload";
 }
 
 TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
@@ -135,6 +132,7 @@ TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
         { root("--device ipod") + "inspect --bundle x", "--device" },
         { root("--scale 3") + "inspect --bundle x", "--scale" },
         { root() + "inspect", "--bundle" },
+        { root() + "inspect --bundle x --reloads 2", "--reloads requires --watch" },
         { root() + "post ''", "notification name" },
     };
     for (auto& testCase : cases) {

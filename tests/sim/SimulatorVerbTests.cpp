@@ -2,6 +2,8 @@
 // with the built package installed.
 #include "SimulatorRun.h"
 #include "library/themes/ThemeFixture.h"
+#include "support/Json.h"
+#include "support/Pixels.h"
 
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -18,6 +21,9 @@ using theme_fixture::themeFile;
 
 namespace {
 
+using testing_support::Json;
+using testing_support::pixelAt;
+using testing_support::readImageFile;
 using testing_support::shellQuoted;
 using testing_support::SimulatorRun;
 
@@ -44,7 +50,7 @@ protected:
     }
     static void writePng(const fs::path& path, uint32_t width, uint32_t height, uint8_t grey = 128)
     {
-        auto png = ImageCodec::encodePNG(*theme_fixture::solidImage(width, height, grey));
+        auto png = ImageCodec::encodePNG(*testing_support::solidImage(width, height, testing_support::opaqueGrey(grey)));
         writeFile(path, std::string(png->begin(), png->end()));
     }
     static void writeMetrics(const fs::path& folder, Dictionary::Entries entries)
@@ -114,7 +120,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded as a PNG or JPEG image", "error: iPhone/Mask.png: cannot be decoded as a PNG or JPEG image" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },
@@ -197,33 +203,12 @@ TEST_F(SimulatorVerbs, ThemesListsTheInstalledThemesForTheDeviceFamily)
     EXPECT_EQ(sim("themes").exitCode, 0);
 }
 
-namespace {
-
-// The grey level of one pixel of a PNG written by the simulator.
-int greyAt(const fs::path& png, uint32_t x, uint32_t y)
-{
-    std::ifstream in(png, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = ImageCodec::decode(bytes.data(), bytes.size());
-    if (!image || !image->bitmap() || x >= image->bitmap()->width() || y >= image->bitmap()->height())
-        return -1;
-    return image->bitmap()->row(y)[x * 4];
-}
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}
-
 TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
 {
     for (auto* family : { "iPhone", "iPad" }) {
         theme_fixture::writeMetrics(m_root, "Plain", family,
             { { "ArtworkOriginX", real(-130) }, { "ArtworkOriginY", real(-130) }, { "ArtworkSizeX", real(260) }, { "ArtworkSizeY", real(260) }, { "LegacyOffset", real(20) } });
-        theme_fixture::writePng(m_root, themeFile("Plain", family, "Default.png"), *theme_fixture::solidImage(8, 8, 40));
+        theme_fixture::writePng(m_root, themeFile("Plain", family, "Default.png"), *testing_support::solidImage(8, 8, testing_support::opaqueGrey(40)));
     }
     m_root.writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
         *PropertyList::toXML(Dictionary::make({ { "SelectedTheme", String::make("Plain") } })));
@@ -235,15 +220,15 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
     struct Case {
         const char* what;
         std::string arguments;
-        const char* container; // the container's frame in the dump
+        std::vector<double> container; // the container's frame in the dump
         uint32_t x, y;         // a pixel inside the artwork layer
         int grey;              // what it shows there
     } cases[] = {
-        { "after the transition", "cover --artwork " + shellQuoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 200 },
-        { "half-way through the cross-dissolve", "cover --at 0.1 --artwork " + shellQuoted(artwork.string()), "[30, 154, 260, 260]", 320, 568, 120 },
-        { "the placeholder kept", "cover --artwork none", "[30, 154, 260, 260]", 320, 568, 40 },
-        { "legacy offset, then manual offsets, on 480 points", "--device iphone-480 cover --artwork none --set manualOffsetX=-10 --set manualOffsetY=5", "[20, 135, 260, 260]", 300, 540, 40 },
-        { "a pad", "--device ipad cover --theme Plain --artwork none", "[254, 382, 260, 260]", 768, 1024, 40 },
+        { "after the transition", "cover --artwork " + shellQuoted(artwork.string()), { 30, 154, 260, 260 }, 320, 568, 200 },
+        { "half-way through the cross-dissolve", "cover --at 0.1 --artwork " + shellQuoted(artwork.string()), { 30, 154, 260, 260 }, 320, 568, 120 },
+        { "the placeholder kept", "cover --artwork none", { 30, 154, 260, 260 }, 320, 568, 40 },
+        { "legacy offset, then manual offsets, on 480 points", "--device iphone-480 cover --artwork none --set manualOffsetX=-10 --set manualOffsetY=5", { 20, 135, 260, 260 }, 300, 540, 40 },
+        { "a pad", "--device ipad cover --theme Plain --artwork none", { 254, 382, 260, 260 }, 768, 1024, 40 },
     };
     for (auto& c : cases) {
         fs::remove(out);
@@ -251,11 +236,66 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
         SimulatorRun run = sim(c.arguments + " --out " + shellQuoted(out.string()) + " --tree " + shellQuoted(tree.string()));
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find("wrote " + out.string()), std::string::npos) << c.what;
-        std::string dump = fileText(tree);
-        EXPECT_NE(dump.find("\"class\": \"TLLockScreenView\""), std::string::npos) << c.what;
-        EXPECT_NE(dump.find(std::string("\"frame\": ") + c.container), std::string::npos) << c.what << "\n" << dump;
-        EXPECT_NEAR(greyAt(out, c.x, c.y), c.grey, 3) << c.what;
+        Json dump = Json::parseFile(tree);
+        auto covers = viewsOfClass(dump, "TLLockScreenView");
+        ASSERT_EQ(covers.size(), 1u) << c.what;
+        EXPECT_EQ((*covers[0])["subviews"][0]["frame"].numbers(), c.container) << c.what;
+        EXPECT_NEAR(pixelAt(*readImageFile(out), c.x, c.y).red, c.grey, 3) << c.what;
     }
+}
+
+// A FIFO in a theme file's place is a missing file: read by the library
+// (cover) or from a draft folder (theme-check), it never holds the run.
+TEST_F(SimulatorVerbs, SpecialFilesInAThemeReadAsMissing)
+{
+    const std::string theme = "/Library/Application Support/Tessaline/Themes/Plain/iPhone/";
+    writeGoodFamily(m_root.hostPath(theme));
+    writeGoodFamily(draft("Plain") / "iPhone");
+    fs::path out = m_root.path() / "cover.png";
+    for (auto* file : { "Metrics.plist", "Mask.png" }) {
+        for (auto* form : { "a FIFO", "a link to a FIFO" }) {
+            std::string what = std::string(file) + " as " + form;
+            for (auto& folder : { m_root.hostPath(theme), draft("Plain") / "iPhone" }) {
+                fs::remove(folder / file);
+                if (std::string(form) == "a FIFO") {
+                    mkfifo((folder / file).c_str(), 0600);
+                } else {
+                    mkfifo((folder / "fifo").c_str(), 0600);
+                    fs::create_symlink("fifo", folder / file);
+                }
+            }
+            SimulatorRun cover = sim("cover --theme Plain --artwork none --out " + shellQuoted(out.string()));
+            EXPECT_EQ(cover.exitCode, 0) << what;
+            SimulatorRun check = testing_support::runSimulator("theme-check " + shellQuoted(draft("Plain").string()));
+            EXPECT_EQ(check.exitCode, 1) << what << "\n" << check.output;
+            EXPECT_NE(check.output.find(std::string("iPhone/") + file + ": "), std::string::npos) << what << "\n" << check.output;
+            for (auto& folder : { m_root.hostPath(theme), draft("Plain") / "iPhone" }) {
+                fs::remove(folder / "fifo");
+                fs::remove(folder / file);
+                writeGoodFamily(folder);
+            }
+        }
+    }
+}
+
+// A theme folder linked out of the device root is no theme: not listed, not
+// rendered, even where this machine has the linked folder.
+TEST_F(SimulatorVerbs, ThemesLinkedOutOfTheRootAreNeitherListedNorRendered)
+{
+    const std::string themes = "/Library/Application Support/Tessaline/Themes/";
+    writeGoodFamily(draft("Elsewhere") / "iPhone");
+    writeGoodFamily(m_root.hostPath("/var/mobile/Stored/iPhone"));
+    fs::create_directories(m_root.hostPath(themes));
+    fs::create_symlink(draft("Elsewhere"), m_root.hostPath(themes + "Absolute"));
+    fs::create_symlink("../../../../../../../../../../.." + draft("Elsewhere").string(), m_root.hostPath(themes + "Climbing"));
+    fs::create_symlink("/var/mobile/Stored", m_root.hostPath(themes + "Stored"));
+    EXPECT_EQ(sim("themes").output, "Stored\n");
+    fs::path out = m_root.path() / "cover.png";
+    for (auto* theme : { "Absolute", "Climbing" }) {
+        EXPECT_EQ(sim(std::string("cover --artwork none --theme ") + theme + " --out " + shellQuoted(out.string())).exitCode, 1) << theme;
+        EXPECT_FALSE(fs::exists(out)) << theme;
+    }
+    EXPECT_EQ(sim("cover --artwork none --theme Stored --out " + shellQuoted(out.string())).exitCode, 0);
 }
 
 TEST_F(SimulatorVerbs, CoverRefusesWhatItCannotShow)

@@ -1,9 +1,12 @@
 #include "SimulatorRun.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -41,10 +44,18 @@ std::string shellQuoted(const std::string& text)
     return result + "'";
 }
 
+namespace {
+
+std::string simulatorCommand(const std::string& arguments, StandardError errors)
+{
+    return shellQuoted((buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + (errors == StandardError::Captured ? " 2>&1" : " 2>/dev/null");
+}
+
+}
+
 SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
 {
-    std::string command = shellQuoted((buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments
-        + (errors == StandardError::Captured ? " 2>&1" : " 2>/dev/null");
+    std::string command = "timeout --kill-after=5 " + std::to_string(simulatorTimeLimitSeconds) + " " + simulatorCommand(arguments, errors);
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -56,6 +67,72 @@ SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+SimulatorProcess::SimulatorProcess(const std::string& arguments)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe for the simulator");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    // exec: the shell becomes the simulator, so the pid is the simulator's.
+    std::string command = "exec " + simulatorCommand(arguments, StandardError::Captured);
+    const char* argv[] = { "/bin/sh", "-c", command.c_str(), nullptr };
+    int spawned = posix_spawn(&m_pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("cannot start the simulator");
+    }
+    m_output = fdopen(pipeEnds[0], "r");
+}
+
+SimulatorProcess::~SimulatorProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_output)
+        fclose(m_output);
+}
+
+std::optional<std::string> SimulatorProcess::readLine()
+{
+    std::string line;
+    for (int c; (c = fgetc(m_output)) != EOF;) {
+        if (c == '\n')
+            return line;
+        line += char(c);
+    }
+    if (line.empty())
+        return std::nullopt;
+    return line;
+}
+
+std::optional<std::string> SimulatorProcess::readLineStartingWith(const std::string& prefix, std::string& skipped)
+{
+    while (auto line = readLine()) {
+        if (line->starts_with(prefix))
+            return line;
+        skipped += *line + "\n";
+    }
+    return std::nullopt;
+}
+
+int SimulatorProcess::finish(std::string& rest)
+{
+    while (auto line = readLine())
+        rest += *line + "\n";
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }

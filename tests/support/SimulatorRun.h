@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testing_support {
@@ -20,7 +23,35 @@ std::string shellQuoted(const std::string&);
 
 enum class StandardError { Discarded, Captured };
 // `arguments` are shell words, already quoted where they need it. With
-// StandardError::Captured the errors join the output.
+// StandardError::Captured the errors join the output. A run that has not
+// ended after simulatorTimeLimitSeconds is stopped (exit code 124), so a verb
+// that hangs fails its test instead of holding the suite.
+constexpr int simulatorTimeLimitSeconds = 120;
 SimulatorRun runSimulator(const std::string& arguments, StandardError = StandardError::Discarded);
+
+// A run of tessaline-sim that a test talks to while it runs: it reads the
+// output line by line as the simulator writes it. A run still going when the
+// object goes (a test that failed half-way) is killed.
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(const std::string& arguments);
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    // The next line without its newline; none once the output has ended.
+    // Blocks until the simulator writes one or exits.
+    std::optional<std::string> readLine();
+    // Reads lines until one starts with `prefix` and answers it, with what
+    // came before it in `skipped`; none when the output ends first.
+    std::optional<std::string> readLineStartingWith(const std::string& prefix, std::string& skipped);
+    // Waits for the simulator to exit: its exit code, and in `rest` the
+    // output not read yet.
+    int finish(std::string& rest);
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_output = nullptr;
+};
 
 }

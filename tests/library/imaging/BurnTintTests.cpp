@@ -15,16 +15,10 @@ namespace {
 
 class BurnTintTest : public ImagingTest { };
 
-void expectPixelNear(Pixel actual, Pixel expected, int tolerance = 1)
-{
-    for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c;
-}
-
 // A glyph: an opaque disc, translucent ring, transparent corners.
 Ref<Image> glyph()
 {
-    return imageFromPixels(16, 16, 2, [](uint32_t x, uint32_t y) -> Pixel {
+    return imageFromPixels(16, 16, 2, [](uint32_t x, uint32_t y) -> PremultipliedRgba {
         double distance = std::hypot(x - 7.5, y - 7.5);
         if (distance < 4)
             return { 200, 40, 40, 255 };
@@ -43,8 +37,8 @@ TEST_F(BurnTintTest, BurnTintIsTheSilhouetteInOneColour)
         EXPECT_EQ(result->size(), image->size());
         for (auto [x, y] : { std::pair { 7u, 7u }, { 7u, 1u }, { 0u, 0u } }) {
             double alpha = 0.8 * pixelAt(*image, x, y)[3] / 255.0;
-            Pixel expected { 0, uint8_t(std::lround(0.5 * alpha * 255)), uint8_t(std::lround(alpha * 255)), uint8_t(std::lround(alpha * 255)) };
-            expectPixelNear(pixelAt(*result, x, y), expected);
+            PremultipliedRgba expected { 0, uint8_t(std::lround(0.5 * alpha * 255)), uint8_t(std::lround(alpha * 255)), uint8_t(std::lround(alpha * 255)) };
+            EXPECT_TRUE(near(pixelAt(*result, x, y), expected, 1));
         }
     }
 }
@@ -73,9 +67,9 @@ TEST_F(BurnTintTest, NilColourLeavesTheDrawing)
 {
     auto image = glyph();
     auto burnt = imageWithBurnTint(image, nullptr);
-    expectPixelNear(pixelAt(*burnt, 7, 7), pixelAt(*image, 7, 7));
+    EXPECT_TRUE(near(pixelAt(*burnt, 7, 7), pixelAt(*image, 7, 7), 1));
     auto filled = filledImageWithColor(image, nullptr);
-    EXPECT_EQ(pixelAt(*filled, 7, 7), (Pixel { 0, 0, 0, 0 }));
+    EXPECT_EQ(pixelAt(*filled, 7, 7), (PremultipliedRgba { 0, 0, 0, 0 }));
 }
 
 TEST_F(BurnTintTest, FillsTakeTheSizeAndOnlyTheClassFormIsOpaque)
@@ -86,7 +80,7 @@ TEST_F(BurnTintTest, FillsTakeTheSizeAndOnlyTheClassFormIsOpaque)
     ASSERT_TRUE(filled);
     EXPECT_EQ(filled->size(), image->size());
     for (auto [x, y] : { std::pair { 0u, 0u }, { 7u, 7u } })
-        expectPixelNear(pixelAt(*filled, x, y), { 128, 128, 128, 128 });
+        EXPECT_TRUE(near(pixelAt(*filled, x, y), { 128, 128, 128, 128 }, 1));
 
     for (auto made : { filledImageWithColor(halfWhite, { 1, 1 }), cast<Image>(send<Id>(Image::staticClass(), "filledImageWithColor:andSize:", halfWhite, Size { 1, 1 })) }) {
         ASSERT_TRUE(made);

@@ -18,8 +18,8 @@ using namespace imaging_tests;
 
 namespace {
 
-constexpr Pixel white { 255, 255, 255, 255 };
-constexpr Pixel black { 0, 0, 0, 255 };
+constexpr PremultipliedRgba white { 255, 255, 255, 255 };
+constexpr PremultipliedRgba black { 0, 0, 0, 255 };
 
 class ColorArtTest : public ImagingTest { };
 
@@ -36,9 +36,9 @@ void expectTextColours(const ColorArt& art, double grey)
 }
 
 // A one-pixel-wide image whose column is made of runs of colours, top down.
-Ref<Image> column(std::vector<std::pair<Pixel, uint32_t>> runs)
+Ref<Image> column(std::vector<std::pair<PremultipliedRgba, uint32_t>> runs)
 {
-    std::vector<Pixel> pixels;
+    std::vector<PremultipliedRgba> pixels;
     for (auto& [pixel, count] : runs)
         pixels.insert(pixels.end(), count, pixel);
     return imageFromPixels(1, uint32_t(pixels.size()), 1, [&](uint32_t, uint32_t y) { return pixels[y]; });
@@ -47,7 +47,7 @@ Ref<Image> column(std::vector<std::pair<Pixel, uint32_t>> runs)
 TEST_F(ColorArtTest, FlatColourIsTheBackgroundAndTextFallsBack)
 {
     struct Case {
-        Pixel pixel;
+        PremultipliedRgba pixel;
         unsigned bucket[3];
         double text;
     } cases[] = {
@@ -65,10 +65,10 @@ TEST_F(ColorArtTest, FlatColourIsTheBackgroundAndTextFallsBack)
 TEST_F(ColorArtTest, ShortImageHasNoEdgeColourAndPicksDarkBucketsAboveThreshold)
 {
     // 10 × 2: the edge column has 2 pixels, which is not more than 2.
-    Pixel blue { 0x10, 0x10, 0x90, 255 };
-    Pixel green { 0x10, 0x90, 0x10, 255 };
-    Pixel red { 0x90, 0x10, 0x10, 255 };
-    Pixel yellow { 0xf0, 0xf0, 0x40, 255 };
+    PremultipliedRgba blue { 0x10, 0x10, 0x90, 255 };
+    PremultipliedRgba green { 0x10, 0x90, 0x10, 255 };
+    PremultipliedRgba red { 0x90, 0x10, 0x10, 255 };
+    PremultipliedRgba yellow { 0xf0, 0xf0, 0x40, 255 };
     auto image = imageFromPixels(10, 2, 1, [&](uint32_t x, uint32_t y) {
         if (x == 0)
             return white;
@@ -87,10 +87,10 @@ TEST_F(ColorArtTest, ShortImageHasNoEdgeColourAndPicksDarkBucketsAboveThreshold)
 
 TEST_F(ColorArtTest, EdgeColourGivesWayFromWhiteOnlyAboveThreeQuarters)
 {
-    Pixel red { 0xc0, 0x20, 0x20, 255 };
+    PremultipliedRgba red { 0xc0, 0x20, 0x20, 255 };
     struct Case {
         const char* name;
-        std::vector<std::pair<Pixel, uint32_t>> runs;
+        std::vector<std::pair<PremultipliedRgba, uint32_t>> runs;
         bool redWins;
     } cases[] = {
         { "colour at 31/40", { { white, 40 }, { red, 31 } }, true },
@@ -111,10 +111,10 @@ TEST_F(ColorArtTest, EdgeColourGivesWayFromWhiteOnlyAboveThreeQuarters)
 
 TEST_F(ColorArtTest, TwoGreysAreNeverPrimaryAndSecondary)
 {
-    auto image = imageFromPixels(20, 20, 1, [](uint32_t x, uint32_t y) -> Pixel {
+    auto image = imageFromPixels(20, 20, 1, [](uint32_t x, uint32_t y) -> PremultipliedRgba {
         if (x == 0)
             return black;
-        return (x + y) % 3 ? Pixel { 0xf8, 0xf8, 0xf8, 255 } : Pixel { 0x88, 0x88, 0x88, 255 };
+        return (x + y) % 3 ? PremultipliedRgba { 0xf8, 0xf8, 0xf8, 255 } : PremultipliedRgba { 0x88, 0x88, 0x88, 255 };
     });
     auto art = ColorArt::make(image);
     expectColour(art->backgroundColor(), 0, 0, 0, 1);
@@ -148,7 +148,7 @@ TEST_F(ColorArtTest, NothingToCountGivesWhiteBackgroundAndBlackText)
 TEST_F(ColorArtTest, ImageColoursComeInBlueMajorOrderWithEveryPixelCounted)
 {
     // Buckets (r, g, b) = (1, 0, 0) and (0, 0, 1): blue-major puts red's first.
-    auto image = imageFromPixels(4, 4, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 1 ? Pixel { 0, 0, 0x10, 255 } : Pixel { 0x10, 0, 0, 255 }; });
+    auto image = imageFromPixels(4, 4, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 1 ? PremultipliedRgba { 0, 0, 0x10, 255 } : PremultipliedRgba { 0x10, 0, 0, 255 }; });
     std::vector<Ref<CountedColor>> colours;
     auto art = ColorArt::make(image);
     auto edge = art->_findEdgeColor(image, &colours);
@@ -164,7 +164,7 @@ TEST_F(ColorArtTest, TranslucentPixelsCountAsDrawnIntoAnOpaqueBuffer)
 {
     // Translucent colours of several buckets, and what the drawing makes of
     // them in a buffer without alpha: both analyse alike.
-    auto image = imageFromPixels(24, 24, 1, [](uint32_t x, uint32_t y) -> Pixel {
+    auto image = imageFromPixels(24, 24, 1, [](uint32_t x, uint32_t y) -> PremultipliedRgba {
         auto alpha = uint8_t(40 + (x * 9 + y * 5) % 216);
         return { uint8_t(alpha * (x % 3) / 2), uint8_t(alpha * (y % 2)), uint8_t(alpha / 3), alpha };
     });

@@ -19,20 +19,11 @@ class EffectCompositingTest : public ImagingTest { };
 Ref<Image> randomImage(uint32_t width, uint32_t height, double scale, unsigned seed)
 {
     std::mt19937 random(seed);
-    return imageFromPixels(width, height, scale, [&](uint32_t, uint32_t) -> Pixel {
+    return imageFromPixels(width, height, scale, [&](uint32_t, uint32_t) -> PremultipliedRgba {
         auto alpha = uint8_t(random() % 4 == 0 ? 255 : random() % 256);
         auto channel = [&] { return uint8_t(alpha ? random() % (alpha + 1u) : 0); };
         return { channel(), channel(), channel(), alpha };
     });
-}
-
-int largestDifference(const Bitmap& a, const Bitmap& b)
-{
-    EXPECT_EQ(a.byteCount(), b.byteCount());
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.byteCount(), b.byteCount()); ++i)
-        largest = std::max(largest, std::abs(int(a.data()[i]) - int(b.data()[i])));
-    return largest;
 }
 
 TEST_F(EffectCompositingTest, DrawingAtTheSameSizeIsACopy)
@@ -43,7 +34,7 @@ TEST_F(EffectCompositingTest, DrawingAtTheSameSizeIsACopy)
         EXPECT_EQ(own.get(), image->bitmap().get()) << "no copy is made";
         auto context = BitmapContext::create(image->size(), false, scale);
         context->drawImage(*image, Rect({ 0, 0 }, image->size()));
-        EXPECT_EQ(largestDifference(*own, *context->makeImage()->bitmap()), 0);
+        EXPECT_EQ(testing_support::difference(*own, *context->makeImage()->bitmap()).largest, 0);
     }
     // At another scale it is drawn.
     auto image = randomImage(20, 10, 1, 2);
@@ -88,7 +79,7 @@ TEST_F(EffectCompositingTest, ComposeMatchesTheDrawing)
         auto composed = compose({ receiver->bitmap().get(), c.withEffect ? effect->bitmap().get() : nullptr, c.withMask ? mask->bitmap().get() : nullptr,
             c.withTint ? tint.get() : nullptr });
         ASSERT_TRUE(composed);
-        EXPECT_LE(largestDifference(*composed, *context->makeImage()->bitmap()), 1);
+        EXPECT_LE(testing_support::difference(*composed, *context->makeImage()->bitmap()).largest, 1);
     }
 }
 
@@ -97,7 +88,7 @@ TEST_F(EffectCompositingTest, ColourAboveAlphaCountsAsTheAlpha)
     auto receiver = solidImage(2, 2, { 0, 0, 0, 0 });
     auto superluminous = solidImage(2, 2, { 250, 10, 90, 80 });
     auto composed = compose({ receiver->bitmap().get(), superluminous->bitmap().get(), nullptr, nullptr });
-    EXPECT_EQ(pixelAt(*Image::withBitmap(composed, 1), 1, 1), (Pixel { 80, 10, 80, 80 }));
+    EXPECT_EQ(pixelAt(*Image::withBitmap(composed, 1), 1, 1), (PremultipliedRgba { 80, 10, 80, 80 }));
 }
 
 }

@@ -22,7 +22,7 @@ class ImageEffectsTest : public ImagingTest { };
 // A busy opaque pattern: a box of the wrong size or a missing pass shows.
 Ref<Image> busyImage(uint32_t width, uint32_t height, double scale)
 {
-    return imageFromPixels(width, height, scale, [](uint32_t x, uint32_t y) -> Pixel {
+    return imageFromPixels(width, height, scale, [](uint32_t x, uint32_t y) -> PremultipliedRgba {
         uint32_t noise = (x * 73856093u) ^ (y * 19349663u);
         return { uint8_t((x * 255) / 12), uint8_t((noise >> 3) & 0xff), uint8_t(((x / 3 + y / 3) % 2) * 255), 255 };
     });
@@ -185,14 +185,14 @@ TEST_F(ImageEffectsTest, PatternTintIsDrawnOverTheResult)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->size(), image->size());
     for (auto [x, y] : { std::pair { 0u, 0u }, { 5u, 3u }, { 7u, 7u } })
-        EXPECT_EQ(pixelAt(*result, x, y), (Pixel { 255, 0, 0, 255 }));
+        EXPECT_EQ(pixelAt(*result, x, y), (PremultipliedRgba { 255, 0, 0, 255 }));
 }
 
 TEST_F(ImageEffectsTest, MaskClipsTheBlurredLayer)
 {
     setDeviceScale(1);
     auto image = busyImage(12, 10, 1);
-    auto mask = imageFromPixels(12, 10, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 6 ? Pixel { 0, 0, 0, 255 } : Pixel { 0, 0, 0, 0 }; });
+    auto mask = imageFromPixels(12, 10, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 6 ? PremultipliedRgba { 0, 0, 0, 255 } : PremultipliedRgba { 0, 0, 0, 0 }; });
     auto blurred = applyBlurWithRadius(image, 3, nullptr, 1.0, nullptr);
     auto masked = applyBlurWithRadius(image, 3, nullptr, 1.0, mask);
     ASSERT_TRUE(masked);

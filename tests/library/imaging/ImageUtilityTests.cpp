@@ -46,7 +46,7 @@ class ImageUtilityTest : public ImagingTest { };
 // Each pixel names its own position.
 Ref<Image> positionImage(uint32_t width, uint32_t height)
 {
-    return imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) -> Pixel { return { uint8_t(x % 256), uint8_t(y % 256), uint8_t((x / 256) * 16 + y / 256), 255 }; });
+    return imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) -> PremultipliedRgba { return { uint8_t(x % 256), uint8_t(y % 256), uint8_t((x / 256) * 16 + y / 256), 255 }; });
 }
 
 TEST_F(ImageUtilityTest, SeeThroughColourCutsTheWorkedExample)
@@ -103,9 +103,9 @@ TEST_F(ImageUtilityTest, NothingToCutGivesTheClearColour)
 // Opaque content over columns 10..89 and rows 20..79 of 100 × 100.
 Ref<Image> framedContent(uint8_t marginAlpha)
 {
-    return imageFromPixels(100, 100, 1, [marginAlpha](uint32_t x, uint32_t y) -> Pixel {
+    return imageFromPixels(100, 100, 1, [marginAlpha](uint32_t x, uint32_t y) -> PremultipliedRgba {
         bool inside = x >= 10 && x <= 89 && y >= 20 && y <= 79;
-        return inside ? Pixel { 0, 120, 0, 255 } : Pixel { 0, 0, 0, marginAlpha };
+        return inside ? PremultipliedRgba { 0, 120, 0, 255 } : PremultipliedRgba { 0, 0, 0, marginAlpha };
     });
 }
 
@@ -120,8 +120,8 @@ TEST_F(ImageUtilityTest, TrimTheWorkedExample)
     // The 80 × 60 crop, rescaled so that its height is its former width.
     EXPECT_NEAR(trimmed->size().width, 106.67, 0.005);
     EXPECT_EQ(trimmed->size().height, 80);
-    EXPECT_EQ(pixelAt(*trimmed, 0, 0), (Pixel { 0, 120, 0, 255 }));
-    EXPECT_EQ(pixelAt(*trimmed, 105, 79), (Pixel { 0, 120, 0, 255 }));
+    EXPECT_EQ(pixelAt(*trimmed, 0, 0), (PremultipliedRgba { 0, 120, 0, 255 }));
+    EXPECT_EQ(pixelAt(*trimmed, 105, 79), (PremultipliedRgba { 0, 120, 0, 255 }));
 }
 
 TEST_F(ImageUtilityTest, FullOpacityFlagTrimsNearlyOpaqueMargins)
@@ -158,7 +158,7 @@ TEST_F(ImageUtilityTest, TrimKeepsTheReceiversScale)
 {
     setDeviceScale(2);
     // 40 × 40 pixels at scale 2, content in the top-left 20 × 10 pixels.
-    auto image = imageFromPixels(40, 40, 2, [](uint32_t x, uint32_t y) -> Pixel { return x < 20 && y < 10 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 0, 0 }; });
+    auto image = imageFromPixels(40, 40, 2, [](uint32_t x, uint32_t y) -> PremultipliedRgba { return x < 20 && y < 10 ? PremultipliedRgba { 255, 0, 0, 255 } : PremultipliedRgba { 0, 0, 0, 0 }; });
     EXPECT_EQ(transparencyInsetsRequiringFullOpacity(image, false), (EdgeInsets { 0, 0, 30, 20 }));
     auto trimmed = imageByTrimmingTransparentPixels(image);
     // The crop is 10 × 5 points; rescaled to 20 × 10 points.
@@ -169,7 +169,7 @@ TEST_F(ImageUtilityTest, TrimKeepsTheReceiversScale)
 TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
 {
     // 600 × 600 pixels, transparent on its left half.
-    auto image = imageFromPixels(600, 600, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 300 ? Pixel { 0, 0, 0, 0 } : Pixel { 0, 0, 255, 255 }; });
+    auto image = imageFromPixels(600, 600, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 300 ? PremultipliedRgba { 0, 0, 0, 0 } : PremultipliedRgba { 0, 0, 255, 255 }; });
     struct Case {
         double deviceScale;
         uint32_t pixels;
@@ -184,19 +184,19 @@ TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
         EXPECT_EQ(scaled->bitmap()->width(), c.pixels);
         EXPECT_EQ(scaled->bitmap()->height(), c.pixels);
         EXPECT_EQ(pixelAt(*scaled, 10, 10)[3], c.leftAlpha);
-        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (Pixel { 0, 0, 255, 255 }));
+        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (PremultipliedRgba { 0, 0, 255, 255 }));
     }
 }
 
 TEST_F(ImageUtilityTest, ScaledToSizeStretches)
 {
     setDeviceScale(1);
-    auto image = imageFromPixels(100, 50, 1, [](uint32_t x, uint32_t) -> Pixel { return x < 50 ? Pixel { 255, 0, 0, 255 } : Pixel { 0, 0, 255, 255 }; });
+    auto image = imageFromPixels(100, 50, 1, [](uint32_t x, uint32_t) -> PremultipliedRgba { return x < 50 ? PremultipliedRgba { 255, 0, 0, 255 } : PremultipliedRgba { 0, 0, 255, 255 }; });
     auto scaled = scaledToSize(image, { 50, 100 });
     ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->size(), (Size { 50, 100 }));
-    EXPECT_EQ(pixelAt(*scaled, 10, 50), (Pixel { 255, 0, 0, 255 }));
-    EXPECT_EQ(pixelAt(*scaled, 40, 50), (Pixel { 0, 0, 255, 255 }));
+    EXPECT_EQ(pixelAt(*scaled, 10, 50), (PremultipliedRgba { 255, 0, 0, 255 }));
+    EXPECT_EQ(pixelAt(*scaled, 40, 50), (PremultipliedRgba { 0, 0, 255, 255 }));
     EXPECT_FALSE(scaledToSize(image, { 0, 10 }));
     EXPECT_FALSE(scaledToSize(nullptr, { 10, 10 }));
 }

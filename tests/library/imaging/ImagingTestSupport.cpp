@@ -12,30 +12,6 @@ using namespace platform;
 
 namespace imaging_tests {
 
-Ref<Image> imageFromPixels(uint32_t width, uint32_t height, double scale, const std::function<Pixel(uint32_t, uint32_t)>& pixel)
-{
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = bitmap->row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            Pixel value = pixel(x, y);
-            std::copy(value.begin(), value.end(), row + x * 4);
-        }
-    }
-    return Image::withBitmap(bitmap, scale);
-}
-
-Ref<Image> solidImage(uint32_t width, uint32_t height, Pixel pixel, double scale)
-{
-    return imageFromPixels(width, height, scale, [pixel](uint32_t, uint32_t) { return pixel; });
-}
-
-Pixel pixelAt(const Image& image, uint32_t x, uint32_t y)
-{
-    const uint8_t* p = image.bitmap()->row(y) + x * 4;
-    return { p[0], p[1], p[2], p[3] };
-}
-
 ImagingTest::ImagingTest()
 {
     IDNumberObject = newPlainObject();

@@ -1,25 +1,22 @@
 #pragma once
 
+#include "support/Pixels.h"
 #include "support/TemporaryDeviceRoot.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace imaging_tests {
 
-using Pixel = std::array<uint8_t, 4>; // premultiplied red, green, blue, alpha
-
-// An image of `width` × `height` pixels at `scale`, each pixel from `pixel`.
-platform::Ref<platform::Image> imageFromPixels(uint32_t width, uint32_t height, double scale, const std::function<Pixel(uint32_t x, uint32_t y)>& pixel);
-platform::Ref<platform::Image> solidImage(uint32_t width, uint32_t height, Pixel pixel, double scale = 1);
-Pixel pixelAt(const platform::Image&, uint32_t x, uint32_t y);
+using testing_support::imageFromPixels;
+using testing_support::near;
+using testing_support::pixelAt;
+using testing_support::PremultipliedRgba;
+using testing_support::solidImage;
 
 // Each test gets a fresh device root, a device of the scale it asks for and
 // the identifier carrier the initialiser would have made.

@@ -1,4 +1,5 @@
 #include "ThemeFixture.h"
+#include "support/Pixels.h"
 
 #include "library/themes/ContainerView.h"
 #include "platform/foundation/DeviceDescription.h"
@@ -13,7 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-using theme_fixture::solidImage;
+using testing_support::opaqueGrey;
+using testing_support::solidImage;
 using theme_fixture::themeFile;
 
 
@@ -106,10 +108,10 @@ TEST_F(LockScreenView, BuildsBackgroundArtworkOverlayInOrderWithTheThemesPicture
         { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", real(200) },
             { "BackOriginX", real(-120) }, { "BackOriginY", real(-110) }, { "BackSizeX", real(240) }, { "BackSizeY", real(260) },
             { "OverlayOriginX", real(-110) }, { "OverlayOriginY", real(-130) }, { "OverlaySizeX", real(220) }, { "OverlaySizeY", real(220) } });
-    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Background.png"), *solidImage(24, 26, 10));
-    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Default.png"), *solidImage(30, 30, 20));
-    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Overlay.png"), *solidImage(22, 22, 30));
-    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Mask.png"), *solidImage(50, 50, 255));
+    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Background.png"), *solidImage(24, 26, opaqueGrey(10)));
+    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Default.png"), *solidImage(30, 30, opaqueGrey(20)));
+    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Overlay.png"), *solidImage(22, 22, opaqueGrey(30)));
+    theme_fixture::writePng(m_root, themeFile("Full", "iPhone", "Mask.png"), *solidImage(50, 50, opaqueGrey(255)));
 
     Id name = String::make("Full");
     auto cover = makeCover({ 0, 0, 320, 568 }, name);
@@ -218,7 +220,7 @@ TEST_F(LockScreenView, UpdateCrossDissolvesFromTheOldImageForTwoTenthsOfASecond)
 {
     useDevice(phone);
     writeArtworkOnlyTheme("Plain", "iPhone");
-    auto placeholder = solidImage(8, 8, 40);
+    auto placeholder = solidImage(8, 8, opaqueGrey(40));
     theme_fixture::writePng(m_root, themeFile("Plain", "iPhone", "Default.png"), *placeholder);
     auto cover = makeCover({ 0, 0, 320, 568 }, String::make("Plain"));
     auto artwork = cast<ImageView>(container(cover).subviews().at(1));
@@ -226,7 +228,7 @@ TEST_F(LockScreenView, UpdateCrossDissolvesFromTheOldImageForTwoTenthsOfASecond)
     Ref<Image> before = artwork->image();
 
     auto& loop = RunLoop::main();
-    auto next = solidImage(16, 16, 200);
+    auto next = solidImage(16, 16, opaqueGrey(200));
     send(cover, "updateWithImage:", next);
     double start = loop.now();
     EXPECT_EQ(artwork->image(), next);
@@ -266,7 +268,7 @@ TEST(ContainerView, ImageAnswersTheMusicAppsCurrentArtwork)
     Id container = send<Id>(send<Id>(objc_getClass("TLContainerView"), "alloc"), "initWithFrame:", Rect(0, 64, 320, 320));
     ASSERT_TRUE(cast<View>(container));
     EXPECT_FALSE(send<Id>(container, "image"));
-    musicCurrentArtwork = solidImage(4, 4, 9);
+    musicCurrentArtwork = solidImage(4, 4, opaqueGrey(9));
     EXPECT_EQ(send<Id>(container, "image"), Id(musicCurrentArtwork));
     musicCurrentArtwork = nullptr;
 }

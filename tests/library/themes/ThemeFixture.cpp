@@ -23,19 +23,6 @@ namespace theme_fixture {
 
 using namespace platform;
 
-Ref<Image> solidImage(uint32_t width, uint32_t height, uint8_t grey)
-{
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = bitmap->row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = grey;
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return Image::withBitmap(std::move(bitmap), 1);
-}
-
 std::string themeFile(const std::string& theme, const std::string& family, const std::string& file)
 {
     return "/Library/Application Support/Tessaline/Themes/" + theme + "/" + family + "/" + file;

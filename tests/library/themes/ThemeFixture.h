@@ -17,9 +17,6 @@ void PrintTo(const Point&, std::ostream*);
 // Writes theme files into a temporary device root.
 namespace theme_fixture {
 
-// An opaque image of a size in pixels, in one grey level.
-platform::Ref<platform::Image> solidImage(uint32_t width, uint32_t height, uint8_t grey);
-
 std::string themeFile(const std::string& theme, const std::string& family, const std::string& file);
 
 void writeMetrics(const testing_support::TemporaryDeviceRoot&, const std::string& theme, const std::string& family, platform::Dictionary::Entries);

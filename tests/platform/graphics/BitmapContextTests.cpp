@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/graphics/BitmapContext.h"
 #include "support/TemporaryDeviceRoot.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 
 using namespace platform;
-using namespace graphics_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -19,10 +19,9 @@ std::shared_ptr<const Bitmap> pixelsOf(const BitmapContext& context)
     return image ? image->bitmap() : nullptr;
 }
 
-void expectNear(Pixel expected, Pixel actual, int tolerance, const std::string& where)
+void expectNear(PremultipliedRgba expected, PremultipliedRgba actual, int tolerance, const std::string& where)
 {
-    for (size_t c = 0; c < 4; ++c)
-        EXPECT_NEAR(expected[c], actual[c], tolerance) << where << " channel " << c;
+    EXPECT_TRUE(near(actual, expected, tolerance)) << where;
 }
 
 // Red, green / blue, white quadrants, opaque.
@@ -63,12 +62,12 @@ TEST(BitmapContextTest, DrawsAnImageStretchedWithoutBleedingAtTheEdges)
     auto context = BitmapContext::create({ 40, 40 }, false, 1);
     context->drawImage(*quadrants(), Rect(0, 0, 40, 40));
     auto pixels = pixelsOf(*context);
-    struct Probe { uint32_t x, y; Pixel expected; };
+    struct Probe { uint32_t x, y; PremultipliedRgba expected; };
     for (auto probe : { Probe { 0, 0, { 255, 0, 0, 255 } }, Probe { 39, 0, { 0, 255, 0, 255 } }, Probe { 0, 39, { 0, 0, 255, 255 } },
              Probe { 39, 39, { 255, 255, 255, 255 } }, Probe { 5, 5, { 255, 0, 0, 255 } }, Probe { 34, 34, { 255, 255, 255, 255 } } })
         expectNear(probe.expected, pixelAt(*pixels, probe.x, probe.y), 0, "at " + std::to_string(probe.x) + "," + std::to_string(probe.y));
     // Filtered, not nearest: the middle is a blend of the four.
-    Pixel middle = pixelAt(*pixels, 20, 20);
+    PremultipliedRgba middle = pixelAt(*pixels, 20, 20);
     EXPECT_GT(middle[0], 60);
     EXPECT_LT(middle[0], 200);
 }
@@ -109,7 +108,7 @@ TEST(BitmapContextTest, SourceInFillKeepsEachPixelsAlpha)
         context->fill(*Color::rgba(1, 0, 0, c.colourAlpha), c.rect, BitmapContext::BlendMode::SourceIn);
         auto pixels = pixelsOf(*context);
         for (uint32_t x = 0; x < 4; ++x) {
-            Pixel actual = pixelAt(*pixels, x, 0);
+            PremultipliedRgba actual = pixelAt(*pixels, x, 0);
             if (x < c.firstFilled) {
                 expectNear(pixelAt(*steps->bitmap(), x, 0), actual, 0, "outside, x " + std::to_string(x));
                 continue;
@@ -145,7 +144,7 @@ TEST(BitmapContextTest, OpaqueContextsStartBlackAndStayOpaque)
             ASSERT_EQ(255, pixelAt(*pixels, x, y)[3]) << x << "," << y;
 
     auto untouched = pixelsOf(*BitmapContext::create({ 3, 3 }, true, 1));
-    EXPECT_EQ((Pixel { 0, 0, 0, 255 }), pixelAt(*untouched, 1, 1));
+    EXPECT_EQ((PremultipliedRgba { 0, 0, 0, 255 }), pixelAt(*untouched, 1, 1));
 }
 
 class MaskClip : public testing::TestWithParam<double> { };

@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/foundation/String.h"
 #include "platform/graphics/Color.h"
@@ -71,7 +71,7 @@ TEST(ColorTest, HueWrapsAndGreyReadsAsRGB)
     EXPECT_EQ(0, s);
     EXPECT_EQ(0.3, v);
 
-    auto pattern = Color::pattern(Image::withBitmap(graphics_tests::filledBitmap(1, 1, { 1, 2, 3, 255 }), 1));
+    auto pattern = Color::pattern(Image::withBitmap(testing_support::filledBitmap(1, 1, { 1, 2, 3, 255 }), 1));
     EXPECT_FALSE(pattern->getRGBA(r, g, b, a));
     EXPECT_FALSE(pattern->getHSBA(h, s, v, a));
     EXPECT_FALSE(Color::pattern(nullptr));
@@ -87,7 +87,7 @@ TEST(ColorTest, EqualityNeedsTheSameKindAndComponents)
     EXPECT_TRUE(Color::rgba(1, 0, 0, 1)->withAlpha(0.5)->isEqual(*Color::rgba(1, 0, 0, 0.5)));
     EXPECT_EQ(Color::Space::Grey, Color::white()->withAlpha(0.5)->space());
 
-    auto bitmap = graphics_tests::filledBitmap(2, 2, { 9, 9, 9, 255 });
+    auto bitmap = testing_support::filledBitmap(2, 2, { 9, 9, 9, 255 });
     auto image = Image::withBitmap(bitmap, 1);
     auto twin = Image::withBitmap(bitmap, 1);
     EXPECT_TRUE(Color::pattern(image)->isEqual(*Color::pattern(image)));

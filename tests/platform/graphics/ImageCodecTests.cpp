@@ -1,9 +1,10 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/foundation/Data.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Message.h"
+#include "support/CraftedImageFiles.h"
 #include "support/TemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 using namespace platform;
-using namespace graphics_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -28,11 +30,9 @@ std::vector<uint8_t> encodedPNG(const std::shared_ptr<Bitmap>& bitmap)
 // A gradient with some structure, opaque: what artwork looks like.
 std::shared_ptr<Bitmap> gradient(uint32_t width, uint32_t height)
 {
-    auto bitmap = Bitmap::allocate(width, height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            setPixel(*bitmap, x, y, { uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x ^ y) & 0xff), 255 });
-    return bitmap;
+    return bitmapFromPixels(width, height, [=](uint32_t x, uint32_t y) -> PremultipliedRgba {
+        return { uint8_t(x * 255 / width), uint8_t(y * 255 / height), uint8_t((x ^ y) & 0xff), 255 };
+    });
 }
 
 std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double quality)
@@ -42,28 +42,9 @@ std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double q
     return bytes.value_or(std::vector<uint8_t>());
 }
 
-uint32_t crc32(const uint8_t* bytes, size_t length)
-{
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(uint8_t* at, uint32_t value)
-{
-    at[0] = uint8_t(value >> 24);
-    at[1] = uint8_t(value >> 16);
-    at[2] = uint8_t(value >> 8);
-    at[3] = uint8_t(value);
-}
-
 Ref<Image> decode(const std::vector<uint8_t>& bytes)
 {
-    return ImageCodec::decode(bytes.data(), bytes.size());
+    return ImageCodec::decode(bytes.data(), bytes.size()).image();
 }
 
 TEST(ImageCodecTest, PNGRoundTripKeepsPremultipliedPixelsExactly)
@@ -90,7 +71,7 @@ TEST(ImageCodecTest, PNGIsWrittenWithStraightAlpha)
     uint8_t straight[8] = {};
     ASSERT_EQ(0, spng_decode_image(ctx, straight, sizeof straight, SPNG_FMT_RGBA8, 0));
     spng_ctx_free(ctx);
-    EXPECT_EQ((Pixel { 199, 100, 50, 128 }), (Pixel { straight[0], straight[1], straight[2], straight[3] }));
+    EXPECT_EQ((StraightRgba { 199, 100, 50, 128 }), (StraightRgba { straight[0], straight[1], straight[2], straight[3] }));
 }
 
 // A PNG written directly with libspng: straight RGBA, or a palette whose
@@ -137,48 +118,87 @@ TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
         auto image = decode(handMadePNG(palette));
         ASSERT_TRUE(image) << "palette " << palette;
         // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
-        EXPECT_EQ((Pixel { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
-        EXPECT_EQ((Pixel { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
+        EXPECT_EQ((PremultipliedRgba { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
+        EXPECT_EQ((PremultipliedRgba { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
     }
 }
 
-TEST(ImageCodecTest, HeadersClaimingTooManyPixelsAreRefused)
+using Kind = ImageCodec::DecodeError::Kind;
+
+std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t length)
 {
-    auto png = encodedPNG(gradient(8, 8));
-    // 100000² is within libspng's side limit but far above the pixel limit;
-    // 9000² is just above it.
-    for (uint32_t side : { 100000u, 9000u }) {
-        auto patched = png;
-        putBigEndian(&patched[16], side);
-        putBigEndian(&patched[20], side);
-        putBigEndian(&patched[29], crc32(&patched[12], 17));
-        EXPECT_FALSE(decode(patched)) << side;
-    }
-
-    auto jpeg = encodedJPEG(gradient(16, 16), 0.5);
-    size_t frame = 2;
-    while (frame + 1 < jpeg.size() && !(jpeg[frame] == 0xff && jpeg[frame + 1] == 0xc0))
-        ++frame;
-    ASSERT_LT(frame + 9, jpeg.size());
-    for (size_t at : { frame + 5, frame + 7 }) {
-        jpeg[at] = 0xea; // 60000
-        jpeg[at + 1] = 0x60;
-    }
-    EXPECT_FALSE(decode(jpeg));
+    bytes.resize(std::min(length, bytes.size()));
+    return bytes;
 }
 
-TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
+std::vector<uint8_t> text(std::string_view contents)
+{
+    return { contents.begin(), contents.end() };
+}
+
+TEST(ImageCodecTest, EachFailureSaysWhy)
 {
     auto png = encodedPNG(randomBitmap(40, 40, 7));
     auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
     ASSERT_TRUE(decode(png));
     ASSERT_TRUE(decode(jpeg));
-    // Cuts inside the signature, the header, and the image data: a JPEG cut
-    // after its header is refused too, not painted grey.
-    for (size_t length : { size_t(5), size_t(20), size_t(40), png.size() / 2, png.size() - 30 })
-        EXPECT_FALSE(ImageCodec::decode(png.data(), length)) << "PNG cut at " << length;
-    for (size_t length : { size_t(2), size_t(10), size_t(200), jpeg.size() / 2, jpeg.size() - 10 })
-        EXPECT_FALSE(ImageCodec::decode(jpeg.data(), length)) << "JPEG cut at " << length;
+    // One byte of the compressed pixels flipped.
+    auto flipped = png;
+    flipped[png.size() / 2] ^= 0xff;
+    // Entropy data overwritten, the end marker kept.
+    auto scrambled = jpeg;
+    std::fill(scrambled.begin() + long(jpeg.size() / 2), scrambled.begin() + long(jpeg.size() / 2) + 40, uint8_t(0xff));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Kind kind;
+        std::string reason; // the whole reason, or its start when it ends in "("
+    } cases[] = {
+        { "no bytes", {}, Kind::Empty, "empty" },
+        { "a text file", text("title,artist\n"), Kind::NotAnImage, "not a PNG or JPEG" },
+        { "a GIF", text("GIF89a\x01\x00\x01\x00"), Kind::NotAnImage, "not a PNG or JPEG" },
+        // 100000² is within libspng's side limit but far above the pixel
+        // limit; 9000² is just above it; 2^25 × 1 is under the pixel limit
+        // but above libspng's side limit.
+        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 8192 × 8192 limit" },
+        { "a PNG claiming 9000 × 9000", testing_support::claimingPNGSize(png, 9000, 9000), Kind::TooLarge, "9000 × 9000 is above the 8192 × 8192 limit" },
+        { "a PNG claiming 33554432 × 1", testing_support::claimingPNGSize(png, 1u << 25, 1), Kind::TooLarge, "33554432 × 1 is above the 16777216-pixel side limit" },
+        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 8192 × 8192 limit" },
+        { "a PNG cut inside its signature", cut(png, 5), Kind::Truncated, "truncated" },
+        { "a PNG cut after its signature", cut(png, 8), Kind::Truncated, "truncated" },
+        { "a PNG cut inside its header", cut(png, 20), Kind::Truncated, "truncated" },
+        { "a PNG cut inside its pixels", cut(png, png.size() / 2), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its start marker", cut(jpeg, 2), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its tables", cut(jpeg, 200), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its pixels", cut(jpeg, jpeg.size() - 10), Kind::Truncated, "truncated" },
+        { "a PNG with a flipped byte in its pixel data", flipped, Kind::Corrupt, "corrupt PNG data (" },
+        { "a JPEG with scrambled data", scrambled, Kind::Corrupt, "corrupt JPEG data (" },
+    };
+    for (auto& c : cases) {
+        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size());
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_FALSE(result.image()) << c.what;
+        EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
+        if (c.reason.ends_with("("))
+            EXPECT_TRUE(result.error().reason.starts_with(c.reason)) << c.what << ": " << result.error().reason;
+        else
+            EXPECT_EQ(result.error().reason, c.reason) << c.what;
+    }
+    EXPECT_EQ(ImageCodec::decode(nullptr, 0).error().kind, Kind::Empty);
+}
+
+TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
+{
+    auto png = encodedPNG(randomBitmap(40, 40, 7));
+    auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
+    // Every cut is refused, and said to be one: a JPEG cut after its header
+    // is refused too, not painted grey. (A PNG that lacks only its end chunk
+    // still has all its pixels.)
+    for (size_t length = 1; length + 12 < png.size(); length += 7)
+        EXPECT_EQ(ImageCodec::decode(png.data(), length).error().kind, Kind::Truncated) << "PNG cut at " << length;
+    for (size_t length = 1; length < jpeg.size(); length += 7)
+        EXPECT_EQ(ImageCodec::decode(jpeg.data(), length).error().kind, Kind::Truncated) << "JPEG cut at " << length;
 
     std::mt19937 random(1);
     std::vector<uint8_t> garbage(4096);
@@ -189,9 +209,6 @@ TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
     EXPECT_FALSE(decode(garbage));
     std::copy(jpeg.begin(), jpeg.begin() + 3, garbage.begin());
     EXPECT_FALSE(decode(garbage));
-
-    EXPECT_FALSE(ImageCodec::decode(nullptr, 0));
-    EXPECT_FALSE(ImageCodec::decode(png.data(), 0));
 }
 
 TEST(ImageCodecTest, JPEGAtTheLowestQualityIsDeterministic)
@@ -222,7 +239,7 @@ TEST(ImageCodecTest, JPEGKeepsAFlatColour)
 {
     auto decoded = decode(encodedJPEG(filledBitmap(32, 32, { 200, 40, 90, 255 }), 1));
     ASSERT_TRUE(decoded);
-    Pixel pixel = pixelAt(*decoded->bitmap(), 16, 16);
+    PremultipliedRgba pixel = pixelAt(*decoded->bitmap(), 16, 16);
     EXPECT_NEAR(200, pixel[0], 3);
     EXPECT_NEAR(40, pixel[1], 3);
     EXPECT_NEAR(90, pixel[2], 3);
@@ -239,16 +256,16 @@ TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
     root.writeFile("/Library/Tessaline/art.png", contents);
     root.writeFile("/Library/Tessaline/art@2x.png", contents);
 
-    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png");
+    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png").image();
     ASSERT_TRUE(plain);
     EXPECT_EQ(1.0, plain->scale());
     EXPECT_EQ((Size { 64, 32 }), plain->size());
-    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png");
+    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png").image();
     ASSERT_TRUE(retina);
     EXPECT_EQ(2.0, retina->scale());
     EXPECT_EQ((Size { 32, 16 }), retina->size());
-    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/missing.png"));
-    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png"));
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/missing.png").error().kind, Kind::Unreadable);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png").error().kind, Kind::Unreadable);
 
     Class* imageClass = objc_getClass("UIImage");
     auto viaRuntime = cast<Image>(send<Id>(imageClass, "imageWithContentsOfFile:", String::make("/Library/Tessaline/art@2x.png")));

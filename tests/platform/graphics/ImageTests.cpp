@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Message.h"
@@ -15,7 +15,7 @@ namespace {
 
 TEST(ImageTest, SizeInPointsFollowsTheScale)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 320, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 320, { 0, 0, 0, 255 }), 2);
     EXPECT_EQ((Size { 320, 160 }), image->size());
     EXPECT_EQ(2.0, image->scale());
     EXPECT_FALSE(Image::withBitmap(nullptr, 1));
@@ -23,12 +23,12 @@ TEST(ImageTest, SizeInPointsFollowsTheScale)
     EXPECT_FALSE(empty->bitmap());
     EXPECT_EQ((Size { 10, 20 }), empty->size());
     // A scale that means nothing reads as 1.
-    EXPECT_EQ(1.0, Image::withBitmap(graphics_tests::filledBitmap(4, 4, {}), 0)->scale());
+    EXPECT_EQ(1.0, Image::withBitmap(testing_support::filledBitmap(4, 4, {}), 0)->scale());
 }
 
 TEST(ImageTest, RenderingModeAndRuntimeSelectors)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
     EXPECT_EQ((Size { 320, 320 }), send<Size>(image, "size"));
     EXPECT_EQ(2.0, send<double>(image, "scale"));
     EXPECT_EQ(0, send<long>(image, "renderingMode"));
@@ -41,7 +41,7 @@ TEST(ImageTest, RenderingModeAndRuntimeSelectors)
 
 TEST(ImageTest, DescriptionNamesIdentitySizeAndScale)
 {
-    auto image = Image::withBitmap(graphics_tests::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
+    auto image = Image::withBitmap(testing_support::filledBitmap(640, 640, { 0, 0, 0, 255 }), 2);
     std::string text = image->description();
     std::string tail = " identity " + std::to_string(image->identity()) + "> {320, 320} @2x";
     ASSERT_TRUE(text.starts_with("<UIImage: 0x")) << text;

@@ -1,15 +1,17 @@
-#include "PixelHelpers.h"
+#include "support/Pixels.h"
 
 #include "platform/graphics/PixelKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace platform;
-using namespace graphics_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -111,14 +113,14 @@ TEST(BoxConvolveTest, MismatchedSizesLeaveTheDestinationAlone)
     auto source = randomBitmap(10, 10, 1);
     auto destination = filledBitmap(10, 9, { 1, 2, 3, 4 });
     PixelKernels::boxConvolve(*source, *destination, 3);
-    EXPECT_EQ((Pixel { 1, 2, 3, 4 }), pixelAt(*destination, 5, 5));
+    EXPECT_EQ((PremultipliedRgba { 1, 2, 3, 4 }), pixelAt(*destination, 5, 5));
 }
 
 using Matrix = std::array<std::array<int16_t, 4>, 4>;
 
-Pixel naiveMatrix(Pixel in, const Matrix& matrix, int32_t divisor)
+PremultipliedRgba naiveMatrix(PremultipliedRgba in, const Matrix& matrix, int32_t divisor)
 {
-    Pixel out;
+    PremultipliedRgba out;
     for (size_t row = 0; row < 4; ++row) {
         int64_t sum = 0;
         for (size_t c = 0; c < 4; ++c)
@@ -168,8 +170,8 @@ TEST(MatrixMultiplyTest, WorksInPlace)
     auto original = *bitmap;
     PixelKernels::matrixMultiply(*bitmap, *bitmap, swap, 256);
     for (uint32_t x = 0; x < 9; ++x) {
-        Pixel before = pixelAt(original, x, 2);
-        EXPECT_EQ((Pixel { before[2], before[1], before[0], before[3] }), pixelAt(*bitmap, x, 2));
+        PremultipliedRgba before = pixelAt(original, x, 2);
+        EXPECT_EQ((PremultipliedRgba { before[2], before[1], before[0], before[3] }), pixelAt(*bitmap, x, 2));
     }
 }
 
@@ -179,7 +181,7 @@ TEST(MatrixMultiplyTest, ZeroDivisorLeavesTheDestinationAlone)
     auto source = randomBitmap(4, 4, 2);
     auto destination = filledBitmap(4, 4, { 9, 9, 9, 9 });
     PixelKernels::matrixMultiply(*source, *destination, identity, 0);
-    EXPECT_EQ((Pixel { 9, 9, 9, 9 }), pixelAt(*destination, 3, 3));
+    EXPECT_EQ((PremultipliedRgba { 9, 9, 9, 9 }), pixelAt(*destination, 3, 3));
 }
 
 struct CountCase {

@@ -1,4 +1,4 @@
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 #include "platform/graphics/ImageCodec.h"
 #include "platform/render/Renderer.h"
@@ -22,19 +22,19 @@ using namespace testing_support;
 
 namespace {
 
-Ref<Color> colorOf(Rgba colour)
+Ref<Color> colorOf(StraightRgba colour)
 {
     return Color::rgba(colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha / 255.0);
 }
 
-Ref<View> backdrop(double width, double height, Rgba colour)
+Ref<View> backdrop(double width, double height, StraightRgba colour)
 {
     auto view = View::create({ 0, 0, width, height });
     view->setBackgroundColor(colorOf(colour));
     return view;
 }
 
-Ref<View> square(Rect frame, Rgba colour)
+Ref<View> square(Rect frame, StraightRgba colour)
 {
     auto view = View::create(frame);
     view->setBackgroundColor(colorOf(colour));
@@ -49,13 +49,13 @@ Ref<Image> draw(View& view, double scale = 1, std::optional<double> time = std::
 struct Probe {
     double x;
     double y;
-    Rgba expected;
+    StraightRgba expected;
 };
 
 void expectProbes(const Image& image, std::initializer_list<Probe> probes)
 {
     for (auto& probe : probes)
-        EXPECT_TRUE(near(pixelAt(image, probe.x, probe.y), probe.expected)) << "at (" << probe.x << ", " << probe.y << "): " << pixelAt(image, probe.x, probe.y) << ", expected " << probe.expected;
+        EXPECT_TRUE(near(colourAt(image, probe.x, probe.y), probe.expected)) << "at (" << probe.x << ", " << probe.y << ")";
 }
 
 class SquareScene : public testing::TestWithParam<double> { };
@@ -99,8 +99,8 @@ TEST(Renderer, AMaskedImageClippedToARoundedRectangle)
     // The mask lets the image through except in its right quarter.
     auto mask = Layer::create();
     mask->setFrame({ 0, 0, 40, 40 });
-    mask->setContents(makeImage(40, 40, [](uint32_t x, uint32_t) { return x < 30 ? white : transparent; }));
-    auto artwork = ImageView::create(solidImage(40, 40, red));
+    mask->setContents(imageFromColours(40, 40, 1, [](uint32_t x, uint32_t) { return x < 30 ? white : transparent; }));
+    auto artwork = ImageView::create(solidImage(40, 40, premultiplied(red)));
     artwork->setClipsToBounds(true);
     artwork->layer().setCornerRadius(10);
     artwork->layer().setMask(mask);
@@ -121,7 +121,7 @@ TEST(Renderer, AMaskFrameIsInTheLayersCoordinates)
     auto root = backdrop(40, 40, green);
     auto mask = Layer::create();
     mask->setFrame({ 10, 10, 10, 10 });
-    mask->setContents(solidImage(10, 10, white));
+    mask->setContents(solidImage(10, 10, premultiplied(white)));
     auto view = square({ 10, 10, 20, 20 }, red);
     view->layer().setMask(mask);
     root->addSubview(view);
@@ -139,7 +139,7 @@ TEST(Renderer, AlphaIsGroupOpacityMultipliedDownTheTree)
     group->addSubview(square({ 10, 0, 20, 10 }, black));
     root->addSubview(group);
     auto image = draw(*root);
-    Rgba half { 128, 128, 128, 255 };
+    StraightRgba half { 128, 128, 128, 255 };
     expectProbes(*image, { { 5, 5, half }, { 15, 5, half }, { 25, 5, half } });
 
     auto plain = backdrop(10, 10, white);
@@ -190,7 +190,7 @@ TEST(Renderer, ClippingCutsSubviewsAndBordersSitInsideTheEdge)
 // view at (5, 5) over white.
 TEST(Renderer, AspectFillCropsAndAspectFitLetterboxes)
 {
-    auto picture = makeImage(20, 10, [](uint32_t x, uint32_t) { return x < 10 ? red : blue; });
+    auto picture = imageFromColours(20, 10, 1, [](uint32_t x, uint32_t) { return x < 10 ? red : blue; });
     auto scene = [&](long mode, bool clips) {
         auto root = backdrop(20, 20, white);
         auto view = ImageView::create(Rect { 5, 5, 10, 10 });
@@ -214,10 +214,10 @@ TEST(Renderer, AspectFillCropsAndAspectFitLetterboxes)
 TEST(Renderer, ACrossDissolveBlendsOldAndNewMidway)
 {
     auto root = backdrop(10, 10, white);
-    auto view = ImageView::create(solidImage(10, 10, red));
+    auto view = ImageView::create(solidImage(10, 10, premultiplied(red)));
     root->addSubview(view);
     double start = RunLoop::main().now();
-    ViewAnimation::transition(*view, 0.2, ViewAnimation::transitionCrossDissolve, [&] { view->setImage(solidImage(10, 10, blue)); }, {});
+    ViewAnimation::transition(*view, 0.2, ViewAnimation::transitionCrossDissolve, [&] { view->setImage(solidImage(10, 10, premultiplied(blue))); }, {});
     expectProbes(*draw(*root, 1, start), { { 5, 5, red } });
     expectProbes(*draw(*root, 1, start + 0.1), { { 5, 5, { 128, 0, 128, 255 } } });
     expectProbes(*draw(*root, 1, start + 0.2), { { 5, 5, blue } });
@@ -226,7 +226,7 @@ TEST(Renderer, ACrossDissolveBlendsOldAndNewMidway)
 TEST(Renderer, ACrossDissolveToNoImageFadesTheOldOneOut)
 {
     auto root = backdrop(10, 10, white);
-    auto view = ImageView::create(solidImage(10, 10, black));
+    auto view = ImageView::create(solidImage(10, 10, premultiplied(black)));
     root->addSubview(view);
     double start = RunLoop::main().now();
     ViewAnimation::transition(*view, 0.2, ViewAnimation::transitionCrossDissolve, [&] { view->setImage(nullptr); }, {});
@@ -258,13 +258,13 @@ TEST(Renderer, GradientLayersAndPatternColours)
     gradient->setColors({ Color::black(), Color::white() });
     root->layer().addSublayer(gradient);
     // A 2 × 2 checker tiles the right half.
-    auto checker = makeImage(2, 2, [](uint32_t x, uint32_t y) { return (x + y) % 2 ? blue : red; });
+    auto checker = imageFromColours(2, 2, 1, [](uint32_t x, uint32_t y) { return (x + y) % 2 ? blue : red; });
     auto tiled = View::create({ 10, 0, 10, 20 });
     tiled->setBackgroundColor(Color::pattern(checker));
     root->addSubview(tiled);
     auto image = draw(*root);
-    EXPECT_LT(pixelAt(*image, 5, 0.5).red, 20);
-    EXPECT_GT(pixelAt(*image, 5, 19.5).red, 235);
+    EXPECT_LT(colourAt(*image, 5, 0.5).red, 20);
+    EXPECT_GT(colourAt(*image, 5, 19.5).red, 235);
     expectProbes(*image, { { 10.5, 0.5, red }, { 11.5, 0.5, blue }, { 13.5, 5.5, red }, { 13.5, 6.5, blue } });
 }
 
@@ -272,7 +272,7 @@ TEST(Renderer, TemplateImagesTakeTheTintColour)
 {
     auto root = backdrop(10, 10, white);
     root->setTintColor(colorOf(green));
-    auto shape = makeImage(10, 10, [](uint32_t x, uint32_t) { return x < 5 ? black : transparent; })->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+    auto shape = imageFromColours(10, 10, 1, [](uint32_t x, uint32_t) { return x < 5 ? black : transparent; })->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
     root->addSubview(ImageView::create(shape));
     auto image = draw(*root);
     expectProbes(*image, { { 2, 5, green }, { 7, 5, white } });
@@ -333,7 +333,7 @@ TEST(Renderer, WritesAPNGThatDecodesToTheSamePixels)
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
-    auto decoded = ImageCodec::decode(bytes.data(), bytes.size());
+    auto decoded = ImageCodec::decode(bytes.data(), bytes.size()).image();
     ASSERT_TRUE(decoded);
     expectProbes(*decoded, { { 1, 1, red } });
     EXPECT_FALSE(Renderer::writePNG(nullptr, path));

@@ -1,4 +1,4 @@
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
@@ -31,7 +31,7 @@ Ink inkOf(const Image& image, Rect inside)
     const auto& bitmap = *image.bitmap();
     for (uint32_t y = 0; y < bitmap.height(); ++y) {
         for (uint32_t x = 0; x < bitmap.width(); ++x) {
-            Rgba pixel = pixelAt(image, x, y);
+            StraightRgba pixel = straight(pixelAt(image, x, y));
             if (pixel.red > 128)
                 continue;
             bool within = x >= inside.minX() && x < inside.maxX() && y >= inside.minY() && y < inside.maxY();
@@ -89,7 +89,7 @@ TEST(LabelRendering, CutsLongTextAndSurvivesBrokenText)
 
 TEST(ButtonRendering, ASystemButtonTintsItsImageAndACustomOneDoesNot)
 {
-    auto shape = solidImage(20, 20, black);
+    auto shape = solidImage(20, 20, premultiplied(black));
     auto scene = [&](Button::Type type) {
         auto root = whiteRoot(40, 40);
         root->setTintColor(Color::rgba(0, 1, 0, 1));
@@ -99,26 +99,26 @@ TEST(ButtonRendering, ASystemButtonTintsItsImageAndACustomOneDoesNot)
         return Renderer::render(*root, { .scale = 1.0 });
     };
     auto system = scene(Button::Type::System);
-    EXPECT_TRUE(near(pixelAt(*system, 20, 20), green));
-    EXPECT_TRUE(near(pixelAt(*system, 5, 5), white));
+    EXPECT_TRUE(near(colourAt(*system, 20, 20), green));
+    EXPECT_TRUE(near(colourAt(*system, 5, 5), white));
     auto custom = scene(Button::Type::Custom);
-    EXPECT_TRUE(near(pixelAt(*custom, 20, 20), black));
+    EXPECT_TRUE(near(colourAt(*custom, 20, 20), black));
 }
 
 TEST(ButtonRendering, DrawsTheBackgroundImageAndTheTitle)
 {
     auto root = whiteRoot(100, 40);
     auto button = Button::create(Button::Type::Custom, { 0, 0, 100, 40 });
-    button->setBackgroundImage(solidImage(4, 4, { 0, 0, 255, 255 }), ControlState::Normal);
+    button->setBackgroundImage(solidImage(4, 4, premultiplied(blue)), ControlState::Normal);
     button->setTitle(String::make("Play"), ControlState::Normal);
     root->addSubview(button);
     auto image = Renderer::render(*root, { .scale = 1.0 });
-    EXPECT_TRUE(near(pixelAt(*image, 3, 3), blue));
+    EXPECT_TRUE(near(colourAt(*image, 3, 3), blue));
     // White title glyphs on the blue background, near the middle.
     int bright = 0;
     for (double x = 30; x < 70; ++x) {
         for (double y = 10; y < 30; ++y)
-            bright += pixelAt(*image, x, y).red > 200;
+            bright += colourAt(*image, x, y).red > 200;
     }
     EXPECT_GT(bright, 20);
 }
@@ -130,14 +130,14 @@ TEST(SliderRendering, APlainSliderShowsTintedTrackGreyTrackAndWhiteThumb)
     slider->setValue(0.5);
     root->addSubview(slider);
     auto image = Renderer::render(*root, { .scale = 1.0 });
-    EXPECT_TRUE(near(pixelAt(*image, 50, 16.5), { 0, 122, 255, 255 }));
-    EXPECT_TRUE(near(pixelAt(*image, 150, 16.5), { 184, 184, 184, 255 }));
-    EXPECT_TRUE(near(pixelAt(*image, 100, 17), white));
-    EXPECT_TRUE(near(pixelAt(*image, 50, 25), white));
+    EXPECT_TRUE(near(colourAt(*image, 50, 16.5), { 0, 122, 255, 255 }));
+    EXPECT_TRUE(near(colourAt(*image, 150, 16.5), { 184, 184, 184, 255 }));
+    EXPECT_TRUE(near(colourAt(*image, 100, 17), white));
+    EXPECT_TRUE(near(colourAt(*image, 50, 25), white));
 
-    slider->setMinimumTrackImage(solidImage(2, 4, { 255, 0, 0, 255 }), ControlState::Normal);
+    slider->setMinimumTrackImage(solidImage(2, 4, premultiplied(red)), ControlState::Normal);
     auto imaged = Renderer::render(*root, { .scale = 1.0 });
-    EXPECT_TRUE(near(pixelAt(*imaged, 50, 16), red));
+    EXPECT_TRUE(near(colourAt(*imaged, 50, 16), red));
 }
 
 TEST(ScreenRendering, DrawsTheVisibleWindowsThenTheStatusBar)
@@ -150,7 +150,7 @@ TEST(ScreenRendering, DrawsTheVisibleWindowsThenTheStatusBar)
     auto image = Renderer::renderScreen({ .scale = 1.0 });
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size { 320, 568 }));
-    EXPECT_TRUE(near(pixelAt(*image, 160, 300), red));
+    EXPECT_TRUE(near(colourAt(*image, 160, 300), red));
     Ink statusBar = inkOf(*image, { 0, 0, 320, StatusBar::height });
     EXPECT_GT(statusBar.count, 10);
     EXPECT_EQ(statusBar.outside, 0);

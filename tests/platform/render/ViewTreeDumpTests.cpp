@@ -1,4 +1,5 @@
-#include "Pixels.h"
+#include "support/Json.h"
+#include "support/Pixels.h"
 
 #include "platform/render/JsonWriter.h"
 #include "platform/render/ViewTreeDump.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 using namespace testing_support;
 
@@ -18,7 +22,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
 {
     auto root = View::create({ 0, 0, 320, 568 });
     root->setBackgroundColor(Color::white());
-    auto artwork = ImageView::create(solidImage(520, 520, red, 2));
+    auto artwork = ImageView::create(solidImage(520, 520, premultiplied(red), 2));
     artwork->setFrame({ 30, 154.5, 260, 260 });
     artwork->setContentMode(2);
     artwork->setAutoresizingMask(45);
@@ -26,7 +30,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
     artwork->setTintColor(Color::rgba(1, 0, 0, 0.5));
     auto mask = Layer::create();
     mask->setFrame({ 0, 0, 260, 260 });
-    mask->setContents(solidImage(260, 260, white));
+    mask->setContents(solidImage(260, 260, premultiplied(white)));
     artwork->layer().setMask(mask);
     artwork->layer().setCornerRadius(7.5);
     root->addSubview(artwork);
@@ -109,6 +113,56 @@ TEST(JsonWriter, EscapesStringsAndWritesNumbersCompactly)
     json.endObject();
     json.endArray();
     EXPECT_EQ(json.text(), "[\"tab\\there \\u0001 \xEF\xBF\xBD\", 0.3333333333333333, 0, 1e+21, null, {}]");
+}
+
+// What the writer writes, the tests' reader reads back to the same values:
+// numbers to the last bit, strings through their escapes.
+TEST(JsonWriter, ReadsBackToTheValuesWritten)
+{
+    JsonWriter json;
+    json.beginObject(JsonWriter::Layout::Inline);
+    json.key("text");
+    json.string("quote \" backslash \\ newline \n control \x1f note \xF0\x9F\x8E\xB5");
+    json.key("numbers");
+    json.beginArray(JsonWriter::Layout::Inline);
+    for (double value : { 1.0 / 3, -154.5, 1e-7, 6.02214076e23, 0.1 + 0.2 })
+        json.number(value);
+    json.endArray();
+    json.endObject();
+    auto read = Json::parse(json.text());
+    EXPECT_EQ(read["text"].string(), "quote \" backslash \\ newline \n control \x1f note \xF0\x9F\x8E\xB5");
+    EXPECT_EQ(read["numbers"].numbers(), (std::vector<double> { 1.0 / 3, -154.5, 1e-7, 6.02214076e23, 0.1 + 0.2 }));
+}
+
+TEST(JsonReader, ReadsEscapesNumbersAndOrder)
+{
+    auto read = Json::parse(" {\"b\": [true, false, null, -0.5e+2, 0, 1E2], \"a\": \"\\u00e9\\ud83c\\udfb5\\/\\t\"}\r\n");
+    ASSERT_EQ(read.object().size(), 2u);
+    EXPECT_EQ(read.object()[0].first, "b") << "members keep the order they are written in";
+    EXPECT_TRUE(read["b"][0].boolean());
+    EXPECT_FALSE(read["b"][1].boolean());
+    EXPECT_TRUE(read["b"][2].isNull());
+    EXPECT_EQ(read["b"][3].number(), -50);
+    EXPECT_EQ(read["b"][5].number(), 100);
+    EXPECT_EQ(read["a"].string(), "\xC3\xA9\xF0\x9F\x8E\xB5/\t");
+    EXPECT_FALSE(read.contains("c"));
+    EXPECT_THROW(read["c"], JsonError);
+    EXPECT_THROW(read["b"][6], JsonError);
+    EXPECT_THROW(read["a"].number(), JsonError);
+}
+
+TEST(JsonReader, RefusesWhatIsNotJson)
+{
+    const char* cases[] = {
+        "", "{", "[1,]", "{\"a\": 1,}", "{a: 1}", "{\"a\" 1}", "[1] [2]", "nul", "True",
+        "01", "+1", ".5", "1.", "1e", "-", "0x10", "1e400", "NaN",
+        "\"open", "\"\\x\"", "\"tab\there\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"",
+        "{\"a\": 1, \"a\": 2}",
+    };
+    for (const char* text : cases)
+        EXPECT_THROW(Json::parse(text), JsonError) << text;
+    EXPECT_THROW(Json::parse(std::string(100000, '[')), JsonError) << "nesting beyond the bound";
+    EXPECT_NO_THROW(Json::parse(std::string(500, '[') + std::string(500, ']')));
 }
 
 }
