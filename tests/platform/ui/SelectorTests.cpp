@@ -13,10 +13,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TouchSimulator.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -525,6 +527,39 @@ std::vector<SelectorRow> contentRows()
         property<StatusBar>("UIStatusBar", "foregroundColor", "setForegroundColor:", &StatusBar::foregroundColor, &StatusBar::setForegroundColor, colour(0.1),
             colour(0.2)),
         property<StatusBar>("UIStatusBar", "style", "setStyle:", &StatusBar::style, &StatusBar::setStyle, 1L, 0L),
+        property<StatusBar>("UIStatusBar", "showsLock", "setShowsLock:", &StatusBar::showsLock, &StatusBar::setShowsLock, true, false),
+        row("UIFont", { "+fontWithName:size:" }, [] {
+            // The thin faces the system's screens ask for by name; any other
+            // name gets the system font.
+            auto thin = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("HelveticaNeue-UltraLight"), 40.0));
+            auto other = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("Courier"), 12.0));
+            ASSERT_TRUE(thin && other);
+            EXPECT_EQ(thin->weight(), Font::Weight::Light);
+            EXPECT_EQ(thin->pointSize(), 40);
+            EXPECT_EQ(other->weight(), Font::Weight::Regular);
+            EXPECT_EQ(other->pointSize(), 12);
+        }),
+        property<ViewController>("UIViewController", "view", "setView:", &ViewController::view, &ViewController::setView, View::create(), View::create()),
+        reading<ViewController>("UIViewController", "isViewLoaded", &ViewController::isViewLoaded, [](ViewController& controller) { controller.setView(View::create()); }),
+        row("UIViewController", { "loadView", "viewDidLoad", "viewWillAppear:", "viewDidAppear:", "viewWillDisappear:", "viewDidDisappear:" }, [] {
+            Id controller = newInstance("UIViewController");
+            for (const char* selector : { "viewWillAppear:", "viewDidAppear:", "viewWillDisappear:", "viewDidDisappear:" })
+                send(controller, selector, true);
+            send(controller, "viewDidLoad");
+            EXPECT_FALSE(cast<ViewController>(controller)->isViewLoaded()) << "only loadView makes the view";
+            send(controller, "loadView");
+            auto view = cast<ViewController>(controller)->view();
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->frame(), Screen::main()->bounds());
+        }),
+        property<ScrollView>("UIScrollView", "contentSize", "setContentSize:", &ScrollView::contentSize, &ScrollView::setContentSize, Size { 960, 568 }, Size { 320, 1000 }),
+        property<ScrollView>("UIScrollView", "contentOffset", "setContentOffset:", &ScrollView::contentOffset, &ScrollView::setContentOffset, Point { 320, 0 }, Point { 0, 40 }),
+        property<ScrollView>("UIScrollView", "isPagingEnabled", "setPagingEnabled:", &ScrollView::isPagingEnabled, &ScrollView::setPagingEnabled, true, false),
+        row("UIScrollView", { "setContentOffset:animated:" }, [] {
+            Id scroll = newInstance("UIScrollView");
+            send(scroll, "setContentOffset:animated:", Point { 640, 0 }, true);
+            EXPECT_EQ(cast<ScrollView>(scroll)->contentOffset(), (Point { 640, 0 }));
+        }),
         row("UIFont", { "+systemFontOfSize:" }, [] {
             auto font = cast<Font>(send<Id>(Font::staticClass(), "systemFontOfSize:", 23.0));
             ASSERT_TRUE(font);
@@ -691,7 +726,7 @@ std::vector<SelectorRow> toolkitRows()
     Class* const classes[] = { View::staticClass(), Layer::staticClass(), GradientLayer::staticClass(), Control::staticClass(), Button::staticClass(),
         Slider::staticClass(), ImageView::staticClass(), Label::staticClass(), StatusBar::staticClass(), Font::staticClass(), Application::staticClass(),
         Window::staticClass(), Screen::staticClass(), Device::staticClass(), GestureRecognizer::staticClass(), TapGestureRecognizer::staticClass(),
-        PanGestureRecognizer::staticClass() };
+        PanGestureRecognizer::staticClass(), ViewController::staticClass(), ScrollView::staticClass() };
     static_cast<void>(classes);
     std::vector<SelectorRow> rows;
     for (auto part : { viewRows, layerRows, controlRows, contentRows, applicationRows, gestureRows }) {
