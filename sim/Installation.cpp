@@ -1,5 +1,8 @@
 #include "sim/Installation.h"
 
+#include "platform/foundation/DevicePath.h"
+
+#include <algorithm>
 #include <unistd.h>
 
 namespace sim::Installation {
@@ -15,5 +18,32 @@ std::filesystem::path deviceSystemDirectory() { return buildDirectory() / "devic
 std::filesystem::path packageDirectory() { return buildDirectory() / "package"; }
 std::filesystem::path demoContentDirectory() { return buildDirectory() / "demo-content"; }
 std::filesystem::path demoRoot() { return buildDirectory() / "demo-root"; }
+std::filesystem::path addonDirectory(const std::string& name) { return buildDirectory() / "addons" / name; }
+
+const std::vector<std::string>& addonNames()
+{
+    static const std::vector<std::string> names { "convergence" };
+    return names;
+}
+
+bool installAddon(const std::string& name, std::string& error)
+{
+    if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end()) {
+        error = "there is no add-on '" + name + "' (there is: convergence)";
+        return false;
+    }
+    std::error_code failure;
+    auto from = addonDirectory(name);
+    if (!std::filesystem::is_directory(from, failure)) {
+        error = from.string() + " is missing: build the project first (scripts/setup)";
+        return false;
+    }
+    std::filesystem::copy(from, platform::DevicePath::root(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, failure);
+    if (failure) {
+        error = "cannot install the add-on '" + name + "': " + failure.message();
+        return false;
+    }
+    return true;
+}
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace sim {
 
@@ -10,12 +12,18 @@ namespace sim {
 //   build/package        the deliverables, laid out as the package installs them
 //   build/demo-content   demo themes and artwork
 //   build/demo-root      the built-in demo device root
+//   build/addons/NAME    each outside tweak's stand-in, laid out as its package installs it
 namespace Installation {
 std::filesystem::path buildDirectory();
 std::filesystem::path deviceSystemDirectory();
 std::filesystem::path packageDirectory();
 std::filesystem::path demoContentDirectory();
 std::filesystem::path demoRoot();
+std::filesystem::path addonDirectory(const std::string& name);
+// The add-ons there are: "convergence" (the lock-screen replacement).
+const std::vector<std::string>& addonNames();
+// Copies an add-on into the current device root; false with a reason.
+bool installAddon(const std::string& name, std::string& error);
 }
 
 }

@@ -21,6 +21,7 @@
 
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
+#include "library/lockscreen/LockScreenGlobals.h"
 #include "library/startup/Globals.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
@@ -42,7 +43,12 @@
     row(isAtLeast71, ::isAtLeast71)                       \
     row(IDNumberObject, ::IDNumberObject)                 \
     row(musicCurrentArtwork, ::musicCurrentArtwork)       \
-    row(_wallpaperView, ::_wallpaperView)
+    row(_wallpaperView, ::_wallpaperView)                 \
+    row(activeTLLockScreenView, ::activeTLLockScreenView) \
+    row(backgroundArtworkView, ::backgroundArtworkView)   \
+    row(backgroundArtworkDarkenView, ::backgroundArtworkDarkenView) \
+    row(backgroundColourView, ::backgroundColourView)     \
+    row(lsScrubThumbView, ::lsScrubThumbView)
 
 // A function's row gives the table the function.
 #define TESSALINE_LIBRARY_FUNCTIONS(row)                                  \

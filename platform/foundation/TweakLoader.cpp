@@ -6,6 +6,7 @@
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Hooking.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -37,7 +38,11 @@ std::vector<std::string> loadTweaks()
             continue;
         std::string library = name.substr(0, name.size() - 6) + ".dylib";
         auto path = DevicePath::resolve(folder + "/" + library);
-        if (!path || !dlopen(path->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        // The hooks its initialisers install are its own.
+        setHookInstaller(library);
+        void* opened = path ? dlopen(path->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+        setHookInstaller({});
+        if (!opened) {
             // The device's loader says so in its log; the host goes on.
             const char* reason = path ? dlerror() : "not a device path";
             std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), reason ? reason : "unknown error");

@@ -1,5 +1,5 @@
-// new-root DIR [--bare]: a fresh device root, laid out as a device with the
-// package installed.
+// new-root DIR [--bare] [--addon NAME]...: a fresh device root, laid out as a
+// device with the package installed (and the outside tweaks' stand-ins asked for).
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
@@ -34,9 +34,11 @@ sim::VerbRunner configure(CLI::App& command)
 {
     auto directory = std::make_shared<std::string>();
     auto bare = std::make_shared<bool>(false);
+    auto addons = std::make_shared<std::vector<std::string>>();
     command.add_option("DIR", *directory, "the folder to make; it must not exist or be empty")->required();
     command.add_flag("--bare", *bare, "install the deliverables only, without the demo themes, artwork and preferences");
-    return [directory, bare](const sim::GlobalOptions& options) {
+    command.add_option("--addon", *addons, "also install an outside tweak's stand-in: convergence (the lock-screen replacement)")->check(CLI::IsMember(sim::Installation::addonNames()));
+    return [directory, bare, addons](const sim::GlobalOptions& options) {
         std::error_code failure;
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
@@ -55,6 +57,11 @@ sim::VerbRunner configure(CLI::App& command)
             if (layer != sim::Installation::packageDirectory() && !fs::exists(layer, failure))
                 continue;
             copyTree(layer, root);
+        }
+        for (auto& addon : *addons) {
+            std::string error;
+            if (!sim::Installation::installAddon(addon, error))
+                throw sim::VerbError::failure(error);
         }
         for (auto* folder : deviceFolders)
             platform::FileManager::createDirectory(folder);

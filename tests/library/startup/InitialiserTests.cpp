@@ -1,4 +1,4 @@
-#include "LibraryProcess.h"
+#include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
 #include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
@@ -129,7 +129,7 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
         { "com.apple.Music", "8.0", DeviceDescription::Idiom::Pad, false, "iPad", "true" },
     };
     for (auto& testCase : cases) {
-        auto seen = inLibraryProcess([&](Observations& seen) {
+        auto seen = inChildProcess([&](Observations& seen) {
             testing_support::TemporaryDeviceRoot root;
             installLibrary(root, testCase.systemVersion, testCase.idiom);
             if (testCase.withPreferences)
@@ -159,7 +159,7 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
 
 TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Pad);
         Class* oldDevice = Class::define("TestOldDevice", rootClass());
@@ -178,7 +178,7 @@ TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 
 TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
@@ -200,7 +200,7 @@ TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 
 TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
@@ -274,7 +274,7 @@ TEST(Preferences, WhatIsNotARegularFileInsideTheRootReadsAsNoPreferencesAndNever
         { "an absolute link to a file of this machine", [&](auto& root) { linkTo(root, outside); }, "nil" },
     };
     for (auto& testCase : cases) {
-        auto seen = inLibraryProcess([&](Observations& seen) {
+        auto seen = inChildProcess([&](Observations& seen) {
             testing_support::TemporaryDeviceRoot root;
             installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
             testCase.arrange(root);
