@@ -22,6 +22,8 @@
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
 #include "library/lockscreen/LockScreenGlobals.h"
+#include "library/music/MusicGlobals.h"
+#include "library/startup/TrackIdentifier.h"
 #include "library/startup/Globals.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
@@ -48,11 +50,25 @@
     row(backgroundArtworkView, ::backgroundArtworkView)   \
     row(backgroundArtworkDarkenView, ::backgroundArtworkDarkenView) \
     row(backgroundColourView, ::backgroundColourView)     \
-    row(lsScrubThumbView, ::lsScrubThumbView)
+    row(lsScrubThumbView, ::lsScrubThumbView)             \
+    row(musicTLContainerView, ::musicTLContainerView)     \
+    row(musicTLArtworkView, ::musicTLArtworkView)         \
+    row(musicBlurredBGView, ::musicBlurredBGView)         \
+    row(oldThemeName, ::oldThemeName)                     \
+    row(musicPCol, ::musicPCol)                           \
+    row(musicSCol, ::musicSCol)                           \
+    row(musicBCol, ::musicBCol)                           \
+    row(musicColoursReset, ::musicColoursReset)           \
+    row(flipsideActive, ::flipsideActive)                 \
+    row(canUpdateSlider, ::canUpdateSlider)               \
+    row(progressBGView, ::progressBGView)                 \
+    row(volumeBGView, ::volumeBGView)                     \
+    row(scrubThumbView, ::scrubThumbView)
 
 // A function's row gives the table the function.
 #define TESSALINE_LIBRARY_FUNCTIONS(row)                                  \
     row(colourHexString, ::colourHexString)                               \
+    row(trackIdentifierForImage, tessaline::trackIdentifierForImage)      \
     row(colourFromHexString, ::colourFromHexString)                       \
     row(installedThemes, tessaline::installedThemes)                      \
     row(themeMetricsKeys, tessaline::themeMetricsKeys)                    \
