@@ -144,7 +144,7 @@ Class* nowPlayingControllerClass()
             auto vignette = newView("MPUVignetteBackgroundView", { 0, 0, 320, 60 });
             auto lyrics = View::create({});
             lyrics->setHidden(true);
-            for (auto& [name, part] : { std::pair<const char*, Id> { "_vignetteView", vignette }, { "_playbackControlsView", controls }, { "_titlesView", titles },
+            for (auto& [name, part] : { std::pair<const char*, Id> { "_playbackControlsView", controls }, { "_vignetteView", vignette }, { "_titlesView", titles },
                      { "_ratingControl", rating }, { "_lyricsView", Id(lyrics) } }) {
                 view->addSubview(cast<View>(part));
                 setIvarNamed(self, name, part);
