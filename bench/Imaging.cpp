@@ -43,7 +43,7 @@ Ref<Image> trackArtwork(const std::string& identifier)
 {
     // Tiny, so that the analysis of a miss stays out of the measurement.
     static Ref<Image> artwork = syntheticArtwork(4, 4, 1);
-    tessaline::setTrackIdentifierForImage(artwork, String::make(identifier));
+    tessaline::startup::setTrackIdentifierForImage(artwork, String::make(identifier));
     return artwork;
 }
 

@@ -49,6 +49,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -113,7 +114,7 @@ bool bootLockScreen()
         dlopen(plugin.c_str(), RTLD_NOW);
         reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
         isAtLeast71 = true;
-        tessaline::installHookRows(tessaline::lockScreenHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
         driver::boot({ false });
         driver::lock();
         driver::play({ artworks().jpeg[1], 1, "Tide Pools", "The Harbour", "Low Water", 215, 42, false });
@@ -226,10 +227,96 @@ void PartCache(benchmark::State& state)
     auto tiny = Image::withBitmap(syntheticImage(4, 4), 1);
     uint64_t next = cacheRecords;
     for (auto _ : state) {
-        tessaline::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
+        tessaline::startup::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
         benchmark::DoNotOptimize(tessaline::imaging::resolveArtworkColours(tiny, nullptr).primary.get());
     }
 }
 BENCHMARK(PartCache)->Name("LockTrackChangePart/cache")->Unit(benchmark::kMillisecond);
+
+}
+
+namespace {
+
+// A figure of /proc/self/status ("VmRSS:", "VmHWM:"), in KiB; -1 without it.
+long statusKiB(const char* field)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long value = -1;
+    size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0)
+            value = std::atol(line + length);
+    std::fclose(status);
+    return value;
+}
+
+// Forgets the peak so far, so that the next one read is that of what
+// follows.
+bool resetPeak()
+{
+    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear)
+        return false;
+    bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}
+
+// The largest artwork the decoder takes, a smooth picture as a JPEG; two
+// that encode apart.
+std::vector<uint8_t> largestArtwork(bool mirrored)
+{
+    constexpr uint32_t side = 8192;
+    static_assert(uint64_t(side) * side == Bitmap::maximumPixels);
+    auto bitmap = Bitmap::allocate(side, side);
+    for (uint32_t y = 0; y < side; ++y) {
+        uint8_t* row = bitmap->row(y);
+        for (uint32_t x = 0; x < side; ++x) {
+            row[x * 4] = uint8_t((mirrored ? side - 1 - x : x) * 255 / side);
+            row[x * 4 + 1] = uint8_t(y * 255 / side);
+            row[x * 4 + 2] = 128;
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return *ImageCodec::encodeJPEG(*Image::withBitmap(bitmap, 1), 0.85);
+}
+
+// A track change with the largest artwork, the one before it as large: the
+// counter "peakMiB" is how far the resident set rose above where it stood
+// before the change (the change's transitions run out in it, so the
+// artwork they replace is freed), "bitmapMiB" one decoded artwork.
+void LockTrackChangeLargest(benchmark::State& state)
+{
+    if (!bootLockScreen()) {
+        state.SkipWithError(bootedElsewhere);
+        return;
+    }
+    static const std::vector<uint8_t> artworks[2] = { largestArtwork(false), largestArtwork(true) };
+    Id media = send<Id>(objc_getClass("SBMediaController"), "sharedInstance");
+    auto change = [&media](size_t artwork, uint64_t track) {
+        auto info = information(0, benchTrackIdentifier(track));
+        info->setObject("artworkData", Data::make(artworks[artwork]));
+        send(media, "setNowPlayingInfo:", info);
+        driver::runFor(driver::settleTime);
+    };
+    change(1, 5000);
+    double peak = 0;
+    uint64_t track = 5001;
+    size_t artwork = 1;
+    for (auto _ : state) {
+        long before = statusKiB("VmRSS:");
+        if (before < 0 || !resetPeak()) {
+            state.SkipWithError("this system does not report the resident set's peak");
+            return;
+        }
+        change(artwork ^= 1, track++);
+        peak = std::max(peak, double(statusKiB("VmHWM:") - before) / 1024);
+    }
+    state.counters["peakMiB"] = peak;
+    state.counters["bitmapMiB"] = double(Bitmap::maximumPixels * 4) / (1 << 20);
+}
+BENCHMARK(LockTrackChangeLargest)->Name("LockTrackChange/largest")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }

@@ -1,6 +1,7 @@
 #include "sim/Installation.h"
 
 #include "platform/foundation/DevicePath.h"
+#include "sim/Verb.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -26,24 +27,17 @@ const std::vector<std::string>& addonNames()
     return names;
 }
 
-bool installAddon(const std::string& name, std::string& error)
+void installAddon(const std::string& name)
 {
-    if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end()) {
-        error = "there is no add-on '" + name + "' (there is: convergence)";
-        return false;
-    }
+    if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end())
+        throw VerbError::usage("there is no add-on '" + name + "' (there is: convergence)");
     std::error_code failure;
     auto from = addonDirectory(name);
-    if (!std::filesystem::is_directory(from, failure)) {
-        error = from.string() + " is missing: build the project first (scripts/setup)";
-        return false;
-    }
+    if (!std::filesystem::is_directory(from, failure))
+        throw VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
     std::filesystem::copy(from, platform::DevicePath::root(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, failure);
-    if (failure) {
-        error = "cannot install the add-on '" + name + "': " + failure.message();
-        return false;
-    }
-    return true;
+    if (failure)
+        throw VerbError::failure("cannot install the add-on '" + name + "': " + failure.message());
 }
 
 }

@@ -22,8 +22,9 @@ std::filesystem::path demoRoot();
 std::filesystem::path addonDirectory(const std::string& name);
 // The add-ons there are: "convergence" (the lock-screen replacement).
 const std::vector<std::string>& addonNames();
-// Copies an add-on into the current device root; false with a reason.
-bool installAddon(const std::string& name, std::string& error);
+// Copies an add-on into the current device root; throws a VerbError when it
+// cannot.
+void installAddon(const std::string& name);
 }
 
 }

@@ -44,11 +44,6 @@ Ref<Color> detailGrey()
     return Color::grey(0.56, 1);
 }
 
-Id newObject(Class* cls)
-{
-    return send<Id>(send<Id>(cls, "alloc"), "init");
-}
-
 Id newView(Class* cls, Rect frame = {})
 {
     return send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", frame);

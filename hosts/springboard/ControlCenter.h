@@ -9,7 +9,7 @@ namespace springboard {
 class ControlCenterSectionView final : public platform::View {
 public:
     static platform::Class* staticClass();
-protected:
+private:
     friend class platform::Construction;
     ControlCenterSectionView() = default;
 
@@ -27,12 +27,11 @@ public:
     static platform::Class* staticClass();
     static platform::Ref<ControlCenterController> shared();
 
-protected:
+private:
     friend class platform::Construction;
     ControlCenterController();
 
 public:
-
     bool isPresented() const { return m_presented; }
     const platform::Ref<platform::Window>& window() const { return m_window; }
     platform::Ref<platform::View> mediaControls() const { return m_mediaControls; }

@@ -13,12 +13,11 @@ class DateView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     DateView();
 
 public:
-
     platform::Ref<platform::Color> textColor() const;
     void setTextColor(platform::Ref<platform::Color>);
     platform::Ref<platform::Label> timeLabel() const;

@@ -15,12 +15,11 @@ class GrabberView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     GrabberView();
 
 public:
-
     void setGlyph(platform::Ref<platform::Image>);
     platform::Ref<platform::View> backgroundView() const;
     // The view goes behind the glyph, centred on the grabber; the old one leaves.

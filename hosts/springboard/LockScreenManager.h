@@ -15,12 +15,11 @@ public:
     static platform::Class* staticClass();
     static platform::Ref<LockScreenManager> shared();
 
-protected:
+private:
     friend class platform::Construction;
     LockScreenManager();
 
 public:
-
     bool isUILocked() const { return m_locked; }
     const platform::Ref<LockScreenViewController>& lockScreenViewController() const { return m_controller; }
     const platform::Ref<platform::Window>& window() const { return m_window; }

@@ -21,12 +21,11 @@ public:
     // makes its principal class's controller; nil when either is missing.
     static platform::Ref<LockScreenPlugin> load(const std::string& bundleName, const std::string& principalClass);
 
-protected:
+private:
     friend class platform::Construction;
     LockScreenPlugin() = default;
 
 public:
-
     const std::string& bundleName() const { return m_bundleName; }
     const platform::Ref<platform::View>& overlay() const { return m_overlay; }
     void setOverlay(platform::Ref<platform::View> overlay) { m_overlay = std::move(overlay); }

@@ -11,6 +11,8 @@
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/StatusBar.h"
 
+#include <cmath>
+
 using namespace platform;
 using namespace platform::MethodBinding;
 
@@ -228,7 +230,7 @@ void LockScreenView::layoutSubviews()
             part->setFrame(controls->bounds());
     }
     if (auto slide = hosts::ivarObject<Label>(*this, ivars.slideToUnlockView)) {
-        slide->setFont(Font::lightSystem(layout.dateFontSize + 6));
+        slide->setFont(Font::lightSystem(std::round(layout.slideToUnlock.height() * 0.75)));
         slide->setFrame(layout.slideToUnlock);
     }
     auto place = [&](const Ivar* ivar, Rect frame) {

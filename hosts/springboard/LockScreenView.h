@@ -15,12 +15,11 @@ class LegibilitySettings final : public platform::Object {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     LegibilitySettings();
 
 public:
-
     const platform::Ref<platform::Color>& primaryColor() const { return m_primary; }
     const platform::Ref<platform::Color>& secondaryColor() const { return m_secondary; }
 
@@ -50,12 +49,11 @@ class LockScreenView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     LockScreenView();
 
 public:
-
     platform::Ref<platform::View> foregroundView() const;
     platform::Ref<platform::View> pluginView() const;
     void setPluginView(platform::Ref<platform::View>);

@@ -18,12 +18,11 @@ class LockScreenViewController final : public platform::ViewController {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     LockScreenViewController();
 
 public:
-
     bool isActive() const { return m_active; }
     platform::Ref<LockScreenView> lockScreenView();
     const platform::Ref<LockScreenPlugin>& activePlugin() const { return m_plugin; }

@@ -33,12 +33,11 @@ public:
     using Observer = std::function<void()>;
     void addObserver(Observer);
 
-protected:
+private:
     friend class platform::Construction;
     MediaController() = default;
 
 public:
-
 private:
     void changed();
 

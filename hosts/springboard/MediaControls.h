@@ -18,18 +18,17 @@ namespace springboard {
 //   -setExplicitImage: / -explicitImage      the badge image
 //   -setTitleTextAttributes: / -titleTextAttributes     {NSColor: colour}
 //   -setDetailTextAttributes: / -detailTextAttributes
-//   -setTitleText:, -setArtistText:, -setAlbumText:, -setExplicit:
+//   -setExplicit:                          whether the badge shows
 // Instance variables "_titleLabel", "_detailLabel", "_explicitImageView".
 class TitlesView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     TitlesView();
 
 public:
-
     platform::Ref<platform::Label> titleLabel() const;
     platform::Ref<platform::Label> detailLabel() const;
     platform::Ref<platform::ImageView> explicitImageView() const;
@@ -60,12 +59,11 @@ class ProgressView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     ProgressView();
 
 public:
-
     platform::Ref<platform::Label> currentTimeLabel() const;
     platform::Ref<platform::Label> remainingTimeLabel() const;
     platform::Ref<platform::Slider> slider() const;
@@ -87,12 +85,11 @@ class TransportControlsView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     TransportControlsView();
 
 public:
-
     platform::Ref<platform::Button> button(int index) const;
     bool isPlaying() const { return m_playing; }
     void setPlaying(bool);
@@ -113,12 +110,11 @@ class VolumeView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     VolumeView();
 
 public:
-
     platform::Ref<platform::Slider> slider() const;
 
     void layoutSubviews() override;
@@ -134,12 +130,11 @@ class SystemMediaControlsView final : public platform::View {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     SystemMediaControlsView();
 
 public:
-
     platform::Ref<TitlesView> trackInformationView() const;
     platform::Ref<ProgressView> timeInformationView() const;
     platform::Ref<TransportControlsView> transportControlsView() const;

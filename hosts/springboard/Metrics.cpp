@@ -34,8 +34,8 @@ LockScreen lockScreen(Size screen)
     bool tall = height > 500;
     return {
         tall ? Rect { 0, 30, width, 92 } : Rect { 0, 30, width, 82 }, tall ? 66.0 : 58.0, tall ? 16.0 : 15.0, tall ? 70.0 : 62.0,
-        tall ? height - 240 : height - 202, { width, tall ? 176.0 : 156.0 },
-        { 0, height - (tall ? 60.0 : 50.0), width, 30 },
+        tall ? height - 240 : height - 176, { width, tall ? 176.0 : 138.0 },
+        { 0, height - (tall ? 60.0 : 36.0), width, tall ? 30.0 : 24.0 },
         { (width - 36) / 2, 22, 36, 10 },
         { (width - 36) / 2, height - 13, 36, 10 },
         { width - 38, height - 40, 26, 20 },

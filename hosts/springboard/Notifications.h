@@ -13,12 +13,11 @@ public:
     static platform::Class* staticClass();
     static platform::Ref<Bulletin> make(std::string sectionID, std::string title, std::string message);
 
-protected:
+private:
     friend class platform::Construction;
     Bulletin() = default;
 
 public:
-
     const std::string& sectionID() const { return m_sectionID; }
     const std::string& title() const { return m_title; }
     const std::string& message() const { return m_message; }
@@ -39,12 +38,11 @@ public:
     static platform::Class* staticClass();
     static platform::Ref<NotificationListController> shared();
 
-protected:
+private:
     friend class platform::Construction;
     NotificationListController() = default;
 
 public:
-
     size_t count() const { return m_bulletins.size(); }
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace platform;
@@ -72,10 +73,12 @@ Ref<Image> blurredWallpaperImage(const Image& image, long style)
     auto small = context->makeImage();
     if (!small || !small->bitmap())
         return nullptr;
-    auto bitmap = std::make_shared<Bitmap>(*small->bitmap());
-    auto scratch = Bitmap::allocate(bitmap->width(), bitmap->height());
-    if (!scratch)
+    const Bitmap& drawn = *small->bitmap();
+    auto bitmap = Bitmap::allocate(drawn.width(), drawn.height());
+    auto scratch = Bitmap::allocate(drawn.width(), drawn.height());
+    if (!bitmap || !scratch)
         return nullptr;
+    std::memcpy(bitmap->data(), drawn.data(), drawn.byteCount());
     uint32_t box = uint32_t(std::max(3.0, std::round(10 * scale))) | 1;
     for (int pass = 0; pass < 3; ++pass) {
         PixelKernels::boxConvolve(*bitmap, *scratch, box);

@@ -17,12 +17,11 @@ public:
     static platform::Class* staticClass();
     static platform::Ref<WallpaperController> shared();
 
-protected:
+private:
     friend class platform::Construction;
     WallpaperController();
 
 public:
-
     const platform::Ref<platform::Image>& wallpaperImage() const { return m_image; }
     const platform::Ref<platform::Window>& window() const { return m_window; }
     // Shows the wallpaper window (the lock screen does when it appears).
@@ -45,12 +44,11 @@ class FakeBlurView final : public platform::ImageView {
 public:
     static platform::Class* staticClass();
 
-protected:
+private:
     friend class platform::Construction;
     FakeBlurView();
 
 public:
-
     long style() const { return m_style; }
     void setStyle(long);
 

@@ -68,6 +68,6 @@ static void registerImageScale()
     Image::staticClass()->setMethod("scaledToSize:", method<Id(Id, Size)>([](Id self, Size size) { return Id(scaledToSize(cast<Image>(self), size)); }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerImageScale);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageScale);
 
 }

@@ -17,6 +17,7 @@
 #include "platform/runtime/Message.h"
 
 using namespace platform;
+using namespace tessaline::startup;
 
 namespace tessaline::lockscreen {
 
@@ -157,7 +158,7 @@ void artViewLayoutSubviews(Id self)
 
 }
 
-std::vector<HookRow> artworkPipelineRows()
+std::vector<startup::HookRow> artworkPipelineRows()
 {
     return {
         replace("SBLockScreenViewController", "activate", activate, previousActivate),
@@ -171,7 +172,7 @@ std::vector<HookRow> artworkPipelineRows()
     };
 }
 
-std::vector<HookRow> pluginArtworkViewRows()
+std::vector<startup::HookRow> pluginArtworkViewRows()
 {
     return {
         replace("_NowPlayingArtView", "layoutSubviews", artViewLayoutSubviews, previousArtViewLayoutSubviews),

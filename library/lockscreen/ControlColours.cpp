@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace platform;
+using namespace tessaline::startup;
 
 namespace tessaline::lockscreen {
 

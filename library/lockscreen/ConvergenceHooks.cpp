@@ -16,6 +16,7 @@
 #include "platform/runtime/Message.h"
 
 using namespace platform;
+using namespace tessaline::startup;
 
 namespace tessaline::lockscreen {
 
@@ -177,7 +178,7 @@ void showMusicView(Id self)
 
 }
 
-std::vector<HookRow> convergenceRows()
+std::vector<startup::HookRow> convergenceRows()
 {
     return {
         replace("SBLockScreenManager", "lockUIFromSource:withOptions:", lockUIFromSource, previousLockUIFromSource),

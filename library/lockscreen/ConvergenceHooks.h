@@ -9,6 +9,6 @@ namespace tessaline::lockscreen {
 // The Convergence rows of the lock-screen table (rows 1 to 5): the lock
 // manager and Convergence's own classes, which exist only when it is
 // installed.
-std::vector<HookRow> convergenceRows();
+std::vector<startup::HookRow> convergenceRows();
 
 }

@@ -21,6 +21,7 @@
 #include <functional>
 
 using namespace platform;
+using namespace tessaline::startup;
 
 namespace tessaline::lockscreen {
 
@@ -226,7 +227,7 @@ void setExplicitImage(Id self, Id image)
 
 }
 
-std::vector<HookRow> layoutRows()
+std::vector<startup::HookRow> layoutRows()
 {
     return {
         replace("SBLockScreenView", "layoutSubviews", layoutSubviews, previousLayoutSubviews),

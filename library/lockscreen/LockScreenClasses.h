@@ -6,13 +6,13 @@
 // first use and kept (repeated while nil).
 namespace tessaline::lockscreen::classes {
 
-inline ClassLookup SBMediaController { "SBMediaController" };
-inline ClassLookup TLLockScreenView { "TLLockScreenView" };
-inline ClassLookup CVResources { "CVResources" };
-inline ClassLookup CVAPI { "CVAPI" };
-inline ClassLookup NowPlayingArtView { "_NowPlayingArtView" };
-inline ClassLookup MPUSystemMediaControlsView { "_MPUSystemMediaControlsView" };
-inline ClassLookup SBControlCenterSectionView { "SBControlCenterSectionView" };
-inline ClassLookup MusicNowPlayingTitlesView { "MusicNowPlayingTitlesView" };
+inline startup::ClassLookup SBMediaController { "SBMediaController" };
+inline startup::ClassLookup TLLockScreenView { "TLLockScreenView" };
+inline startup::ClassLookup CVResources { "CVResources" };
+inline startup::ClassLookup CVAPI { "CVAPI" };
+inline startup::ClassLookup NowPlayingArtView { "_NowPlayingArtView" };
+inline startup::ClassLookup MPUSystemMediaControlsView { "_MPUSystemMediaControlsView" };
+inline startup::ClassLookup SBControlCenterSectionView { "SBControlCenterSectionView" };
+inline startup::ClassLookup MusicNowPlayingTitlesView { "MusicNowPlayingTitlesView" };
 
 }

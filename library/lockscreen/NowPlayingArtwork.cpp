@@ -18,6 +18,7 @@
 #include <functional>
 
 using namespace platform;
+using namespace tessaline::startup;
 
 namespace tessaline::lockscreen {
 
@@ -53,7 +54,7 @@ Ref<Image> themePlaceholder()
     auto theme = stringValue(selectedThemeName);
     if (!theme)
         return nullptr;
-    return themeImage(*theme, deviceName ? deviceName->text() : "iPhone", ThemeFile::Default);
+    return themes::themeImage(*theme, deviceName ? deviceName->text() : "iPhone", themes::ThemeFile::Default);
 }
 
 Ref<Image> artworkBackdrop(const Ref<Image>& artwork)

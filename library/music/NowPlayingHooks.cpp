@@ -36,6 +36,9 @@
 #include <cstdio>
 
 using namespace platform;
+using namespace tessaline::imaging;
+using namespace tessaline::startup;
+using namespace tessaline::themes;
 
 namespace tessaline::music {
 

@@ -7,8 +7,8 @@
 namespace tessaline::music {
 
 // MusicNowPlayingViewController's rows 4 to 22 of the Music table, in order.
-std::vector<HookRow> nowPlayingControllerRows();
+std::vector<startup::HookRow> nowPlayingControllerRows();
 // Row 42: +[MusicTheme tintColor].
-std::vector<HookRow> musicThemeRows();
+std::vector<startup::HookRow> musicThemeRows();
 
 }

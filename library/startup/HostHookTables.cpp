@@ -5,7 +5,7 @@
 #include "library/lockscreen/LayoutHooks.h"
 #include "library/music/NowPlayingHooks.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // The lock-screen order: the Convergence section, the artwork pipeline (lock
 // controller, plug-in controller, media controller), the layout and control

@@ -38,15 +38,15 @@ __attribute__((constructor(102))) void installHooks()
         dlopen(plugin->c_str(), RTLD_NOW);
 
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
-        tessaline::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+        tessaline::startup::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
 
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
 
     std::string host = MainBundle::identifier();
     if (host == "com.apple.springboard")
-        tessaline::installHookRows(tessaline::lockScreenHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
     else if (host == "com.apple.Music")
-        tessaline::installHookRows(tessaline::musicHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
 }
 
 __attribute__((constructor(103))) void initVersionFlags()

@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::PixelKernels {
 
@@ -104,9 +107,8 @@ Taps tapsFor(uint32_t sourceLength, uint32_t destinationLength)
 }
 
 // The source rows a destination row needs into one row of value × 128.
-void verticalPass(const uint8_t* const* rows, const int16_t* weights, const int32_t* pairs, uint32_t count, int16_t* out, size_t values)
+void verticalPass(const uint8_t* const* rows, const int16_t* weights, const int32_t* pairs, uint32_t count, int16_t* out, size_t values, size_t i)
 {
-    size_t i = 0;
 #if defined(__SSE2__)
     __m128i zero = _mm_setzero_si128();
     __m128i rounding = _mm_set1_epi32(1 << (horizontalShift - 1));
@@ -145,9 +147,8 @@ uint8_t finish(int32_t sum)
 // One row of value × 128 into `width` destination pixels. The row has one
 // pixel of padding at its end, which the last pair of an odd count reads with
 // a zero weight.
-void horizontalPass(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t width)
+void horizontalPass(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t width, uint32_t x)
 {
-    uint32_t x = 0;
 #if defined(__SSE2__)
     __m128i rounding = _mm_set1_epi32(1 << (verticalShift - 1));
     auto pixel = [&](uint32_t at) {
@@ -186,6 +187,64 @@ void horizontalPass(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t
 #endif
 }
 
+#if defined(__x86_64__)
+// The same two passes sixteen values (vertical) or two pixels (horizontal) a
+// turn, on processors that have AVX2; each answers where it stopped, for the
+// passes above to finish.
+__attribute__((target("avx2"))) size_t verticalPassWide(const uint8_t* const* rows, const int32_t* pairs, uint32_t count, int16_t* out, size_t values)
+{
+    size_t i = 0;
+    __m256i rounding = _mm256_set1_epi32(1 << (horizontalShift - 1));
+    for (; i + 16 <= values; i += 16) {
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = low;
+        for (uint32_t t = 0; t < count; t += 2) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + i));
+            __m128i b = t + 1 < count ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t + 1] + i)) : a;
+            __m256i weight = _mm256_set1_epi32(pairs[t / 2]);
+            low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(a, b)), weight));
+            high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(a, b)), weight));
+        }
+        low = _mm256_srai_epi32(_mm256_add_epi32(low, rounding), horizontalShift);
+        high = _mm256_srai_epi32(_mm256_add_epi32(high, rounding), horizontalShift);
+        // The pack works within 128-bit halves; the permute puts the values
+        // back in order.
+        __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), words);
+    }
+    return i;
+}
+
+// Reads up to as many pixels past a pixel's taps as its neighbour has more:
+// the row carries that padding.
+__attribute__((target("avx2"))) uint32_t horizontalPassWide(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t width)
+{
+    uint32_t x = 0;
+    __m256i rounding = _mm256_set1_epi32(1 << (verticalShift - 1));
+    for (; x + 2 <= width; x += 2) {
+        const int16_t* left = row + size_t(taps.first[x]) * 4;
+        const int16_t* right = row + size_t(taps.first[x + 1]) * 4;
+        const int32_t* leftWeights = taps.pairs.data() + taps.offset[x] / 2;
+        const int32_t* rightWeights = taps.pairs.data() + taps.offset[x + 1] / 2;
+        uint32_t leftPairs = (taps.count[x] + 1) / 2;
+        uint32_t rightPairs = (taps.count[x + 1] + 1) / 2;
+        __m256i sum = _mm256_setzero_si256();
+        for (uint32_t k = 0; k < std::max(leftPairs, rightPairs); ++k) {
+            __m256i two = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + k * 8))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + k * 8)), 1);
+            __m256i pairs = _mm256_unpacklo_epi16(two, _mm256_srli_si256(two, 8));
+            __m256i weight = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(k < leftPairs ? leftWeights[k] : 0)),
+                _mm_set1_epi32(k < rightPairs ? rightWeights[k] : 0), 1);
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weight));
+        }
+        sum = _mm256_srai_epi32(_mm256_add_epi32(sum, rounding), verticalShift);
+        __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * 4), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+#endif
+
 }
 
 void resample(const Bitmap& source, Bitmap& destination)
@@ -200,14 +259,32 @@ void resample(const Bitmap& source, Bitmap& destination)
     Taps down = tapsFor(sourceHeight, height);
 
     size_t values = size_t(sourceWidth) * 4;
-    std::vector<int16_t> row(values + 4);
+    uint32_t mostTaps = *std::max_element(across.count.begin(), across.count.end());
+    std::vector<int16_t> row(values + 4 * (mostTaps + 1));
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool wide = false;
+#endif
     std::vector<const uint8_t*> needed(*std::max_element(down.count.begin(), down.count.end()));
     for (uint32_t y = 0; y < height; ++y) {
         uint32_t count = down.count[y];
         for (uint32_t t = 0; t < count; ++t)
             needed[t] = source.row(down.first[y] + t);
-        verticalPass(needed.data(), down.weights.data() + down.offset[y], down.pairs.data() + down.offset[y] / 2, count, row.data(), values);
-        horizontalPass(row.data(), destination.row(y), across, width);
+        const int16_t* weights = down.weights.data() + down.offset[y];
+        const int32_t* pairs = down.pairs.data() + down.offset[y] / 2;
+        size_t valuesDone = 0;
+        uint32_t pixelsDone = 0;
+#if defined(__x86_64__)
+        if (wide)
+            valuesDone = verticalPassWide(needed.data(), pairs, count, row.data(), values);
+#endif
+        verticalPass(needed.data(), weights, pairs, count, row.data(), values, valuesDone);
+#if defined(__x86_64__)
+        if (wide)
+            pixelsDone = horizontalPassWide(row.data(), destination.row(y), across, width);
+#endif
+        horizontalPass(row.data(), destination.row(y), across, width, pixelsDone);
     }
 }
 

@@ -13,11 +13,10 @@ public:
     static Ref<ScrollView> create(Rect frame);
 
 protected:
-    friend class Construction;
+    friend class platform::Construction;
     ScrollView();
 
 public:
-
     Size contentSize() const { return m_contentSize; }
     void setContentSize(Size size) { m_contentSize = size; }
     Point contentOffset() const { return bounds().origin; }

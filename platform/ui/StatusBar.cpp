@@ -27,6 +27,7 @@ Class* StatusBar::staticClass()
         c->setMethod("setForegroundColor:", setter<&StatusBar::setForegroundColor>());
         c->setMethod("style", getter<&StatusBar::style>());
         c->setMethod("setStyle:", setter<&StatusBar::setStyle>());
+        c->setMethod("showsLock", getter<&StatusBar::showsLock>());
         c->setMethod("setShowsLock:", setter<&StatusBar::setShowsLock>());
         return c;
     }();

@@ -13,7 +13,7 @@ class Label;
 // foreground colour: the colour set, else black for style 0 (dark content)
 // and white for style 1 (light content).
 //   -foregroundColor / -setForegroundColor:, -style / -setStyle:
-//   -setShowsLock:    the padlock in the middle instead of the time
+//   -showsLock / -setShowsLock:    the padlock in the middle instead of the time
 class StatusBar : public View {
 public:
     static Class* staticClass();

@@ -14,11 +14,10 @@ public:
     static Class* staticClass();
 
 protected:
-    friend class Construction;
+    friend class platform::Construction;
     ViewController();
 
 public:
-
     // Loads the view when it has none yet.
     Ref<View> view();
     bool isViewLoaded() const { return bool(m_view); }

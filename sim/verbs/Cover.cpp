@@ -29,7 +29,7 @@ using namespace platform;
 
 namespace {
 
-using tessaline::themesRoot;
+using tessaline::themes::themesRoot;
 constexpr const char* demoArtwork = "/var/mobile/Media/DemoArtwork/Aurora.png";
 
 struct CoverOptions {

@@ -12,9 +12,9 @@
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
-#include "sim/Boot.h"
-#include "sim/Installation.h"
 #include "sim/Library.h"
+#include "sim/Installation.h"
+#include "sim/LockScreenState.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
 #include "sim/Verb.h"
@@ -55,13 +55,8 @@ struct LockScreenOptions {
     std::optional<double> at;
     std::string out = "lockscreen.png";
     std::optional<std::string> tree;
+    std::optional<std::string> state;
     std::optional<std::string> frames;
-};
-
-// A failure of the work (exit 1) or of the command line (exit 2).
-struct Failure {
-    std::string message;
-    int exitCode = sim::exitFailure;
 };
 
 struct DemoTrack {
@@ -81,15 +76,15 @@ std::vector<uint8_t> readArtworkFile(const std::string& path)
 {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        throw Failure { "cannot read the artwork '" + path + "': no such file" };
+        throw sim::VerbError::failure("cannot read the artwork '" + path + "': no such file");
     if (fs::file_size(path, error) > largestArtworkFile)
-        throw Failure { "the artwork '" + path + "' is larger than 64 MiB" };
+        throw sim::VerbError::failure("the artwork '" + path + "' is larger than 64 MiB");
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad())
-        throw Failure { "cannot read the artwork '" + path + "'" };
+        throw sim::VerbError::failure("cannot read the artwork '" + path + "'");
     if (!ImageCodec::decode(bytes.data(), bytes.size()))
-        throw Failure { "the artwork '" + path + "' is not a PNG or JPEG image that can be decoded" };
+        throw sim::VerbError::failure("the artwork '" + path + "' is not a PNG or JPEG image that can be decoded");
     return bytes;
 }
 
@@ -106,14 +101,21 @@ Track parseTrack(const std::string& text, size_t index)
             identifier = value;
             file = text.substr(0, colon);
         } else if (!fs::exists(text)) {
-            throw Failure { "--artwork wants FILE[:ID] with a number for ID, not '" + text + "'", sim::exitUsage };
+            throw sim::VerbError::usage("--artwork wants FILE[:ID] with a number for ID, not '" + text + "'");
         }
     }
+    // The demo artwork plays as its demo track; any other file as a track
+    // named after it.
     const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
     Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
     if (file != "none") {
         track.artworkData = readArtworkFile(file);
-        track.title = fs::path(file).stem().string();
+        std::string name = fs::path(file).filename().string();
+        auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
+        if (demo != std::end(demoTracks))
+            track = { track.artworkData, identifier, demo->title, demo->artist, demo->album, 214, 62, false };
+        else
+            track = { track.artworkData, identifier, fs::path(file).stem().string(), "Unknown Artist", "", 214, 62, false };
     }
     return track;
 }
@@ -127,7 +129,7 @@ std::vector<Track> chosenTracks(const LockScreenOptions& options)
         const DemoTrack& demo = demoTracks[0];
         auto path = DevicePath::resolve(std::string(demoArtworkFolder) + demo.artwork);
         if (!path || !fs::exists(*path))
-            throw Failure { std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none" };
+            throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none");
         Track track { readArtworkFile(path->string()), 1, demo.title, demo.artist, demo.album, 214, 62, false };
         tracks.push_back(std::move(track));
     }
@@ -145,33 +147,20 @@ void applySettings(const std::vector<std::pair<std::string, Id>>& settings)
     for (auto& [key, value] : settings)
         changed->setObject(key, value);
     if (!PropertyList::writeFile(preferencesFile, changed))
-        throw Failure { "cannot write the preferences of the run" };
+        throw sim::VerbError::failure("cannot write the preferences of the run");
 }
 
 // The views the library holds in its globals, named after them in the tree.
-ViewTreeDump::Names libraryViewNames()
+ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface* library)
 {
-    ViewTreeDump::Names names;
-    auto* library = sim::loadedLibrary();
-    if (!library)
-        return names;
-    auto name = [&](const View* view, const char* global) {
-        if (view)
-            names[view] = global;
-    };
-    name(library->activeTLLockScreenView->get(), "activeTLLockScreenView");
-    name(library->backgroundArtworkView->get(), "backgroundArtworkView");
-    name(library->backgroundArtworkDarkenView->get(), "backgroundArtworkDarkenView");
-    name(library->backgroundColourView->get(), "backgroundColourView");
-    name(library->lsScrubThumbView->get(), "lsScrubThumbView");
-    return names;
+    return library ? sim::lockScreenViewNames(*library) : ViewTreeDump::Names();
 }
 
 void writePicture(const std::string& path, std::optional<double> time = std::nullopt)
 {
     auto picture = Renderer::renderScreen({ time, {} });
     if (!Renderer::writePNG(picture.get(), path))
-        throw Failure { "cannot write '" + path + "'" };
+        throw sim::VerbError::failure("cannot write '" + path + "'");
 }
 
 // The change just made, frame by frame, from its start: the pictures are
@@ -196,19 +185,21 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     for (auto& text : options.settings) {
         auto parsed = sim::parsePreferenceSetting(text);
         if (!parsed)
-            throw Failure { "--set wants KEY=VALUE, not '" + text + "'", sim::exitUsage };
+            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
         settings.push_back(std::move(*parsed));
     }
     if (options.stock && options.convergence)
-        throw Failure { "--stock and --convergence cannot be combined: the replacement's cover is the tweak's", sim::exitUsage };
+        throw sim::VerbError::usage("--stock and --convergence cannot be combined: the replacement's cover is the tweak's");
     if (options.stock && !settings.empty())
-        throw Failure { "--set has no effect with --stock: the tweak is not loaded", sim::exitUsage };
+        throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
+    if (options.stock && options.state)
+        throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
     auto tracks = chosenTracks(options);
     if (options.frames) {
         std::error_code error;
         fs::create_directories(*options.frames, error);
         if (!fs::is_directory(*options.frames, error))
-            throw Failure { "cannot make the folder '" + *options.frames + "'" };
+            throw sim::VerbError::failure("cannot make the folder '" + *options.frames + "'");
     }
 
     sim::ScratchRoot scratch(global.root);
@@ -216,11 +207,9 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     setenv("TESSALINE_DEVICE_ROOT", scratch.path().c_str(), 1);
     applySettings(settings);
     if (options.convergence) {
-        std::string error;
-        if (!sim::Installation::installAddon("convergence", error))
-            throw Failure { error };
+        sim::Installation::installAddon("convergence");
         if (!PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })))
-            throw Failure { "cannot switch the lock-screen replacement on" };
+            throw sim::VerbError::failure("cannot switch the lock-screen replacement on");
     }
 
     Driver::boot({ !options.stock });
@@ -250,11 +239,21 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     writePicture(options.out);
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
     if (options.tree) {
-        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames()))
-            throw Failure { "cannot write '" + *options.tree + "'" };
+        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary())))
+            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
         std::cout << "wrote " << *options.tree << "\n";
     }
-    // --state F.json joins here: the library's globals after the run.
+    if (options.state) {
+        auto* library = sim::loadedLibrary();
+        if (!library)
+            throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
+        std::ofstream out(*options.state, std::ios::binary);
+        out << sim::lockScreenStateJson(*library);
+        out.close();
+        if (!out)
+            throw sim::VerbError::failure("cannot write '" + *options.state + "'");
+        std::cout << "wrote " << *options.state << "\n";
+    }
     return 0;
 }
 
@@ -270,17 +269,13 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
+    command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        int result = 0;
-        try {
-            result = runLockScreen(*options, global);
-        } catch (const Failure& failure) {
-            Renderer::releaseResources();
-            throw failure.exitCode == sim::exitUsage ? sim::VerbError::usage(failure.message) : sim::VerbError::failure(failure.message);
-        }
-        Renderer::releaseResources();
-        return result;
+        struct ReleaseResources {
+            ~ReleaseResources() { Renderer::releaseResources(); }
+        } release;
+        return runLockScreen(*options, global);
     };
 }
 

@@ -58,11 +58,8 @@ sim::VerbRunner configure(CLI::App& command)
                 continue;
             copyTree(layer, root);
         }
-        for (auto& addon : *addons) {
-            std::string error;
-            if (!sim::Installation::installAddon(addon, error))
-                throw sim::VerbError::failure(error);
-        }
+        for (auto& addon : *addons)
+            sim::Installation::installAddon(addon);
         for (auto* folder : deviceFolders)
             platform::FileManager::createDirectory(folder);
 

@@ -221,7 +221,7 @@ Ref<Image> drawnThroughAContext(const Ref<Image>& image, Size size, bool opaque,
 TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
 {
     // Smooth content, translucent towards the bottom.
-    auto image = imageFromPixels(500, 300, 1, [](uint32_t x, uint32_t y) -> PremultipliedRgba {
+    auto image = imageFromPixels(500, 300, 1, [](uint32_t x, uint32_t y) -> testing_support::PremultipliedRgba {
         uint8_t alpha = uint8_t(255 - y / 3);
         return { uint8_t(x / 2 * alpha / 255), uint8_t(y * 3 / 4 * alpha / 255), uint8_t((x + y) / 4 * alpha / 255), alpha };
     });
@@ -237,11 +237,6 @@ TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
         ASSERT_TRUE(fast);
         ASSERT_EQ(fast->bitmap()->width(), drawn->bitmap()->width());
         ASSERT_EQ(fast->bitmap()->height(), drawn->bitmap()->height());
-        int largest = 0;
-        for (uint32_t y = 1; y + 1 < fast->bitmap()->height(); ++y)
-            for (uint32_t x = 1; x + 1 < fast->bitmap()->width(); ++x)
-                for (size_t channel = 0; channel < 4; ++channel)
-                    largest = std::max(largest, std::abs(int(pixelAt(*fast, x, y)[channel]) - int(pixelAt(*drawn, x, y)[channel])));
-        EXPECT_LE(largest, 3) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
+        EXPECT_LE(testing_support::difference(*fast->bitmap(), *drawn->bitmap()).largest, 1) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
     }
 }

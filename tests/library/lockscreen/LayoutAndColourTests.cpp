@@ -7,6 +7,7 @@
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/Metrics.h"
 #include "platform/foundation/Array.h"
+#include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Ivar.h"
@@ -58,11 +59,6 @@ std::string tintOf(const Ref<Image>& image)
     if (!image)
         return "nil";
     return averageColour(*image).substr(0, 7);
-}
-
-std::string rgb(const std::string& colour)
-{
-    return colour.substr(0, 7);
 }
 
 std::string statusBarColour()
@@ -416,4 +412,34 @@ TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitle
     EXPECT_EQ(seen["lockScreen"], "#ff0000ff template");
     EXPECT_EQ(seen["controlCentre"], "#ffffffff template");
     EXPECT_EQ(seen["music"], "#ffffffff template");
+}
+
+TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
+{
+    struct Case {
+        DeviceDescription::Idiom idiom;
+        long mask;
+    };
+    for (const Case& test : { Case { DeviceDescription::Idiom::Pad, 18 }, Case { DeviceDescription::Idiom::Phone, 0 } }) {
+        DeviceSetup setup;
+        setup.idiom = test.idiom;
+        if (test.idiom == DeviceDescription::Idiom::Pad) {
+            setup.screenWidth = 768;
+            setup.screenHeight = 1024;
+        }
+        setup.preferences = withTheme({ { "ArtworkBG", yes() } });
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            seen["artwork"] = std::to_string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView")->autoresizingMask());
+            seen["darkening"] = std::to_string(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->autoresizingMask());
+            changePreferences(withTheme({ { "colourFromArtwork", yes() } }));
+            seen["colour"] = std::to_string(libraryGlobal<Ref<View>>("backgroundColourView")->autoresizingMask());
+        });
+        std::string mask = std::to_string(test.mask);
+        EXPECT_EQ(seen["error"], "") << mask;
+        EXPECT_EQ(seen["artwork"], mask);
+        EXPECT_EQ(seen["darkening"], mask);
+        EXPECT_EQ(seen["colour"], mask);
+    }
 }

@@ -231,7 +231,7 @@ void changePreferences(const Dictionary::Entries& preferences)
 
 std::string cacheFileText()
 {
-    auto bytes = FileManager::readRegularFile(cachePath, 16 << 20);
+    auto bytes = FileManager::readRegularFile(cachePath, 64 << 20);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "none";
 }
 
