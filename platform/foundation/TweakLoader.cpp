@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/PropertyList.h"
@@ -37,15 +38,13 @@ std::vector<std::string> loadTweaks()
         if (!filterMatches(PropertyList::readDictionary(folder + "/" + name), bundleIdentifier))
             continue;
         std::string library = name.substr(0, name.size() - 6) + ".dylib";
-        auto path = DevicePath::resolve(folder + "/" + library);
         // The hooks its initialisers install are its own.
         setHookInstaller(library);
-        void* opened = path ? dlopen(path->c_str(), RTLD_NOW | RTLD_GLOBAL) : nullptr;
+        auto opened = DynamicLibrary::open(folder + "/" + library, RTLD_NOW | RTLD_GLOBAL);
         setHookInstaller({});
-        if (!opened) {
+        if (!opened.handle) {
             // The device's loader says so in its log; the host goes on.
-            const char* reason = path ? dlerror() : "not a device path";
-            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), reason ? reason : "unknown error");
+            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), opened.error.c_str());
             continue;
         }
         loaded.push_back(library);

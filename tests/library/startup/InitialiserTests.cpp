@@ -157,6 +157,48 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
     }
 }
 
+// The plug-in is loaded from inside the device root only: a link in its
+// place is followed there and never out of it.
+TEST(Initialisers, AnArtworkPlugInLinkedOutOfTheRootIsNotLoaded)
+{
+    const std::string pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string outsidePlugin = outside + "/Plugin";
+    std::filesystem::copy_file(ORDER_RECORDING_PLUGIN, outsidePlugin);
+    std::string climbing;
+    for (int i = 0; i < 32; ++i)
+        climbing += "../";
+    struct Case {
+        const char* what;
+        std::string target;
+        const char* order;
+    };
+    const Case cases[] = {
+        { "a link to a file of this machine", outsidePlugin, "idiom,version" },
+        { "a link climbing out of the root", climbing + outsidePlugin.substr(1), "idiom,version" },
+        { "a link to a file in the root", "/var/stored/Plugin", "idiom,plugin,version" },
+    };
+    for (auto& testCase : cases) {
+        auto seen = inChildProcess([&](Observations& seen) {
+            testing_support::TemporaryDeviceRoot root;
+            installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+            std::filesystem::create_directories(root.hostPath("/var/stored"));
+            std::filesystem::rename(root.hostPath(pluginPath), root.hostPath("/var/stored/Plugin"));
+            std::filesystem::create_symlink(testCase.target, root.hostPath(pluginPath));
+            recordOrder();
+            MainBundle::setIdentifier("com.apple.springboard");
+            TweakLoader::loadTweaks();
+            seen["order"] = orderLog();
+            seen["outside"] = dlopen(outsidePlugin.c_str(), RTLD_NOW | RTLD_NOLOAD) ? "loaded" : "not loaded";
+        });
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["order"], testCase.order) << testCase.what;
+        EXPECT_EQ(seen["outside"], "not loaded") << testCase.what;
+    }
+    std::filesystem::remove_all(outside);
+}
+
 TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 {
     auto seen = inChildProcess([](Observations& seen) {
