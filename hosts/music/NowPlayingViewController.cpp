@@ -28,12 +28,27 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WeakReference.h"
 
 using namespace platform;
 
 namespace music {
 
 namespace {
+
+// The controller's view. It points back at its controller weakly: the
+// controller owns the view, so a strong pointer would keep both alive.
+class NowPlayingView final : public View {
+public:
+    Id controller() const { return m_controller.get(); }
+    void setController(Object* controller) { m_controller = WeakReference<Object>(controller); }
+
+private:
+    friend class platform::Construction;
+    NowPlayingView() = default;
+
+    WeakReference<Object> m_controller;
+};
 
 bool isPad()
 {
@@ -135,7 +150,7 @@ Class* nowPlayingControllerClass()
         c->setMethod("loadView", method<void(Id)>([](Id self) {
             auto view = cast<View>(newView("MusicNowPlayingView", Screen::main()->bounds()));
             view->setBackgroundColor(Color::white());
-            setIvarNamed(view, "_controller", self);
+            cast<NowPlayingView>(Id(view))->setController(self.get());
             cast<ViewController>(self)->setView(view);
             auto controls = newView("MusicNowPlayingPlaybackControlsView");
             auto titles = newView("MusicNowPlayingTitlesView");
@@ -220,11 +235,10 @@ Class* nowPlayingControllerClass()
 
         // The controller's view tells it about its layouts, as the device's
         // view controllers hear of them.
-        Class* screenView = hosts::defineHostClass<View>("MusicNowPlayingView", View::staticClass());
-        hosts::addHostIvar(screenView, "_controller");
+        Class* screenView = hosts::defineHostClass<NowPlayingView>("MusicNowPlayingView", View::staticClass());
         screenView->setMethod("layoutSubviews", method<void(Id)>([screenView](Id self) {
             sendSuper<void>(screenView, self, "layoutSubviews");
-            if (auto controller = ivarNamed(self, "_controller"))
+            if (auto controller = cast<NowPlayingView>(self)->controller())
                 send(controller, "viewDidLayoutSubviews");
         }));
         return c;
