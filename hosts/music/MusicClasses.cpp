@@ -138,50 +138,6 @@ Class* radioTrackClass()
     return cls;
 }
 
-// MARK: chrome
-
-Class* navigationBarClass()
-{
-    static Class* cls = [] {
-        Class* c = viewClass("UINavigationBar", { "_backgroundView", "_titleView" });
-        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
-            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
-            auto background = View::create({ 0, 0, frame.width(), frame.height() });
-            background->setBackgroundColor(Color::grey(0.97, 0.96));
-            background->setAutoresizingMask(2);
-            auto hairline = View::create({ 0, frame.height() - 0.5, frame.width(), 0.5 });
-            hairline->setBackgroundColor(Color::grey(0, 0.3));
-            hairline->setAutoresizingMask(2 | 8);
-            background->addSubview(hairline);
-            auto title = Label::create({ 60, 0, frame.width() - 120, frame.height() }, "Now Playing");
-            title->setFont(Font::boldSystem(17));
-            title->setTextAlignment(Label::Centre);
-            title->setAutoresizingMask(2);
-            // The back chevron takes the bar's tint.
-            auto back = Button::create(Button::Type::System, { 4, 0, 44, frame.height() });
-            back->setImage(hosts::Glyphs::backChevron(), 0);
-            send(self, "addSubview:", Id(background));
-            send(self, "addSubview:", Id(title));
-            send(self, "addSubview:", Id(back));
-            setIvarNamed(self, "_backgroundView", background);
-            setIvarNamed(self, "_titleView", title);
-            return self;
-        }));
-        return c;
-    }();
-    return cls;
-}
-
-Class* navigationControllerClass()
-{
-    static Class* cls = [] {
-        Class* c = hosts::defineHostClass<ViewController>("UINavigationController", ViewController::staticClass());
-        c->setMethod("navigationBar", hosts::ivarGetter(hosts::addHostIvar(c, "_navigationBar")));
-        return c;
-    }();
-    return cls;
-}
-
 // MARK: playback controls
 
 Class* detailSliderClass()
@@ -594,8 +550,6 @@ void registerClasses()
     musicThemeClass();
     avItemClass();
     radioItemClass();
-    navigationBarClass();
-    navigationControllerClass();
     detailSliderClass();
     volumeSliderClass();
     transportButtonClass();

@@ -13,7 +13,7 @@
 //   MusicTheme                      +tintColor, the app's red
 //   MPAVItem, MPRadioAVItem, MPMediaItem, MPMediaItemArtwork, RadioTrack,
 //   RadioArtworkCollection, RadioArtwork   the player's items
-//   UINavigationController, UINavigationBar  the screen's chrome
+// The screen's chrome is the platform's UINavigationController and its bar.
 namespace music {
 
 void registerClasses();

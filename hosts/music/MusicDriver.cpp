@@ -14,6 +14,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/ui/ViewController.h"
@@ -131,10 +132,13 @@ std::vector<std::string> boot(BootOptions options)
     window = Window::create();
     window->setBackgroundColor(Color::white());
     controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
-    Id navigation = send<Id>(send<Id>(objc_getClass("UINavigationController"), "alloc"), "init");
-    Id bar = send<Id>(send<Id>(objc_getClass("UINavigationBar"), "alloc"), "initWithFrame:", Rect { 0, 20, window->bounds().width(), 44 });
-    setIvarNamed(navigation, "_navigationBar", bar);
-    setIvarNamed(controller, "_navigationController", navigation);
+    // The screen is shown as pushed from a list: the bar has its title and
+    // a back chevron.
+    auto navigation = NavigationController::create(nullptr);
+    auto title = NavigationItem::create();
+    title->setTitle("Now Playing");
+    navigation->navigationBar()->showItems(title, NavigationItem::create(), Id(navigation), "_backButtonTapped");
+    setIvarNamed(controller, "_navigationController", Id(navigation));
     window->makeKeyAndVisible();
     if (auto statusBar = Application::shared()->statusBar())
         statusBar->setStyle(0);

@@ -25,6 +25,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -165,7 +166,7 @@ Class* nowPlayingControllerClass()
                 setIvarNamed(self, name, part);
             }
             if (isPad()) {
-                auto fake = newView("UINavigationBar", { 0, 20, view->bounds().width(), 44 });
+                auto fake = newView("UINavigationBar", { 0, 0, view->bounds().width(), NavigationBar::height });
                 view->addSubview(cast<View>(fake));
                 setIvarNamed(self, "_padFakeNavigationBar", fake);
             }
