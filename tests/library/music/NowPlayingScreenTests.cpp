@@ -12,7 +12,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WeakReference.h"
@@ -192,6 +194,11 @@ TEST(NowPlayingScreen, ColoursComeFromTheArtworkOrTheBackdropsFixedSet)
             driver::runFor(driver::settleTime);
             seen["second"] = colourText(libraryGlobal<Ref<Color>>("musicPCol"));
             seen["reset"] = yesNo(libraryGlobal<bool>("musicColoursReset"));
+            Id bar = send<Id>(send<Id>(driver::nowPlayingController(), "navigationController"), "navigationBar");
+            auto fill = cast<View>(ivarNamed(bar, "_backgroundView"));
+            auto title = cast<Label>(ivarNamed(bar, "_titleView"));
+            seen["bar fill"] = !fill ? "none" : fill->isHidden() ? "hidden" : "shown";
+            seen["bar title"] = title ? colourText(title->textColor()) : "none";
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
@@ -203,6 +210,13 @@ TEST(NowPlayingScreen, ColoursComeFromTheArtworkOrTheBackdropsFixedSet)
             EXPECT_EQ(seen["second"], c.fixedPrimary);
         }
         EXPECT_EQ(seen["reset"], yesNo(c.reset));
+        // The screen's colours run up under the bar: its fill goes and its
+        // title takes them, unless the screen keeps the app's own.
+        EXPECT_EQ(seen["bar fill"], c.reset ? "shown" : "hidden");
+        if (c.reset)
+            EXPECT_EQ(seen["bar title"], colourText(Color::black()));
+        else
+            EXPECT_NE(seen["bar title"], colourText(Color::black()));
     }
 }
 
