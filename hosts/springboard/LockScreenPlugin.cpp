@@ -1,6 +1,6 @@
 #include "hosts/springboard/LockScreenPlugin.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
@@ -16,7 +16,7 @@ namespace springboard {
 Class* LockScreenPlugin::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LockScreenPlugin>("SBLockScreenPlugin", rootClass());
+        Class* c = hosts::defineHostClass<LockScreenPlugin>("SBLockScreenPlugin", rootClass());
         c->setMethod("bundleName", method<Id(Id)>([](Id self) {
             auto plugin = cast<LockScreenPlugin>(self);
             return plugin ? Id(String::make(plugin->bundleName())) : Id();

@@ -20,6 +20,8 @@ namespace {
 
 const Ivar* backButtonIvar = nullptr;
 const Ivar* rightButtonIvar = nullptr;
+const Ivar* backgroundViewIvar = nullptr;
+const Ivar* titleViewIvar = nullptr;
 
 std::string textOf(const Id& value)
 {
@@ -109,6 +111,8 @@ Class* NavigationBar::staticClass()
         Class* c = Class::define("UINavigationBar", View::staticClass(), [](Class* cls) { return Id(makeOfClass<NavigationBar>(cls)); });
         backButtonIvar = c->addIvar("backButton");
         rightButtonIvar = c->addIvar("rightButton");
+        backgroundViewIvar = c->addIvar("_backgroundView");
+        titleViewIvar = c->addIvar("_titleView");
         return c;
     }();
     return cls;
@@ -117,14 +121,21 @@ Class* NavigationBar::staticClass()
 NavigationBar::NavigationBar()
 {
     staticClass();
-    setBackgroundColor(Color::grey(0.97, 0.96));
+    // The translucent fill and its hairline are one view of their own, so
+    // that a screen drawing its own backdrop can hide them and keep the
+    // title and buttons.
+    m_background = View::create();
+    m_background->setBackgroundColor(Color::grey(0.97, 0.96));
+    addSubview(m_background);
+    setIvarValue(backgroundViewIvar->index(), m_background);
+    m_hairline = View::create();
+    m_hairline->setBackgroundColor(Color::grey(0.7, 1));
+    m_background->addSubview(m_hairline);
     m_titleLabel = Label::create({});
     m_titleLabel->setFont(Font::boldSystem(17));
     m_titleLabel->setTextAlignment(Label::Centre);
     addSubview(m_titleLabel);
-    m_hairline = View::create();
-    m_hairline->setBackgroundColor(Color::grey(0.7, 1));
-    addSubview(m_hairline);
+    setIvarValue(titleViewIvar->index(), m_titleLabel);
     auto back = Button::create(Button::Type::System);
     back->setHidden(true);
     addSubview(back);
@@ -173,7 +184,8 @@ void NavigationBar::layoutSubviews()
 {
     double width = bounds().width();
     double top = StatusBar::height, barHeight = height - StatusBar::height;
-    m_hairline->setFrame({ 0, height - 0.5, width, 0.5 });
+    m_background->setFrame(bounds());
+    m_hairline->setFrame({ 0, bounds().height() - 0.5, width, 0.5 });
     auto back = backButton();
     Size backSize = back->sizeThatFits({});
     back->setFrame({ 8, top, std::min(backSize.width, width / 3), barHeight });

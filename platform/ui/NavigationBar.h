@@ -64,7 +64,8 @@ private:
 // item's right button. Both buttons are system buttons, so they are drawn
 // in the bar's tint colour ("tintColor", "setTintColor:"; nil gives the
 // platform's blue back). The buttons are the views named "backButton" and
-// "rightButton" in the bar's instance variables of those names.
+// "rightButton" in the bar's instance variables of those names; the fill
+// with its hairline is "_backgroundView" and the title label "_titleView".
 class NavigationBar final : public View {
 public:
     static Class* staticClass();
@@ -84,6 +85,7 @@ private:
     friend class Construction;
     NavigationBar();
 
+    Ref<View> m_background;
     Ref<Label> m_titleLabel;
     Ref<View> m_hairline;
     Ref<BarButtonItem> m_rightItem;
