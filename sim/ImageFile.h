@@ -2,7 +2,9 @@
 
 #include "platform/graphics/Image.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -10,5 +12,9 @@ namespace sim {
 // the device decodes one: a "@2x" name is read at scale 2. Throws a
 // VerbError that says why when it cannot be read or decoded.
 platform::Ref<platform::Image> readImageFile(const std::string& hostPath);
+
+// An artwork file's own bytes, as a host hands them on as encoded data, once
+// they are known to decode; throws a VerbError that says why otherwise.
+std::vector<uint8_t> readArtworkBytes(const std::string& hostPath);
 
 }

@@ -17,6 +17,7 @@
 #include "sim/LockScreenState.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
+#include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -39,8 +40,6 @@ constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSA
 // The lock-screen replacement's own switch.
 constexpr const char* convergencePreferencesFile = "/var/mobile/Library/Preferences/com.standin.convergence.plist";
 constexpr const char* demoArtworkFolder = "/var/mobile/Media/DemoArtwork/";
-// Artwork files are read whole: far more than any cover needs.
-constexpr uintmax_t largestArtworkFile = 64 << 20;
 // The last change's cross-dissolve, frame by frame.
 constexpr double frameInterval = 1.0 / 30;
 constexpr double framesLength = 0.4;
@@ -72,22 +71,6 @@ constexpr DemoTrack demoTracks[] = {
     { "Dunes.png", "Sand and Wind", "Dune Sea", "Mirage" },
 };
 
-std::vector<uint8_t> readArtworkFile(const std::string& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        throw sim::VerbError::failure("cannot read the artwork '" + path + "': no such file");
-    if (fs::file_size(path, error) > largestArtworkFile)
-        throw sim::VerbError::failure("the artwork '" + path + "' is larger than 64 MiB");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad())
-        throw sim::VerbError::failure("cannot read the artwork '" + path + "'");
-    if (!ImageCodec::decode(bytes.data(), bytes.size()))
-        throw sim::VerbError::failure("the artwork '" + path + "' is not a PNG or JPEG image that can be decoded");
-    return bytes;
-}
-
 // "FILE", "FILE:ID", "none" or "none:ID".
 Track parseTrack(const std::string& text, size_t index)
 {
@@ -109,7 +92,7 @@ Track parseTrack(const std::string& text, size_t index)
     const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
     Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
     if (file != "none") {
-        track.artworkData = readArtworkFile(file);
+        track.artworkData = sim::readArtworkBytes(file);
         std::string name = fs::path(file).filename().string();
         auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
         if (demo != std::end(demoTracks))
@@ -130,7 +113,7 @@ std::vector<Track> chosenTracks(const LockScreenOptions& options)
         auto path = DevicePath::resolve(std::string(demoArtworkFolder) + demo.artwork);
         if (!path || !fs::exists(*path))
             throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none");
-        Track track { readArtworkFile(path->string()), 1, demo.title, demo.artist, demo.album, 214, 62, false };
+        Track track { sim::readArtworkBytes(path->string()), 1, demo.title, demo.artist, demo.album, 214, 62, false };
         tracks.push_back(std::move(track));
     }
     return tracks;

@@ -14,6 +14,7 @@
 #include "sim/Library.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
+#include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
 #include <charconv>
@@ -30,7 +31,6 @@ namespace Driver = music::MusicDriver;
 namespace {
 
 constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-constexpr uintmax_t largestArtworkFile = 64 << 20;
 // Where a radio item's artwork is put in the scratch root, so that its URL
 // names a file of the device.
 constexpr const char* radioArtworkPath = "/var/mobile/Media/Radio/artwork";
@@ -52,22 +52,6 @@ struct MusicOptions {
     std::optional<std::string> tree;
     std::optional<std::string> state;
 };
-
-std::vector<uint8_t> readArtworkFile(const std::string& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        throw sim::VerbError::failure("cannot read the artwork '" + path + "': no such file");
-    if (fs::file_size(path, error) > largestArtworkFile)
-        throw sim::VerbError::failure("the artwork '" + path + "' is larger than 64 MiB");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad())
-        throw sim::VerbError::failure("cannot read the artwork '" + path + "'");
-    if (!ImageCodec::decode(bytes.data(), bytes.size()))
-        throw sim::VerbError::failure("the artwork '" + path + "' is not a PNG or JPEG image that can be decoded");
-    return bytes;
-}
 
 // Without an identifier of its own, a file's item is known by its bytes
 // (FNV-1a), so the same file is the same track from run to run.
@@ -97,7 +81,7 @@ music::Track parseTrack(const std::string& text, const std::vector<music::Track>
     music::Track track;
     if (!library.empty())
         track = library[index % library.size()];
-    track.artworkData = readArtworkFile(file);
+    track.artworkData = sim::readArtworkBytes(file);
     track.title = fs::path(file).stem().string();
     track.persistentID = identifier.value_or(identifierOfBytes(*track.artworkData));
     return track;
@@ -214,7 +198,7 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         throw sim::VerbError::usage("--tap wants single or double, not '" + *options.tap + "'");
     std::optional<std::vector<uint8_t>> radioBytes;
     if (options.radio)
-        radioBytes = readArtworkFile(*options.radio);
+        radioBytes = sim::readArtworkBytes(*options.radio);
 
     sim::ScratchRoot scratch(global.root);
     DevicePath::setRoot(scratch.path());
