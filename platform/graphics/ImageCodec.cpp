@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/graphics/JpegStructure.h"
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -97,11 +98,36 @@ std::shared_ptr<Bitmap> decodePNG(const uint8_t* bytes, size_t length)
 // A stream the library can only finish with a warning (one cut short, whose
 // missing part it would paint grey, or one with corrupt entropy data) gives
 // no image: an artwork that is half grey would be taken for the real one and
-// cached, and the change detection would compare against it.
+// cached, and the change detection would compare against it. A stream whose
+// last scan is whole but whose end marker is missing is whole (some writers
+// leave it off), so it is decoded with the marker put back; whether that scan
+// is whole only the decoder can tell, by running out of data in it.
 std::shared_ptr<Bitmap> decodeJPEG(const uint8_t* bytes, size_t length)
 {
-    if (length > ULONG_MAX)
+    if (length > ULONG_MAX - 2)
         return nullptr;
+    // Refused before anything is allocated: damaged markers, a stream cut
+    // before or between its scans, and scan data too short for the frame it
+    // declares (a few hundred bytes cannot hold 8192 × 8192 pixels).
+    auto structure = readJpegStructure(bytes, length);
+    if (!structure || structure->width == 0 || structure->scanDataTooShort)
+        return nullptr;
+    if (!structure->hasEnd && !(structure->endsInScan && structure->carriesWholePicture))
+        return nullptr;
+    if (uint64_t(structure->width) * structure->height > Bitmap::maximumPixels)
+        return nullptr;
+    std::vector<uint8_t> closed;
+    if (!structure->hasEnd) {
+        // A stream cut between the 0xff and the code of its end marker needs
+        // only the code.
+        closed.reserve(length + 2);
+        closed.assign(bytes, bytes + length);
+        if (closed.back() != 0xff)
+            closed.push_back(0xff);
+        closed.push_back(0xd9);
+        bytes = closed.data();
+        length = closed.size();
+    }
     // A fresh handle each time: after a failure a handle can report success
     // with a width of 0 on the next, valid stream.
     TurboJpegHandle handle(tjInitDecompress());

@@ -1,3 +1,4 @@
+#include "JpegFiles.h"
 #include "support/Pixels.h"
 
 #include "platform/foundation/Data.h"
@@ -191,6 +192,42 @@ TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
 
     EXPECT_FALSE(ImageCodec::decode(nullptr, 0));
     EXPECT_FALSE(ImageCodec::decode(png.data(), 0));
+}
+
+// Some writers leave the end-of-image marker off; what is there is the whole
+// picture.
+TEST(ImageCodecTest, JPEGWithoutItsEndMarkerDecodesAsTheIntactFile)
+{
+    auto bitmap = randomBitmap(72, 40, 11);
+    for (auto kind : { JpegKind::Baseline420, JpegKind::Baseline444, JpegKind::Greyscale, JpegKind::Progressive420 }) {
+        auto jpeg = jpegFile(*bitmap, kind);
+        auto intact = decode(jpeg);
+        ASSERT_TRUE(intact) << int(kind);
+        // Both bytes of the marker gone, or only its code.
+        for (size_t missing : { 2, 1 }) {
+            auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing);
+            ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
+            EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
+        }
+    }
+}
+
+TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
+{
+    auto bitmap = randomBitmap(64, 64, 4);
+    auto baseline = jpegFile(*bitmap, JpegKind::Baseline420);
+    for (size_t lost : { size_t(8), size_t(100), baseline.size() / 2 })
+        EXPECT_FALSE(ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost)) << lost << " bytes of scan data lost";
+
+    // A progressive file cut before a later scan would decode as a blurred
+    // picture, cut inside one as a partly blurred one.
+    auto progressive = jpegFile(*bitmap, JpegKind::Progressive420);
+    auto scans = startOfScanOffsets(progressive);
+    ASSERT_GT(scans.size(), 2u);
+    for (size_t i = 1; i < scans.size(); ++i) {
+        EXPECT_FALSE(ImageCodec::decode(progressive.data(), scans[i])) << "cut before scan " << i;
+        EXPECT_FALSE(ImageCodec::decode(progressive.data(), scans[i] + 16)) << "cut inside scan " << i;
+    }
 }
 
 TEST(ImageCodecTest, JPEGAtTheLowestQualityIsDeterministic)
