@@ -103,7 +103,7 @@ ColourRecords syntheticRecords(size_t count)
 std::string writeCacheFile(size_t count)
 {
     BenchDevice::shared();
-    std::string xml = ColourCacheFile::toXML(syntheticRecords(count));
+    std::string xml = *ColourCacheFile::toXML(syntheticRecords(count));
     if (!FileManager::writeAtomically(colourCachePath, xml.data(), xml.size()))
         std::abort();
     if (const char* copy = std::getenv("TESSALINE_BENCH_CACHE_FILE"); copy && count == 10000) {

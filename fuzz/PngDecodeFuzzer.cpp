@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static constexpr uint8_t signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     if (size < sizeof signature || std::memcmp(data, signature, sizeof signature) != 0)
         return -1;
-    if (auto image = platform::ImageCodec::decode(data, size))
+    if (auto image = platform::ImageCodec::decode(data, size).image())
         fuzz::checkDecodedImage(*image);
     return 0;
 }

@@ -13,6 +13,9 @@ import sys
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
+COUNTERS = ("records_lost", "versions_broken", "temporaries_left", "file_bytes", "peak_bytes")
+
+
 def load_benchmarks(path):
     with open(path) as file:
         report = json.load(file)
@@ -23,7 +26,9 @@ def load_benchmarks(path):
         found[run["name"]] = {
             "seconds": run["real_time"] * UNIT_SECONDS[run.get("time_unit", "ns")],
             "items_per_second": run.get("items_per_second"),
+            "label": run.get("label", ""),
         }
+        found[run["name"]].update({name: run[name] for name in COUNTERS if name in run})
     return found
 
 
@@ -80,6 +85,22 @@ def main(arguments):
     speed_row("colour counting vs numpy", "BM_ColourCount", "numpy_count_1024", 10)
     time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
     time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
+
+    # Two processes storing 1,000 tracks each at once, over several runs.
+    processes = next((run for name, run in ours.items() if name.startswith("BM_TwoProcessesStoreAtOnce/1000")), None)
+    if processes:
+        lost = int(processes.get("records_lost", -1))
+        broken = int(processes.get("versions_broken", -1))
+        left = int(processes.get("temporaries_left", -1))
+        rows.append(("two writers x 1,000 tracks: lost, broken, left", f"{lost}, {broken}, {left}", "", "", "", "0, 0, 0", (lost, broken, left) == (0, 0, 0)))
+
+    # Hostile property lists: every one answers nil, fast and within memory.
+    hostile = [run for name, run in ours.items() if name.startswith("BM_HostileFile/")]
+    if hostile:
+        slowest = max(hostile, key=lambda run: run["seconds"])
+        rows.append(("hostile plists: slowest quiet default", seconds_text(slowest["seconds"]), "", "", "", "<= 100 ms", slowest["seconds"] <= 0.1))
+        over = [run for run in hostile if run.get("peak_bytes", 0) > 4 * run.get("file_bytes", 0) + (4 << 20)]
+        rows.append(("hostile plists: peak > 4 x file + 4 MiB", f"{len(over)} of {len(hostile)}", "", "", "", "0", not over))
 
     headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
     table = [headings] + [(what, mine or "n/a", peer, theirs, ratio or "n/a", target, "PASS" if met else "MISS") for what, mine, peer, theirs, ratio, target, met in rows]

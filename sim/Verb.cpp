@@ -1,7 +1,5 @@
 #include "sim/Verb.h"
 
-#include <iostream>
-
 namespace sim {
 
 static std::vector<VerbDefinition>& registry()
@@ -18,11 +16,6 @@ const std::vector<VerbDefinition>& verbs()
 VerbRegistration::VerbRegistration(VerbDefinition definition)
 {
     registry().push_back(std::move(definition));
-}
-
-void printError(const std::string& message)
-{
-    std::cerr << "tessaline-sim: error: " << message << "\n";
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct GlobalOptions {
 };
 
 // A verb adds its options to its own subcommand and answers the function that
-// runs it, which returns the exit code.
+// runs it, which returns the exit code when it did its work (theme-check's 1
+// for a theme with errors among them) and throws a VerbError when it could
+// not.
 using VerbRunner = std::function<int(const GlobalOptions&)>;
 struct VerbDefinition {
     std::string name;
@@ -39,7 +42,21 @@ struct VerbRegistration {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
-// A one-line error on standard error, "tessaline-sim: error: ...".
-void printError(const std::string& message);
+// How every verb fails, from wherever below its runner: main prints the
+// message as one line, "tessaline-sim: error: ...", and exits with the code.
+class VerbError : public std::runtime_error {
+public:
+    static VerbError failure(const std::string& message) { return VerbError(message, exitFailure); }
+    static VerbError usage(const std::string& message) { return VerbError(message, exitUsage); }
+    int exitCode() const { return m_exitCode; }
+
+private:
+    VerbError(const std::string& message, int exitCode)
+        : std::runtime_error(message)
+        , m_exitCode(exitCode)
+    {
+    }
+    int m_exitCode;
+};
 
 }

@@ -1,6 +1,7 @@
 // tessaline-sim: runs the deliverables in simulated hosts on a device root.
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
+#include "sim/Devices.h"
 #include "sim/Installation.h"
 #include "sim/Verb.h"
 
@@ -12,20 +13,19 @@
 
 namespace {
 
-std::optional<platform::DeviceDescription::Overrides> deviceOverrides(const sim::GlobalOptions& options, std::string& error)
+void printError(const std::string& message)
+{
+    std::cerr << "tessaline-sim: error: " << message << "\n";
+}
+
+platform::DeviceDescription::Overrides deviceOverrides(const sim::GlobalOptions& options)
 {
     platform::DeviceDescription::Overrides overrides;
     if (options.device) {
-        if (*options.device == "iphone") {
-            overrides = { "iPhone6,1", platform::DeviceDescription::Idiom::Phone, {}, 320, 568, 2 };
-        } else if (*options.device == "iphone-480") {
-            overrides = { "iPhone4,1", platform::DeviceDescription::Idiom::Phone, {}, 320, 480, 2 };
-        } else if (*options.device == "ipad") {
-            overrides = { "iPad3,4", platform::DeviceDescription::Idiom::Pad, {}, 768, 1024, 2 };
-        } else {
-            error = "--device must be iphone, iphone-480 or ipad, not '" + *options.device + "'";
-            return std::nullopt;
-        }
+        auto* device = sim::simulatedDevice(*options.device);
+        if (!device)
+            throw sim::VerbError::usage("--device must be " + sim::simulatedDeviceNames() + ", not '" + *options.device + "'");
+        overrides = { device->model, device->idiom, {}, device->width, device->height, device->scale };
     }
     if (options.scale)
         overrides.screenScale = *options.scale;
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     sim::GlobalOptions options;
     app.add_option("--root", options.root, "device root folder (default: the built-in demo device)");
-    app.add_option("--device", options.device, "iphone (320x568), iphone-480 (320x480) or ipad (768x1024), all at scale 2");
+    app.add_option("--device", options.device, sim::simulatedDeviceNames(true));
     app.add_option("--scale", options.scale, "main screen scale")->check(CLI::IsMember({ 1.0, 2.0 }));
     app.add_option("--system", options.system, "system version, for example 7.1.2");
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     if (auto word = verbWord(argc, argv)) {
         bool known = std::any_of(sim::verbs().begin(), sim::verbs().end(), [&](auto& verb) { return verb.name == *word; });
         if (!known) {
-            sim::printError("unknown verb '" + *word + "' (tessaline-sim --help lists the verbs)");
+            printError("unknown verb '" + *word + "' (tessaline-sim --help lists the verbs)");
             return sim::exitUsage;
         }
     }
@@ -85,35 +85,31 @@ int main(int argc, char** argv)
         std::string message = error.what();
         if (message.empty())
             message = "bad command line (see --help)";
-        sim::printError(message);
+        printError(message);
         return sim::exitUsage;
     }
-
-    std::string error;
-    auto overrides = deviceOverrides(options, error);
-    if (!overrides) {
-        sim::printError(error);
-        return sim::exitUsage;
-    }
-    if (options.root.empty())
-        options.root = sim::Installation::demoRoot().string();
-    std::error_code fileError;
-    options.root = std::filesystem::absolute(options.root, fileError).lexically_normal().string();
 
     CLI::App* command = app.get_subcommands().front();
-    // new-root makes its root; every other verb needs one that exists.
-    if (command->get_name() != "new-root" && !std::filesystem::is_directory(options.root, fileError)) {
-        sim::printError("device root '" + options.root + "' does not exist (make one with: tessaline-sim new-root DIR)");
-        return sim::exitUsage;
-    }
-    platform::DevicePath::setRoot(options.root);
-    setenv("TESSALINE_DEVICE_ROOT", options.root.c_str(), 1);
-    platform::DeviceDescription::setOverrides(*overrides);
-
     try {
+        auto overrides = deviceOverrides(options);
+        if (options.root.empty())
+            options.root = sim::Installation::demoRoot().string();
+        std::error_code fileError;
+        options.root = std::filesystem::absolute(options.root, fileError).lexically_normal().string();
+        // new-root makes its root; every other verb needs one that exists.
+        if (command->get_name() != "new-root" && !std::filesystem::is_directory(options.root, fileError))
+            throw sim::VerbError::usage("device root '" + options.root + "' does not exist (make one with: tessaline-sim new-root DIR)");
+        platform::DevicePath::setRoot(options.root);
+        setenv("TESSALINE_DEVICE_ROOT", options.root.c_str(), 1);
+        platform::DeviceDescription::setOverrides(overrides);
         return runners[command](options);
+    } catch (const sim::VerbError& error) {
+        printError(error.what());
+        return error.exitCode();
     } catch (const std::exception& failure) {
-        sim::printError(failure.what());
+        // Not one of the verbs' own failures (a file system error, no memory):
+        // still a failure of the work, said as it is.
+        printError(failure.what());
         return sim::exitFailure;
     }
 }

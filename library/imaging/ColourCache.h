@@ -18,11 +18,13 @@ struct ArtworkColours {
 
 // The colours of an artwork: from the record of its track identifier when
 // there is one, else from an analysis of the artwork, which is then recorded
-// (when the artwork has an identifier) and the whole file rewritten
-// atomically. `artworkChangedForSameTrack` (the lock screen's flag; nullptr
-// elsewhere) forces the analysis and is cleared by it. Colours that come from
-// a record are quantised to 8 bits and opaque; a missing entry reads as the
-// clear colour. Runs on the caller's (main) thread.
+// (when the artwork has an identifier XML can carry) and the whole file
+// replaced atomically, with every other entry as it was and every record
+// another process stored meanwhile. `artworkChangedForSameTrack` (the lock
+// screen's flag; nullptr elsewhere) forces the analysis and is cleared by it.
+// Colours that come from a record are quantised to 8 bits and opaque; a
+// missing entry reads as the clear colour. Runs on the caller's (main)
+// thread.
 ArtworkColours resolveArtworkColours(const platform::Ref<platform::Image>& artwork, bool* artworkChangedForSameTrack);
 
 }

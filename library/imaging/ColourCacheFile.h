@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/foundation/PropertyList.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace tessaline::imaging {
 
@@ -17,28 +20,43 @@ struct ColourRecord {
     bool operator==(const ColourRecord&) const = default;
 };
 
-// Track identifier → record, the whole content of the cache file.
-using ColourRecords = std::map<std::string, ColourRecord, std::less<>>;
+// A track's entry as the file holds it: a record when it is a dictionary of
+// nothing but "Primary", "Secondary" and "Background" strings, else the value
+// itself, kept whole so that the file is written back with it exactly as it
+// was (another version may have put more in a record than this one knows).
+using ColourEntry = std::variant<ColourRecord, platform::Id>;
+
+// Track identifier → entry, the whole content of the cache file.
+using ColourRecords = std::map<std::string, ColourEntry, std::less<>>;
 
 // The cache file's format: a property-list dictionary of dictionaries with
 // the string entries "Primary", "Secondary" and "Background".
 namespace ColourCacheFile {
 
-// Any property list (XML or binary). A file that is not a whole property
-// list with a dictionary at its top reads as empty; a record that is not a
-// dictionary, or has an entry that is not a string, is left out (the track
-// is then analysed again and its record replaced).
-ColourRecords parse(const uint8_t* bytes, size_t length);
+// 10^5 records, years of listening, take about 20 MB; 32 MiB hold 1.6 × 10^5
+// (8 objects each, keys included). Records are read into colour strings as
+// they come, so the file is never held as values: a read holds the file, its
+// records (about 1.3 × the file) and at most `keptObjectsLimit` objects of
+// kept values (about 5 MiB), which also bounds any one entry.
+inline constexpr platform::PropertyList::Limits limits { 32 << 20, platform::PropertyList::maximumDepth, 1 << 22 };
+// Objects in the entries that are kept only to be written back, together.
+inline constexpr size_t keptObjectsLimit = 1 << 15;
 
-// The XML property list of the records, keys in sorted order, the form any
-// property-list reader takes. Records whose identifier XML cannot carry are
-// left out (see isRepresentable).
-std::string toXML(const ColourRecords&);
+// Any property list (XML or binary) with a dictionary at its top; nullopt
+// when the file is anything else or passes a limit.
+std::optional<ColourRecords> parse(const uint8_t* bytes, size_t length);
 
-// Whether a text survives an XML round trip unchanged: valid UTF-8 without
-// the control characters XML 1.0 forbids, and without carriage returns,
-// which XML readers turn into line feeds.
-bool isRepresentable(std::string_view);
+// The colours an entry gives: a record's own; those of a kept dictionary
+// whose three entries are strings or missing (its other keys are ignored);
+// nothing for any other entry, whose track is then analysed again and its
+// entry replaced.
+std::optional<ColourRecord> coloursOf(const ColourEntry&);
+
+// The XML property list of the entries, in sorted key order, the form any
+// property-list reader takes. Entries whose identifier XML cannot carry are
+// left out (see PropertyList::isWritableText); nullopt when a kept value
+// cannot be written, which no value read from a file is.
+std::optional<std::string> toXML(const ColourRecords&);
 
 }
 

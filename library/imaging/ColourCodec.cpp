@@ -109,14 +109,14 @@ Ref<Color> colourFromHexText(std::string_view text)
 
 }
 
-extern "C" Id colourHexString(const Id& colour)
+Id colourHexString(const Id& colour)
 {
     if (!colour)
         return nullptr;
     return String::make(tessaline::imaging::colourHexText(cast<Color>(colour)));
 }
 
-extern "C" Id colourFromHexString(const Id& text)
+Id colourFromHexString(const Id& text)
 {
     auto string = stringValue(text);
     if (!string)

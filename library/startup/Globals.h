@@ -3,8 +3,9 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
 
-// The library's shared globals, exported under their own names for the
-// simulator and for outside code. Touched only on the host's main thread.
+// The library's shared globals, exported under their own names for outside
+// code; the simulator reads them through the interface table
+// (LibraryInterface.h). Touched only on the host's main thread.
 extern "C" {
 // "iPhone" or "iPad": the device-family folder of theme files.
 extern platform::Ref<platform::String> deviceName;

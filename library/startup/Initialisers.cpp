@@ -4,11 +4,11 @@
 #include "library/startup/Globals.h"
 #include "library/startup/HostHookTables.h"
 #include "library/startup/Preferences.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/VersionCompare.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 

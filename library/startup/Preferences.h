@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 
 #include <optional>
 #include <string>

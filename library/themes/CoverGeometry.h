@@ -23,8 +23,6 @@ struct CoverGeometry {
     platform::Rect overlay;
 };
 
-// C names, for the simulator (see ThemeMetrics.h).
-extern "C" {
 // The one composition rule of a themed cover, for the lock screen and the
 // Music app alike. The container is as wide as the widest layer and as tall as
 // the tallest (not the union of the frames: an offset layer may reach beyond
@@ -36,6 +34,5 @@ CoverGeometry coverGeometry(const ThemeMetrics&, platform::Point anchor, std::sp
 // down when the main screen is exactly 480 points tall, then the user's
 // manual offsets. "MusicOffset" is not the lock screen's.
 std::vector<CoverOffset> lockScreenCoverOffsets(const ThemeMetrics&, double mainScreenHeight, double manualOffsetX, double manualOffsetY);
-}
 
 }

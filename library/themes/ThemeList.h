@@ -20,8 +20,7 @@ using ExistenceTest = std::function<bool(const std::string& devicePath, bool& is
 std::vector<std::string> themeList(const std::vector<std::string>& entries, std::string_view deviceFamily, const ExistenceTest&);
 
 // The theme list of the installed themes root, listed and tested through the
-// platform's file manager (whose listing is sorted by name). A C name, so the
-// simulator finds it by symbol in the installed library.
-extern "C" std::vector<std::string> installedThemes(std::string_view deviceFamily);
+// platform's file manager (whose listing is sorted by name).
+std::vector<std::string> installedThemes(std::string_view deviceFamily);
 
 }

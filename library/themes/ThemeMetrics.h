@@ -37,16 +37,12 @@ struct ThemeMetricsKey {
     double ThemeMetrics::*field;
 };
 
-// These two have C names so that the simulator, which runs the installed
-// library and links nothing of it, finds them by symbol.
-extern "C" {
 // "ArtworkOriginX" … "MusicOffset", in the package's documented order.
 std::span<const ThemeMetricsKey> themeMetricsKeys();
 
 // Numbers and strings read by their leading number; a missing key, a nil
 // dictionary or a value of any other type reads as 0.
 ThemeMetrics themeMetricsFromDictionary(const platform::Dictionary*);
-}
 
 // The theme's "Metrics.plist" for the device family; all zero when the file is
 // missing, unreadable, or the name names no theme.

@@ -1,87 +1,150 @@
 #include "platform/foundation/FileManager.h"
 
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::FileManager {
 
-namespace fs = std::filesystem;
+namespace {
 
-bool fileExists(std::string_view devicePath)
+// Where the entry is, only when its folder exists.
+std::optional<DevicePath::Location> locateInFolder(std::string_view devicePath)
 {
-    auto path = DevicePath::resolve(devicePath);
-    std::error_code error;
-    return path && fs::exists(*path, error);
-}
-
-bool isDirectory(std::string_view devicePath)
-{
-    auto path = DevicePath::resolve(devicePath);
-    std::error_code error;
-    return path && fs::is_directory(*path, error);
-}
-
-std::vector<std::string> contentsOfDirectory(std::string_view devicePath)
-{
-    std::vector<std::string> names;
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
-        return names;
-    std::error_code error;
-    for (fs::directory_iterator entry(*path, error), end; !error && entry != end; entry.increment(error))
-        names.push_back(entry->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::optional<std::vector<uint8_t>> contentsAtPath(std::string_view devicePath, size_t limit)
-{
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
+    auto location = DevicePath::locate(devicePath);
+    if (!location || !location->folder.isOpen())
         return std::nullopt;
-    int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    return location;
+}
+
+std::optional<struct stat> statusOf(const DevicePath::Location& location)
+{
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > limit) {
-        close(fd);
+    if (fstatat(location.folder.get(), location.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    }
+    return info;
+}
+
+// The type is checked on the descriptor too: what was looked at before the
+// open may have been replaced since.
+std::optional<std::vector<uint8_t>> readOpened(int fd, size_t maxBytes)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
+        return std::nullopt;
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
             break;
         done += static_cast<size_t>(got);
     }
-    close(fd);
     bytes.resize(done);
     return bytes;
 }
 
+// O_NONBLOCK: a FIFO that slipped in between the look and the open must not
+// keep the open waiting for a writer.
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}
+
+bool fileExists(std::string_view devicePath)
+{
+    auto location = locateInFolder(devicePath);
+    return location && statusOf(*location);
+}
+
+bool isDirectory(std::string_view devicePath)
+{
+    auto location = locateInFolder(devicePath);
+    auto status = location ? statusOf(*location) : std::nullopt;
+    return status && S_ISDIR(status->st_mode);
+}
+
+std::vector<std::string> contentsOfDirectory(std::string_view devicePath)
+{
+    std::vector<std::string> names;
+    auto location = locateInFolder(devicePath);
+    if (!location)
+        return names;
+    int fd = openat(location->folder.get(), location->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* folder = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            close(fd);
+        return names;
+    }
+    while (dirent* entry = readdir(folder)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes)
+{
+    auto location = locateInFolder(devicePath);
+    auto status = location ? statusOf(*location) : std::nullopt;
+    if (!status || !S_ISREG(status->st_mode))
+        return std::nullopt;
+    FileDescriptor fd(openat(location->folder.get(), location->name.c_str(), readFlags | O_NOFOLLOW));
+    if (!fd.isOpen())
+        return std::nullopt;
+    return readOpened(fd.get(), maxBytes);
+}
+
+std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    FileDescriptor fd(open(path.c_str(), readFlags));
+    if (!fd.isOpen())
+        return std::nullopt;
+    return readOpened(fd.get(), maxBytes);
+}
+
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
 {
-    auto path = DevicePath::resolve(devicePath);
-    if (!path)
+    auto location = locateInFolder(devicePath);
+    if (!location || location->name == ".")
         return false;
-    std::string temporary = (path->parent_path() / ("." + path->filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    int folder = location->folder.get();
+    // mkstemp's naming, made in the located folder rather than by path.
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    std::string temporary;
+    FileDescriptor fd;
+    for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
+        temporary = "." + location->name + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[random() % (sizeof letters - 1)];
+        fd.reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.isOpen() && errno != EEXIST)
+            return false;
+    }
+    if (!fd.isOpen())
         return false;
     const auto* cursor = static_cast<const uint8_t*>(bytes);
     size_t remaining = length;
     bool ok = true;
     while (remaining > 0) {
-        ssize_t written = write(fd, cursor, remaining);
+        ssize_t written = write(fd.get(), cursor, remaining);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -91,20 +154,38 @@ bool writeAtomically(std::string_view devicePath, const void* bytes, size_t leng
         cursor += written;
         remaining -= static_cast<size_t>(written);
     }
-    ok = fchmod(fd, 0644) == 0 && ok;
-    ok = close(fd) == 0 && ok;
+    ok = fchmod(fd.get(), 0644) == 0 && ok;
+    ok = close(fd.release()) == 0 && ok;
     if (ok)
-        ok = std::rename(temporary.c_str(), path->c_str()) == 0;
+        ok = renameat(folder, temporary.c_str(), folder, location->name.c_str()) == 0;
     if (!ok)
-        unlink(temporary.c_str());
+        unlinkat(folder, temporary.c_str(), 0);
     return ok;
 }
 
 bool createDirectory(std::string_view devicePath)
 {
-    auto path = DevicePath::resolve(devicePath);
-    std::error_code error;
-    return path && (fs::create_directories(*path, error) || fs::is_directory(*path, error));
+    // Each folder on the way is placed afresh, so a link among them is
+    // followed inside the root like any other.
+    std::string prefix;
+    size_t position = 1;
+    bool made = true;
+    while (made && position <= devicePath.size()) {
+        size_t end = devicePath.find('/', position);
+        if (end == std::string_view::npos)
+            end = devicePath.size();
+        prefix = devicePath.substr(0, end);
+        position = end + 1;
+        if (prefix.empty() || prefix.back() == '/')
+            continue;
+        auto location = locateInFolder(prefix);
+        if (!location)
+            return false;
+        if (mkdirat(location->folder.get(), location->name.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        made = isDirectory(prefix);
+    }
+    return made && isDirectory(devicePath);
 }
 
 }

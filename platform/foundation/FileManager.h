@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,21 +9,30 @@
 
 namespace platform {
 
-// The file manager over the device root. Every path is a device path; a path
-// that resolves to nothing (see DevicePath) behaves as missing.
+// The file manager over the device root. Every path is a device path, placed
+// by DevicePath::locate (links followed inside the root, never out of it); a
+// path that names nothing behaves as missing.
 namespace FileManager {
 
 bool fileExists(std::string_view devicePath);
 bool isDirectory(std::string_view devicePath);
 // Entry names, sorted; empty when the folder is missing or unreadable.
 std::vector<std::string> contentsOfDirectory(std::string_view devicePath);
-// Whole file contents; nullopt when missing, a folder, unreadable, or larger
-// than `limit` bytes.
-std::optional<std::vector<uint8_t>> contentsAtPath(std::string_view devicePath, size_t limit = 64 << 20);
+
+// The whole of a regular file of at most `maxBytes` bytes. A FIFO, socket or
+// device in its place (or a link to one) is treated as missing and is never
+// waited on; so are folders, unreadable files and larger ones.
+std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes);
+// The same for a path of this machine, outside any device root: the
+// simulator's own inputs (an artwork or a theme folder named on its command
+// line). Links are followed there as given.
+std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path&, size_t maxBytes);
+
 // Writes through a unique temporary file in the same folder, then renames it
 // over the target, so a reader always sees a whole file and two writers never
 // share a temporary file. Never creates the folder.
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
+// Makes the folder and those above it that are missing.
 bool createDirectory(std::string_view devicePath);
 
 }

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace platform::SystemLog {
 
@@ -15,16 +15,18 @@ void log(std::string_view line)
     static std::mutex lock;
     std::lock_guard guard(lock);
     FileManager::createDirectory("/var/log");
-    auto file = DevicePath::resolve(path);
-    if (!file)
+    auto file = DevicePath::locate(path);
+    if (!file || !file->folder.isOpen())
         return;
-    int fd = open(file->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
+    // Not blocking, and then only a regular file: a FIFO in the log's place
+    // must not hold the process that logs.
+    FileDescriptor fd(openat(file->folder.get(), file->name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0644));
+    struct stat info;
+    if (!fd.isOpen() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
     std::string entry(line);
     entry += '\n';
-    [[maybe_unused]] auto written = write(fd, entry.data(), entry.size());
-    close(fd);
+    [[maybe_unused]] auto written = write(fd.get(), entry.data(), entry.size());
 }
 
 }

@@ -55,42 +55,105 @@ constexpr uint32_t pngSideLimit = 1u << 24;
 constexpr size_t pngChunkLimit = 16u << 20;
 constexpr size_t pngChunkCacheLimit = 64u << 20;
 
-bool isPNG(const uint8_t* bytes, size_t length)
+constexpr uint8_t pngSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+constexpr uint8_t jpegStart[3] = { 0xff, 0xd8, 0xff };
+
+// Whether the data starts with the signature or, shorter than it, with a
+// piece of it (a file cut that early is still recognisably one).
+template<size_t N>
+bool startsWith(const uint8_t* bytes, size_t length, const uint8_t (&signature)[N])
 {
-    static constexpr uint8_t signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-    return length >= 8 && std::memcmp(bytes, signature, 8) == 0;
+    return std::memcmp(bytes, signature, std::min(length, N)) == 0;
 }
 
-bool isJPEG(const uint8_t* bytes, size_t length)
+DecodeError failure(DecodeError::Kind kind, std::string reason)
 {
-    return length >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+    return { kind, std::move(reason) };
 }
 
-std::shared_ptr<Bitmap> decodePNG(const uint8_t* bytes, size_t length)
+DecodeError truncated()
+{
+    return failure(DecodeError::Kind::Truncated, "truncated");
+}
+
+DecodeError tooLarge(uint64_t width, uint64_t height, const std::string& limit)
+{
+    return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is above the " + limit + " limit");
+}
+
+std::optional<DecodeError> areaRefusal(uint64_t width, uint64_t height)
+{
+    static const std::string areaLimit = [] {
+        auto side = std::to_string(uint64_t(std::sqrt(double(Bitmap::maximumPixels))));
+        return side + " × " + side;
+    }();
+    if (width * height > Bitmap::maximumPixels)
+        return tooLarge(width, height, areaLimit);
+    return std::nullopt;
+}
+
+// The area limit, checked before allocating; the allocation can then fail
+// only for want of memory.
+std::variant<std::shared_ptr<Bitmap>, DecodeError> allocateFor(uint64_t width, uint64_t height)
+{
+    if (auto refused = areaRefusal(width, height))
+        return *refused;
+    auto bitmap = Bitmap::allocate(uint32_t(width), uint32_t(height));
+    if (!bitmap)
+        return failure(DecodeError::Kind::OutOfMemory, "no memory for " + std::to_string(width) + " × " + std::to_string(height) + " pixels");
+    return bitmap;
+}
+
+// The size an IHDR chunk claims, read without libspng (which does not say it
+// when a side is above its limit).
+std::pair<uint32_t, uint32_t> pngClaimedSize(const uint8_t* bytes, size_t length)
+{
+    auto bigEndian = [bytes](size_t at) { return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]; };
+    if (length < 24)
+        return { 0, 0 };
+    return { bigEndian(16), bigEndian(20) };
+}
+
+DecodeError pngFailure(int error)
+{
+    if (error == SPNG_IO_EOF || error == SPNG_EOF || error == SPNG_EIDAT_TOO_SHORT)
+        return truncated();
+    if (error == SPNG_EMEM)
+        return failure(DecodeError::Kind::OutOfMemory, "no memory to decode it");
+    return failure(DecodeError::Kind::Corrupt, std::string("corrupt PNG data (") + spng_strerror(error) + ")");
+}
+
+std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* bytes, size_t length)
 {
     SpngContext context(spng_ctx_new(0));
     if (!context)
-        return nullptr;
+        return pngFailure(SPNG_EMEM);
     spng_ctx* ctx = context.get();
-    if (spng_set_image_limits(ctx, pngSideLimit, pngSideLimit) || spng_set_chunk_limits(ctx, pngChunkLimit, pngChunkCacheLimit))
-        return nullptr;
-    if (spng_set_png_buffer(ctx, bytes, length))
-        return nullptr;
+    if (int error = spng_set_image_limits(ctx, pngSideLimit, pngSideLimit))
+        return pngFailure(error);
+    if (int error = spng_set_chunk_limits(ctx, pngChunkLimit, pngChunkCacheLimit))
+        return pngFailure(error);
+    if (int error = spng_set_png_buffer(ctx, bytes, length))
+        return pngFailure(error);
     spng_ihdr header {};
-    if (spng_get_ihdr(ctx, &header) || header.width == 0 || header.height == 0)
-        return nullptr;
-    if (uint64_t(header.width) * header.height > Bitmap::maximumPixels)
-        return nullptr;
+    if (int error = spng_get_ihdr(ctx, &header)) {
+        if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
+            auto [width, height] = pngClaimedSize(bytes, length);
+            return tooLarge(width, height, std::to_string(pngSideLimit) + "-pixel side");
+        }
+        return pngFailure(error);
+    }
     size_t decodedSize = 0;
-    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &decodedSize))
-        return nullptr;
-    if (decodedSize != size_t(header.width) * header.height * 4)
-        return nullptr;
-    auto bitmap = Bitmap::allocate(header.width, header.height);
-    if (!bitmap)
-        return nullptr;
-    if (spng_decode_image(ctx, bitmap->data(), bitmap->byteCount(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
-        return nullptr;
+    if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &decodedSize))
+        return pngFailure(error);
+    auto allocated = allocateFor(header.width, header.height);
+    if (auto* refused = std::get_if<DecodeError>(&allocated))
+        return *refused;
+    auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
+    if (decodedSize != bitmap->byteCount())
+        return pngFailure(SPNG_EINTERNAL);
+    if (int error = spng_decode_image(ctx, bitmap->data(), bitmap->byteCount(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+        return pngFailure(error);
     premultiplyInPlace(*bitmap);
     return bitmap;
 }
@@ -102,20 +165,25 @@ std::shared_ptr<Bitmap> decodePNG(const uint8_t* bytes, size_t length)
 // last scan is whole but whose end marker is missing is whole (some writers
 // leave it off), so it is decoded with the marker put back; whether that scan
 // is whole only the decoder can tell, by running out of data in it.
-std::shared_ptr<Bitmap> decodeJPEG(const uint8_t* bytes, size_t length)
+std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* bytes, size_t length)
 {
     if (length > ULONG_MAX - 2)
-        return nullptr;
+        return failure(DecodeError::Kind::TooLarge, "the data is longer than the JPEG decoder can take");
     // Refused before anything is allocated: damaged markers, a stream cut
     // before or between its scans, and scan data too short for the frame it
     // declares (a few hundred bytes cannot hold 8192 × 8192 pixels).
     auto structure = readJpegStructure(bytes, length);
-    if (!structure || structure->width == 0 || structure->scanDataTooShort)
-        return nullptr;
-    if (!structure->hasEnd && !(structure->endsInScan && structure->carriesWholePicture))
-        return nullptr;
-    if (uint64_t(structure->width) * structure->height > Bitmap::maximumPixels)
-        return nullptr;
+    if (!structure)
+        return failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (damaged markers)");
+    bool whole = structure->hasEnd || (structure->endsInScan && structure->carriesWholePicture);
+    if (!whole)
+        return truncated();
+    if (structure->width == 0)
+        return failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (no frame header)");
+    if (auto refused = areaRefusal(structure->width, structure->height))
+        return *refused;
+    if (structure->scanDataTooShort)
+        return structure->hasEnd ? failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (too little scan data for its size)") : truncated();
     std::vector<uint8_t> closed;
     if (!structure->hasEnd) {
         // A stream cut between the 0xff and the code of its end marker needs
@@ -128,11 +196,15 @@ std::shared_ptr<Bitmap> decodeJPEG(const uint8_t* bytes, size_t length)
         bytes = closed.data();
         length = closed.size();
     }
+    // When the marker was put back, a failure means the last scan was cut.
+    auto libraryFailure = [&](const char* message) {
+        return structure->hasEnd ? failure(DecodeError::Kind::Corrupt, std::string("corrupt JPEG data (") + message + ")") : truncated();
+    };
     // A fresh handle each time: after a failure a handle can report success
     // with a width of 0 on the next, valid stream.
     TurboJpegHandle handle(tjInitDecompress());
     if (!handle)
-        return nullptr;
+        return failure(DecodeError::Kind::OutOfMemory, "no memory to decode it");
     // The header call can succeed on a stream cut before the frame header
     // without writing the size.
     int width = 0;
@@ -140,15 +212,16 @@ std::shared_ptr<Bitmap> decodeJPEG(const uint8_t* bytes, size_t length)
     int subsampling = 0;
     int colourspace = 0;
     if (tjDecompressHeader3(handle.get(), bytes, static_cast<unsigned long>(length), &width, &height, &subsampling, &colourspace) != 0)
-        return nullptr;
-    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > Bitmap::maximumPixels)
-        return nullptr;
-    auto bitmap = Bitmap::allocate(uint32_t(width), uint32_t(height));
-    if (!bitmap)
-        return nullptr;
+        return libraryFailure(tjGetErrorStr2(handle.get()));
+    if (width <= 0 || height <= 0)
+        return libraryFailure("no frame size");
+    auto allocated = allocateFor(uint64_t(width), uint64_t(height));
+    if (auto* refused = std::get_if<DecodeError>(&allocated))
+        return *refused;
+    auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
     int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes, static_cast<unsigned long>(length), bitmap->data(), width, int(bitmap->stride()), height, TJPF_RGBA, flags) != 0)
-        return nullptr;
+        return libraryFailure(tjGetErrorStr2(handle.get()));
     // TJPF_RGBA writes alpha 255, so the pixels are premultiplied as they are.
     return bitmap;
 }
@@ -168,25 +241,31 @@ double scaleOfFileName(std::string_view devicePath)
 
 }
 
-Ref<Image> decode(const uint8_t* bytes, size_t length, double scale)
+DecodeResult decode(const uint8_t* bytes, size_t length, double scale)
 {
     if (!bytes || length == 0)
-        return nullptr;
-    std::shared_ptr<Bitmap> bitmap;
-    if (isPNG(bytes, length))
-        bitmap = decodePNG(bytes, length);
-    else if (isJPEG(bytes, length))
-        bitmap = decodeJPEG(bytes, length);
-    if (!bitmap)
-        return nullptr;
-    return Image::withBitmap(std::move(bitmap), scale);
+        return failure(DecodeError::Kind::Empty, "empty");
+    bool png = startsWith(bytes, length, pngSignature);
+    bool jpeg = startsWith(bytes, length, jpegStart);
+    if ((png && length <= sizeof pngSignature) || (jpeg && length <= sizeof jpegStart))
+        return truncated();
+    std::variant<std::shared_ptr<Bitmap>, DecodeError> decoded;
+    if (png)
+        decoded = decodePNG(bytes, length);
+    else if (jpeg)
+        decoded = decodeJPEG(bytes, length);
+    else
+        return failure(DecodeError::Kind::NotAnImage, "not a PNG or JPEG");
+    if (auto* error = std::get_if<DecodeError>(&decoded))
+        return *error;
+    return Image::withBitmap(std::get<std::shared_ptr<Bitmap>>(std::move(decoded)), scale);
 }
 
-Ref<Image> decodeFile(std::string_view devicePath)
+DecodeResult decodeFile(std::string_view devicePath)
 {
-    auto contents = FileManager::contentsAtPath(devicePath);
+    auto contents = FileManager::readRegularFile(devicePath, maximumFileBytes);
     if (!contents)
-        return nullptr;
+        return failure(DecodeError::Kind::Unreadable, "no file that can be read there");
     return decode(contents->data(), contents->size(), scaleOfFileName(devicePath));
 }
 

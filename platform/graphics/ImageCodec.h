@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -14,10 +16,53 @@ namespace platform {
 // truncated or garbage data gives no image, never a crash.
 namespace ImageCodec {
 
+// Why bytes gave no image. The kind is for code; the reason is for people, a
+// phrase that reads after "cannot be decoded: " ("truncated", "not a PNG or
+// JPEG", "100000 × 100000 is above the 8192 × 8192 limit").
+struct DecodeError {
+    enum class Kind {
+        Empty,
+        Unreadable, // decodeFile: no regular file to read at the path
+        NotAnImage,
+        TooLarge,
+        Truncated,
+        Corrupt,
+        OutOfMemory,
+    };
+    Kind kind;
+    std::string reason;
+};
+
+// An image, or why there is none. Callers that answer a quiet nil (the
+// platform's own image classes, the library) take image() and drop the reason.
+class DecodeResult {
+public:
+    DecodeResult(Ref<Image> image)
+        : m_outcome(std::move(image))
+    {
+    }
+    DecodeResult(DecodeError error)
+        : m_outcome(std::move(error))
+    {
+    }
+
+    explicit operator bool() const { return std::holds_alternative<Ref<Image>>(m_outcome); }
+    // Nil when decoding failed.
+    Ref<Image> image() const { return *this ? std::get<Ref<Image>>(m_outcome) : nullptr; }
+    // Only for a failed result.
+    const DecodeError& error() const { return std::get<DecodeError>(m_outcome); }
+
+private:
+    std::variant<Ref<Image>, DecodeError> m_outcome;
+};
+
 // PNG or JPEG by content. Decoded images get `scale` (pixels per point).
-Ref<Image> decode(const uint8_t* bytes, size_t length, double scale = 1);
-// From a device path; a file named "name@2x.png" decodes at scale 2.
-Ref<Image> decodeFile(std::string_view devicePath);
+DecodeResult decode(const uint8_t* bytes, size_t length, double scale = 1);
+// From a device path; a file named "name@2x.png" decodes at scale 2. A file
+// larger than `maximumFileBytes`, or one that is not a regular file, gives no
+// image (Unreadable).
+constexpr size_t maximumFileBytes = 64 << 20;
+DecodeResult decodeFile(std::string_view devicePath);
 
 // JPEG at a quality in 0..1 (the platform maps it to libjpeg's 1..100, see
 // jpegQuality). None for an image without a bitmap. Alpha is dropped, so

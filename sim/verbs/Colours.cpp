@@ -3,15 +3,13 @@
 #include "platform/foundation/String.h"
 #include "platform/graphics/Color.h"
 #include "platform/runtime/Message.h"
-#include "sim/Boot.h"
 #include "sim/ImageFile.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <iostream>
 
 namespace {
-
-using HexString = platform::Id (*)(const platform::Id&);
 
 sim::VerbRunner configure(CLI::App& command)
 {
@@ -20,18 +18,12 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("FILE", *file, "a PNG or JPEG file")->required();
     command.add_flag("--scaled", *scaled, "analyse with colorArt (512 x 512 points at the device scale) instead of initWithImage: at the image's own size");
     return [file, scaled](const sim::GlobalOptions&) {
-        std::string error;
-        auto image = sim::readImageFile(*file, error);
-        if (!image) {
-            sim::printError(error);
-            return sim::exitFailure;
-        }
-        sim::openTessaline();
+        auto image = sim::readImageFile(*file);
+        auto& library = sim::library();
         platform::Id art = *scaled ? platform::send<platform::Id>(image, "colorArt")
                                    : platform::send<platform::Id>(platform::send<platform::Id>(platform::objc_getClass("SLColorArt"), "alloc"), "initWithImage:", image);
-        auto hexString = reinterpret_cast<HexString>(sim::tessalineSymbol("colourHexString"));
         for (const char* name : { "background", "primary", "secondary", "detail" }) {
-            auto text = platform::stringValue(hexString(platform::send<platform::Id>(art, std::string(name) + "Color")));
+            auto text = platform::stringValue(library.colourHexString(platform::send<platform::Id>(art, std::string(name) + "Color")));
             std::cout << name << ": " << text.value_or("(none)") << "\n";
         }
         return 0;

@@ -3,7 +3,7 @@
 // plain dark backdrop, after updateWithImage: with the artwork and the run
 // loop run past the transition; written as a PNG and, if asked, a JSON dump
 // of the view tree.
-#include "library/themes/ThemeList.h"
+#include "library/themes/ThemePaths.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/FileManager.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/View.h"
 #include "sim/Boot.h"
 #include "sim/ImageFile.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <charconv>
@@ -28,7 +29,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* themesRoot = "/Library/Application Support/Tessaline/Themes";
+using tessaline::themesRoot;
 constexpr const char* demoArtwork = "/var/mobile/Media/DemoArtwork/Aurora.png";
 
 struct CoverOptions {
@@ -38,11 +39,6 @@ struct CoverOptions {
     std::string out = "cover.png";
     std::optional<std::string> tree;
     double at = 0.5;
-};
-
-// A failure of the work: the verb prints it and exits 1.
-struct Failure {
-    std::string message;
 };
 
 // "--set KEY=VALUE": numbers and booleans as the settings pane stores them,
@@ -64,36 +60,25 @@ Id preferenceValue(const std::string& text)
     return String::make(text);
 }
 
-template<typename T>
-T& librarySymbol(const char* name)
+std::string installedList(const tessaline::LibraryInterface& library)
 {
-    auto* symbol = sim::loadedSymbol<T>(name);
-    if (!symbol)
-        throw Failure { std::string("Tessaline.dylib did not load in com.apple.springboard (no ") + name + "): is it installed in the device root?" };
-    return *symbol;
-}
-
-std::string installedList()
-{
-    auto listThemes = reinterpret_cast<decltype(&tessaline::installedThemes)>(sim::tessalineSymbol("installedThemes"));
-    auto& family = librarySymbol<Ref<String>>("deviceName");
     std::string list;
-    for (auto& name : listThemes(family ? family->text() : "iPhone"))
+    for (auto& name : library.installedThemes(sim::deviceFamily(library)))
         list += (list.empty() ? "" : ", ") + name;
     return list.empty() ? "none" : list;
 }
 
-std::string chosenTheme(const CoverOptions& options, const Ref<Dictionary>& preferences)
+std::string chosenTheme(const tessaline::LibraryInterface& library, const CoverOptions& options, const Ref<Dictionary>& preferences)
 {
     std::optional<std::string> theme = options.theme;
     if (!theme && preferences)
         theme = stringValue(preferences->objectForKey("SelectedTheme"));
     if (!theme)
-        throw Failure { "the preferences select no theme (no \"SelectedTheme\"): pass --theme NAME (installed: " + installedList() + ")" };
+        throw sim::VerbError::failure("the preferences select no theme (no \"SelectedTheme\"): pass --theme NAME (installed: " + installedList(library) + ")");
     if (*theme == "Default")
-        throw Failure { "the theme \"Default\" is the lock screen's own artwork, with no themed cover: pass --theme NAME (installed: " + installedList() + ")" };
+        throw sim::VerbError::failure("the theme \"Default\" is the lock screen's own artwork, with no themed cover: pass --theme NAME (installed: " + installedList(library) + ")");
     if (!DevicePath::isSafeComponent(*theme) || !FileManager::isDirectory(std::string(themesRoot) + "/" + *theme))
-        throw Failure { "no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList() + ")" };
+        throw sim::VerbError::failure("no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList(library) + ")");
     return *theme;
 }
 
@@ -102,16 +87,14 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
     if (options.artwork == "none")
         return nullptr;
     if (options.artwork.empty()) {
-        auto image = ImageCodec::decodeFile(demoArtwork);
-        if (!image)
-            throw Failure { std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none" };
-        return image;
+        auto decoded = ImageCodec::decodeFile(demoArtwork);
+        if (!decoded && decoded.error().kind == ImageCodec::DecodeError::Kind::Unreadable)
+            throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none");
+        if (!decoded)
+            throw sim::VerbError::failure(std::string("the demo artwork ") + demoArtwork + " cannot be decoded: " + decoded.error().reason);
+        return decoded.image();
     }
-    std::string error;
-    auto image = sim::readImageFile(options.artwork, error);
-    if (!image)
-        throw Failure { error };
-    return image;
+    return sim::readImageFile(options.artwork);
 }
 
 int runCover(const CoverOptions& options)
@@ -119,34 +102,35 @@ int runCover(const CoverOptions& options)
     std::vector<std::pair<std::string, Id>> settings;
     for (auto& setting : options.settings) {
         size_t equals = setting.find('=');
-        if (equals == std::string::npos || equals == 0) {
-            sim::printError("--set wants KEY=VALUE, not '" + setting + "'");
-            return sim::exitUsage;
-        }
+        if (equals == std::string::npos || equals == 0)
+            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + setting + "'");
         settings.emplace_back(setting.substr(0, equals), preferenceValue(setting.substr(equals + 1)));
     }
 
     sim::bootProcess("com.apple.springboard");
-    auto& preferences = librarySymbol<Ref<Dictionary>>("preferences");
+    auto* library = sim::loadedLibrary();
+    if (!library)
+        throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
+    auto& preferences = *library->preferences;
     if (!settings.empty()) {
         auto changed = preferences ? preferences->mutableCopy() : Dictionary::make();
         for (auto& [key, value] : settings)
             changed->setObject(key, value);
         preferences = changed;
     }
-    std::string theme = chosenTheme(options, preferences);
+    std::string theme = chosenTheme(*library, options, preferences);
     Ref<Image> artwork = chosenArtwork(options);
 
     Class* coverClass = objc_getClass("TLLockScreenView");
     if (!coverClass)
-        throw Failure { "the loaded library registered no TLLockScreenView" };
+        throw sim::VerbError::failure("the loaded library registered no TLLockScreenView");
     Rect bounds = send<Rect>(send<Id>(objc_getClass("UIScreen"), "mainScreen"), "bounds");
     auto backdrop = View::create(bounds);
     backdrop->setBackgroundColor(Color::rgba(0.08, 0.09, 0.11, 1));
     Id cover = send<Id>(send<Id>(coverClass, "alloc"), "initWithFrame:andThemeName:andPreferences:", bounds, String::make(theme), preferences);
     auto coverView = cast<View>(cover);
     if (!coverView)
-        throw Failure { "TLLockScreenView did not initialise" };
+        throw sim::VerbError::failure("TLLockScreenView did not initialise");
     backdrop->addSubview(coverView);
 
     if (artwork)
@@ -155,11 +139,11 @@ int runCover(const CoverOptions& options)
 
     auto picture = Renderer::render(*backdrop);
     if (!Renderer::writePNG(picture.get(), options.out))
-        throw Failure { "cannot write '" + options.out + "'" };
+        throw sim::VerbError::failure("cannot write '" + options.out + "'");
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
         if (!ViewTreeDump::write(*backdrop, *options.tree))
-            throw Failure { "cannot write '" + *options.tree + "'" };
+            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
         std::cout << "wrote " << *options.tree << "\n";
     }
     return 0;
@@ -175,15 +159,12 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(CLI::Range(0.0, 3600.0));
     return [options](const sim::GlobalOptions&) {
-        int result;
-        try {
-            result = runCover(*options);
-        } catch (const Failure& failure) {
-            sim::printError(failure.message);
-            result = sim::exitFailure;
-        }
-        Renderer::releaseResources();
-        return result;
+        // The renderer's fonts are let go on every way out, so that a leak
+        // check sees none.
+        struct ReleaseRendererResources {
+            ~ReleaseRendererResources() { Renderer::releaseResources(); }
+        } release;
+        return runCover(*options);
     };
 }
 

@@ -1,18 +1,17 @@
 // effect NAME FILE --out OUT.png: one of the installed library's image
 // operations on an image file, written as a PNG of the result's pixel size.
-#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Message.h"
-#include "sim/Boot.h"
 #include "sim/ImageFile.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -71,41 +70,33 @@ std::optional<Operation> parseOperation(const std::string& name)
     return std::nullopt;
 }
 
-// The system log of the device root, from `offset` on: where the library
-// says why an operation answered no image.
-std::string logSince(uintmax_t offset)
+// The system log of the device root: where the library says why an
+// operation answered no image.
+std::string systemLog()
 {
-    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
-    std::ifstream in;
-    if (path)
-        in.open(*path, std::ios::binary);
-    if (!in)
-        return {};
-    in.seekg(std::streamoff(offset));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A root's log holds a line per failure; more than this is not one the
+    // simulator made.
+    auto bytes = platform::FileManager::readRegularFile(platform::SystemLog::path, 16 << 20);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The last line logged past `offset`.
+std::string lastLineSince(std::string text, size_t offset)
+{
+    text.erase(0, std::min(offset, text.size()));
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     size_t lastLine = text.rfind('\n');
     return lastLine == std::string::npos ? text : text.substr(lastLine + 1);
 }
 
-uintmax_t logSize()
-{
-    auto path = platform::DevicePath::resolve(platform::SystemLog::path);
-    std::error_code error;
-    uintmax_t size = path ? std::filesystem::file_size(*path, error) : 0;
-    return error ? 0 : size;
-}
-
-Id apply(const Operation& operation, const platform::Ref<platform::Image>& image)
+Id apply(const tessaline::LibraryInterface& library, const Operation& operation, const platform::Ref<platform::Image>& image)
 {
     using namespace platform;
     if (operation.size)
         return send<Id>(image, operation.selector, *operation.size);
-    if (operation.colourText) {
-        auto colourFromHexString = reinterpret_cast<Id (*)(const Id&)>(sim::tessalineSymbol("colourFromHexString"));
-        return send<Id>(image, operation.selector, colourFromHexString(String::make(*operation.colourText)));
-    }
+    if (operation.colourText)
+        return send<Id>(image, operation.selector, library.colourFromHexString(String::make(*operation.colourText)));
     return send<Id>(image, operation.selector);
 }
 
@@ -121,19 +112,13 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("FILE", *file, "a PNG or JPEG file (a name with @2x is read at scale 2)")->required();
     command.add_option("--out", *out, "the PNG to write")->required();
     return [name, file, out](const sim::GlobalOptions&) {
-        std::string error;
-        auto image = sim::readImageFile(*file, error);
-        if (!image) {
-            sim::printError(error);
-            return sim::exitFailure;
-        }
-        sim::openTessaline();
-        uintmax_t logged = logSize();
-        auto result = platform::cast<platform::Image>(apply(*parseOperation(*name), image));
+        auto image = sim::readImageFile(*file);
+        auto& library = sim::library();
+        size_t logged = systemLog().size();
+        auto result = platform::cast<platform::Image>(apply(library, *parseOperation(*name), image));
         if (!result) {
-            std::string reason = logSince(logged);
-            sim::printError(reason.empty() ? *name + " answered no image" : reason);
-            return sim::exitFailure;
+            std::string reason = lastLineSince(systemLog(), logged);
+            throw sim::VerbError::failure(reason.empty() ? *name + " answered no image" : reason);
         }
         auto png = platform::ImageCodec::encodePNG(*result);
         std::ofstream output;
@@ -141,10 +126,8 @@ sim::VerbRunner configure(CLI::App& command)
             output.open(*out, std::ios::binary | std::ios::trunc);
         if (png && output)
             output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-        if (!png || !output) {
-            sim::printError("cannot write '" + *out + "'");
-            return sim::exitFailure;
-        }
+        if (!png || !output)
+            throw sim::VerbError::failure("cannot write '" + *out + "'");
         return 0;
     };
 }

@@ -2,7 +2,7 @@
 // writes that colour back.
 #include "platform/foundation/String.h"
 #include "platform/graphics/Color.h"
-#include "sim/Boot.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <cmath>
@@ -10,23 +10,20 @@
 
 namespace {
 
-using Codec = platform::Id (*)(const platform::Id&);
-
 sim::VerbRunner configure(CLI::App& command)
 {
     auto texts = std::make_shared<std::vector<std::string>>();
     command.add_option("TEXT", *texts, "colour texts, for example '#ff2d55'")->required();
     return [texts](const sim::GlobalOptions&) {
-        auto colourFromHexString = reinterpret_cast<Codec>(sim::tessalineSymbol("colourFromHexString"));
-        auto colourHexString = reinterpret_cast<Codec>(sim::tessalineSymbol("colourHexString"));
+        auto& library = sim::library();
         for (auto& text : *texts) {
-            platform::Id colour = colourFromHexString(platform::String::make(text));
+            platform::Id colour = library.colourFromHexString(platform::String::make(text));
             double red = 0, green = 0, blue = 0, alpha = 0;
             if (auto rgb = platform::cast<platform::Color>(colour))
                 rgb->getRGBA(red, green, blue, alpha);
             auto level = [](double component) { return std::lround(component * 255); };
             std::cout << level(red) << " " << level(green) << " " << level(blue) << " " << alpha << " "
-                      << platform::stringValue(colourHexString(colour)).value_or("(none)") << "\n";
+                      << platform::stringValue(library.colourHexString(colour)).value_or("(none)") << "\n";
         }
         return 0;
     };

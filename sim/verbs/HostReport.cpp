@@ -1,10 +1,11 @@
 // inspect --bundle ID: what the library finds and hooks in a process of that
 // bundle identifier.
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
 #include "sim/Boot.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -15,21 +16,24 @@ using namespace platform;
 
 namespace {
 
-std::string textOf(const Id* global)
+// A global of the library as this process has it; with no library loaded
+// (no global), nil.
+template<typename T>
+std::string textOf(const Ref<T>* global)
 {
     return global && *global ? (*global)->description() : "nil";
 }
 
-void printPreferencesLine()
+void printPreferencesLine(const tessaline::LibraryInterface* library)
 {
-    auto* preferences = sim::loadedSymbol<Ref<Dictionary>>("preferences");
-    std::cout << "preferences: " << (preferences && *preferences ? std::to_string((*preferences)->count()) : "nil") << "\n";
+    auto* preferences = library ? library->preferences->get() : nullptr;
+    std::cout << "preferences: " << (preferences ? std::to_string(preferences->count()) : "nil") << "\n";
 }
 
-void printThemeNameLines()
+void printThemeNameLines(const tessaline::LibraryInterface* library)
 {
-    std::cout << "selectedThemeName: " << textOf(sim::loadedSymbol<Id>("selectedThemeName")) << "\n";
-    std::cout << "musicSelectedThemeName: " << textOf(sim::loadedSymbol<Id>("musicSelectedThemeName")) << "\n";
+    std::cout << "selectedThemeName: " << textOf(library ? library->selectedThemeName : nullptr) << "\n";
+    std::cout << "musicSelectedThemeName: " << textOf(library ? library->musicSelectedThemeName : nullptr) << "\n";
 }
 
 long reloadsPrinted = 0;
@@ -37,8 +41,9 @@ long reloadsPrinted = 0;
 void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
 {
     // Observers run in the order they were added, so the library has reloaded.
-    printPreferencesLine();
-    printThemeNameLines();
+    auto* library = sim::loadedLibrary();
+    printPreferencesLine(library);
+    printThemeNameLines(library);
     std::cout.flush();
     ++reloadsPrinted;
 }
@@ -82,15 +87,14 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--reloads", *reloads, "with --watch: stop after that many reloads")->check(CLI::Range(1L, 1000000L))->needs(watching);
     return [bundle, watch, reloads](const sim::GlobalOptions&) {
         auto loaded = sim::bootProcess(*bundle);
-        auto* deviceName = sim::loadedSymbol<Id>("deviceName");
-        auto* isAtLeast71 = sim::loadedSymbol<bool>("isAtLeast71");
+        auto* library = sim::loadedLibrary();
         std::cout << "bundle: " << *bundle << "\n";
         std::cout << "loaded: " << joined(loaded) << "\n";
-        std::cout << "deviceName: " << textOf(deviceName) << "\n";
-        std::cout << "isAtLeast71: " << (isAtLeast71 && *isAtLeast71 ? "true" : "false") << "\n";
-        printPreferencesLine();
+        std::cout << "deviceName: " << textOf(library ? library->deviceName : nullptr) << "\n";
+        std::cout << "isAtLeast71: " << (library && *library->isAtLeast71 ? "true" : "false") << "\n";
+        printPreferencesLine(library);
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
-        printThemeNameLines();
+        printThemeNameLines(library);
         auto hooks = installedHooks();
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {

@@ -20,19 +20,14 @@ constexpr const char* deviceFolders[] = {
     "/var/run/notifyd",
 };
 
-bool copyTree(const fs::path& from, const fs::path& to, std::string& error)
+void copyTree(const fs::path& from, const fs::path& to)
 {
     std::error_code failure;
-    if (!fs::is_directory(from, failure)) {
-        error = from.string() + " is missing: build the project first (scripts/setup)";
-        return false;
-    }
+    if (!fs::is_directory(from, failure))
+        throw sim::VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, failure);
-    if (failure) {
-        error = "cannot copy " + from.string() + " into " + to.string() + ": " + failure.message();
-        return false;
-    }
-    return true;
+    if (failure)
+        throw sim::VerbError::failure("cannot copy " + from.string() + " into " + to.string() + ": " + failure.message());
 }
 
 sim::VerbRunner configure(CLI::App& command)
@@ -44,18 +39,13 @@ sim::VerbRunner configure(CLI::App& command)
     return [directory, bare](const sim::GlobalOptions& options) {
         std::error_code failure;
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
-        if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure))) {
-            sim::printError("'" + root.string() + "' already exists and is not an empty folder");
-            return sim::exitFailure;
-        }
+        if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
+            throw sim::VerbError::failure("'" + root.string() + "' already exists and is not an empty folder");
         fs::create_directories(root, failure);
-        if (failure) {
-            sim::printError("cannot create '" + root.string() + "': " + failure.message());
-            return sim::exitFailure;
-        }
+        if (failure)
+            throw sim::VerbError::failure("cannot create '" + root.string() + "': " + failure.message());
         platform::DevicePath::setRoot(root);
 
-        std::string error;
         std::vector<fs::path> layers = { sim::Installation::deviceSystemDirectory(), sim::Installation::packageDirectory() };
         if (!*bare)
             layers.push_back(sim::Installation::demoContentDirectory());
@@ -64,10 +54,7 @@ sim::VerbRunner configure(CLI::App& command)
             // or demo content to add.
             if (layer != sim::Installation::packageDirectory() && !fs::exists(layer, failure))
                 continue;
-            if (!copyTree(layer, root, error)) {
-                sim::printError(error);
-                return sim::exitFailure;
-            }
+            copyTree(layer, root);
         }
         for (auto* folder : deviceFolders)
             platform::FileManager::createDirectory(folder);
@@ -77,10 +64,8 @@ sim::VerbRunner configure(CLI::App& command)
         auto device = platform::DeviceDescription::current();
         if (!options.system)
             device.systemVersion = "7.1.2";
-        if (!device.write()) {
-            sim::printError("cannot write the device description into '" + root.string() + "'");
-            return sim::exitFailure;
-        }
+        if (!device.write())
+            throw sim::VerbError::failure("cannot write the device description into '" + root.string() + "'");
         std::cout << "made device root " << root.string() << (*bare ? " (deliverables only)" : "") << "\n";
         return 0;
     };

@@ -1,6 +1,6 @@
 // post NAME: a system-wide notification on the device root, as the device's
 // `notifyutil -p` posts one.
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "sim/Verb.h"
 
 namespace {
@@ -10,10 +10,8 @@ sim::VerbRunner configure(CLI::App& command)
     auto name = std::make_shared<std::string>();
     command.add_option("NAME", *name, "the notification name, for example com.wexmoor.tessaline.settingschanged")->required();
     return [name](const sim::GlobalOptions&) {
-        if (name->empty() || name->size() > platform::DarwinNotifications::maximumNameLength || name->find('\n') != std::string::npos) {
-            sim::printError("a notification name is 1 to " + std::to_string(platform::DarwinNotifications::maximumNameLength) + " characters on one line");
-            return sim::exitUsage;
-        }
+        if (name->empty() || name->size() > platform::DarwinNotifications::maximumNameLength || name->find('\n') != std::string::npos)
+            throw sim::VerbError::usage("a notification name is 1 to " + std::to_string(platform::DarwinNotifications::maximumNameLength) + " characters on one line");
         platform::CFNotificationCenterPostNotification(platform::CFNotificationCenterGetDarwinNotifyCenter(), *name, nullptr, nullptr, true);
         return 0;
     };

@@ -8,18 +8,20 @@
 // would.
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemeMetrics.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/ValueConversions.h"
 #include "platform/graphics/ImageCodec.h"
-#include "sim/Boot.h"
+#include "sim/Devices.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -29,38 +31,31 @@ using tessaline::ThemeMetrics;
 
 namespace {
 
-struct Library {
-    decltype(&tessaline::themeMetricsKeys) keys;
-    decltype(&tessaline::themeMetricsFromDictionary) metricsFromDictionary;
-    decltype(&tessaline::coverGeometry) geometry;
-    decltype(&tessaline::lockScreenCoverOffsets) lockScreenOffsets;
-
-    static Library installed()
-    {
-        return {
-            reinterpret_cast<decltype(keys)>(sim::tessalineSymbol("themeMetricsKeys")),
-            reinterpret_cast<decltype(metricsFromDictionary)>(sim::tessalineSymbol("themeMetricsFromDictionary")),
-            reinterpret_cast<decltype(geometry)>(sim::tessalineSymbol("coverGeometry")),
-            reinterpret_cast<decltype(lockScreenOffsets)>(sim::tessalineSymbol("lockScreenCoverOffsets")),
-        };
-    }
-};
-
-// The screens a family's folder is shown on, by the simulator's device names.
+// The screens a family's folder is shown on, from the simulated devices.
 struct Screen {
-    const char* label;
-    const char* device; // what --device names it
+    std::string label;
+    std::string device; // what --device names it
     double width;
     double height;
 };
 struct Family {
-    const char* folder;
+    std::string folder;
     std::vector<Screen> screens;
 };
-const Family families[] = {
-    { "iPhone", { { "iphone", "iphone", 320, 568 }, { "iphone-480", "iphone-480", 320, 480 } } },
-    { "iPad", { { "ipad", "ipad", 768, 1024 }, { "ipad in landscape", "ipad", 1024, 768 } } },
-};
+
+std::vector<Family> families()
+{
+    std::vector<Family> families;
+    for (auto& device : sim::simulatedDevices()) {
+        auto family = std::find_if(families.begin(), families.end(), [&](auto& f) { return f.folder == device.themeFamily(); });
+        if (family == families.end())
+            family = families.insert(families.end(), { device.themeFamily(), {} });
+        family->screens.push_back({ device.name, device.name, device.width, device.height });
+        if (device.rotates())
+            family->screens.push_back({ std::string(device.name) + " in landscape", device.name, device.height, device.width });
+    }
+    return families;
+}
 
 // The three layers, by their keys' prefix; the artwork layer's picture is the
 // track's artwork, so it has no file of its own.
@@ -114,21 +109,9 @@ bool hasLeadingNumber(std::string_view text)
     return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
 }
 
-std::optional<std::vector<uint8_t>> readHostFile(const fs::path& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > (64u << 20))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return std::nullopt;
-    return bytes;
-}
-
 class ThemeCheck {
 public:
-    ThemeCheck(fs::path theme, Library library)
+    ThemeCheck(fs::path theme, const tessaline::LibraryInterface& library)
         : m_theme(std::move(theme))
         , m_library(library)
     {
@@ -155,7 +138,7 @@ private:
     void checkScreens(const std::string& folder, const ThemeMetrics&, const std::vector<Screen>&);
 
     fs::path m_theme;
-    Library m_library;
+    const tessaline::LibraryInterface& m_library;
     int m_errors = 0;
 };
 
@@ -166,7 +149,8 @@ void ThemeCheck::run(const std::optional<std::string>& device)
         error("", "a theme folder named \".AppleDouble\" is never listed");
 
     std::vector<std::pair<const Family*, std::vector<Screen>>> checked;
-    for (auto& family : families) {
+    auto all = families();
+    for (auto& family : all) {
         std::vector<Screen> screens;
         for (auto& screen : family.screens) {
             if (!device || *device == screen.device)
@@ -207,7 +191,7 @@ void ThemeCheck::checkFamily(const Family& family, const std::vector<Screen>& sc
     if (!dictionary)
         return;
     checkKeys(folder + "/Metrics.plist", family, *dictionary, images);
-    ThemeMetrics metrics = m_library.metricsFromDictionary(dictionary.get());
+    ThemeMetrics metrics = m_library.themeMetricsFromDictionary(dictionary.get());
     checkSizes(folder + "/Metrics.plist", metrics, images);
     if (images["Mask.png"])
         checkMask(folder, metrics, *images["Mask.png"]);
@@ -225,11 +209,16 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
             warning(where, std::string("missing: ") + file.whenMissing);
             continue;
         }
-        auto bytes = readHostFile(path);
-        Ref<Image> image = bytes ? ImageCodec::decode(bytes->data(), bytes->size()) : nullptr;
-        if (!image || !image->bitmap())
-            error(where, "cannot be decoded as a PNG or JPEG image");
-        images[file.name] = image;
+        auto bytes = FileManager::readRegularHostFile(path, ImageCodec::maximumFileBytes);
+        if (!bytes) {
+            error(where, "cannot be read: " + std::string(fs::is_regular_file(path, failure) ? "too large or unreadable" : "not a file"));
+            images[file.name] = nullptr;
+            continue;
+        }
+        auto decoded = ImageCodec::decode(bytes->data(), bytes->size());
+        if (!decoded)
+            error(where, "cannot be decoded: " + decoded.error().reason);
+        images[file.name] = decoded.image();
     }
     return images;
 }
@@ -242,7 +231,8 @@ Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
         error(where, "missing: every layer is 0 × 0 and nothing shows");
         return nullptr;
     }
-    auto bytes = readHostFile(m_theme / folder / "Metrics.plist");
+    // The cap the library reads metrics with.
+    auto bytes = FileManager::readRegularHostFile(m_theme / folder / "Metrics.plist", 64 << 20);
     Id parsed = bytes ? PropertyList::parse(bytes->data(), bytes->size()) : nullptr;
     if (!parsed) {
         error(where, "cannot be read as a property list: every layer is 0 × 0 and nothing shows");
@@ -256,7 +246,7 @@ Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
 
 void ThemeCheck::checkKeys(const std::string& where, const Family& family, const Dictionary& dictionary, const std::map<std::string, Ref<Image>>& images)
 {
-    auto keys = m_library.keys();
+    auto keys = m_library.themeMetricsKeys();
     auto isKnown = [&](const std::string& name) {
         for (auto& key : keys) {
             if (name == key.name)
@@ -341,8 +331,8 @@ void ThemeCheck::checkMask(const std::string& folder, const ThemeMetrics& metric
 void ThemeCheck::checkScreens(const std::string& folder, const ThemeMetrics& metrics, const std::vector<Screen>& screens)
 {
     for (auto& screen : screens) {
-        auto offsets = m_library.lockScreenOffsets(metrics, screen.height, 0, 0);
-        auto geometry = m_library.geometry(metrics, { screen.width * 0.5, screen.height * 0.5 }, offsets);
+        auto offsets = m_library.lockScreenCoverOffsets(metrics, screen.height, 0, 0);
+        auto geometry = m_library.coverGeometry(metrics, { screen.width * 0.5, screen.height * 0.5 }, offsets);
         for (auto& layer : layers) {
             Rect frame = geometry.*layer.frame;
             if (frame.isEmpty())
@@ -362,7 +352,7 @@ sim::VerbRunner configure(CLI::App& command)
         fs::path theme = fs::absolute(*directory).lexically_normal();
         if (theme.filename().empty())
             theme = theme.parent_path();
-        ThemeCheck check(theme, Library::installed());
+        ThemeCheck check(theme, sim::library());
         check.run(options.device);
         return check.hasErrors() ? sim::exitFailure : 0;
     };

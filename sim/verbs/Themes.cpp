@@ -1,8 +1,6 @@
 // tessaline-sim themes: the installed themes for the device's family, in the
 // order the settings pane lists them.
-#include "library/themes/ThemeList.h"
-#include "platform/foundation/String.h"
-#include "sim/Boot.h"
+#include "sim/Library.h"
 #include "sim/Verb.h"
 
 #include <iostream>
@@ -13,9 +11,8 @@ int runThemes(const sim::GlobalOptions&)
 {
     // The library's own rule and its own idea of the device family, as the
     // installed library has them.
-    auto listThemes = reinterpret_cast<decltype(&tessaline::installedThemes)>(sim::tessalineSymbol("installedThemes"));
-    auto& family = *static_cast<platform::Ref<platform::String>*>(sim::tessalineSymbol("deviceName"));
-    for (auto& theme : listThemes(family ? family->text() : "iPhone"))
+    auto& library = sim::library();
+    for (auto& theme : library.installedThemes(sim::deviceFamily(library)))
         std::cout << theme << "\n";
     return 0;
 }

@@ -139,10 +139,10 @@ Ref<Image> readImageFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = bytes.empty() ? nullptr : ImageCodec::decode(bytes.data(), bytes.size());
-    if (!image)
-        throw std::runtime_error("no image in " + path.string());
-    return image;
+    auto decoded = ImageCodec::decode(bytes.data(), bytes.size());
+    if (!decoded)
+        throw std::runtime_error("no image in " + path.string() + ": " + decoded.error().reason);
+    return decoded.image();
 }
 
 PremultipliedRgba pixelAt(const Bitmap& bitmap, uint32_t x, uint32_t y)

@@ -51,7 +51,7 @@ std::string simulatorCommand(const std::string& arguments, StandardError errors)
 
 SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
 {
-    std::string command = simulatorCommand(arguments, errors);
+    std::string command = "timeout --kill-after=5 " + std::to_string(simulatorTimeLimitSeconds) + " " + simulatorCommand(arguments, errors);
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -22,7 +22,10 @@ std::string shellQuoted(const std::string&);
 
 enum class StandardError { Discarded, Captured };
 // `arguments` are shell words, already quoted where they need it. With
-// StandardError::Captured the errors join the output.
+// StandardError::Captured the errors join the output. A run that has not
+// ended after simulatorTimeLimitSeconds is stopped (exit code 124), so a verb
+// that hangs fails its test instead of holding the suite.
+constexpr int simulatorTimeLimitSeconds = 120;
 SimulatorRun runSimulator(const std::string& arguments, StandardError = StandardError::Discarded);
 
 // A run of tessaline-sim that a test talks to while it runs: it reads the

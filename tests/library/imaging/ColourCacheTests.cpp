@@ -5,6 +5,7 @@
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/startup/TrackIdentifier.h"
+#include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -13,8 +14,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <random>
+#include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -58,6 +63,30 @@ protected:
     {
         auto file = PropertyList::readDictionary(colourCachePath);
         return file ? cast<Dictionary>(file->objectForKey(identifier)) : nullptr;
+    }
+
+    // The file as the cache reads it; nothing when it is not whole.
+    std::optional<ColourRecords> cacheRecords() const
+    {
+        std::string text = cacheText();
+        return ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+
+    std::vector<std::string> cacheFolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (auto& entry : std::filesystem::directory_iterator(m_root.hostPath(cacheFolder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Stores a record for each identifier, as a track change with artwork
+    // that has no record does.
+    void storeTracks(const std::string& prefix, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            resolveArtworkColours(artwork(darkBlue, String::make(prefix + std::to_string(i))), nullptr);
     }
 };
 
@@ -199,6 +228,23 @@ TEST_F(ColourCacheTest, MissingFolderCachesNothing)
     }
 }
 
+TEST_F(ColourCacheTest, CacheFolderLinkedOutOfTheRootIsNotWrittenThrough)
+{
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string up;
+    for (int i = 0; i < 32; ++i)
+        up += "../";
+    for (auto& target : { outside, up + outside.substr(1) }) {
+        std::filesystem::remove_all(m_root.hostPath(cacheFolder));
+        std::filesystem::create_symlink(target, m_root.hostPath(cacheFolder));
+        for (PremultipliedRgba pixel : { darkBlue, darkBlue })
+            expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        EXPECT_TRUE(std::filesystem::is_empty(outside)) << target;
+    }
+    std::filesystem::remove_all(outside);
+}
+
 // A folder that cannot be written to. The superuser writes anywhere, so the
 // check runs in a child that drops to an ordinary user when it is one.
 TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
@@ -245,11 +291,12 @@ TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)
 
 TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
 {
-    const std::string identifiers[] = { "1", "a&b<c>d", "]]>", "Ünïcødé ✓", " padded ", "line\nbreak" };
+    const std::string identifiers[] = { "1", "a&b<c>d", "]]>", "Ünïcødé ✓", " padded ", "line\nbreak", "carriage\rreturn" };
     for (auto& identifier : identifiers)
         resolveArtworkColours(artwork(darkBlue, String::make(identifier)), nullptr);
-    // XML cannot carry this one; it is analysed but never stored.
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("bell\x07")), nullptr));
+    // XML cannot carry these; they are analysed but never stored.
+    for (const char* identifier : { "bell\x07", "\xf5\x80\x80\x80", "lead \xfe", "\xf8\x88\x80\x80\x80", "\xc0\xaf" })
+        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make(identifier)), nullptr));
 
     auto file = PropertyList::readDictionary(colourCachePath);
     ASSERT_TRUE(file);
@@ -276,21 +323,201 @@ TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
         output.append(buffer, got);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(output,
-        " padded  #1f2f7f\n1 #1f2f7f\n]]> #1f2f7f\na&b<c>d #1f2f7f\nline\\nbreak #1f2f7f\n\\xdcn\\xefc\\xf8d\\xe9 \\u2713 #1f2f7f\n");
+        " padded  #1f2f7f\n1 #1f2f7f\n]]> #1f2f7f\na&b<c>d #1f2f7f\ncarriage\\rreturn #1f2f7f\nline\\nbreak #1f2f7f\n\\xdcn\\xefc\\xf8d\\xe9 \\u2713 #1f2f7f\n");
 }
 
-TEST(ColourCacheFileFormat, RepresentableTexts)
+// Another version of the library, or another program, may keep more in the
+// file than this one reads; a write leaves all of it as it was.
+TEST_F(ColourCacheTest, EntriesItDoesNotUseAreWrittenBackAsTheyWere)
 {
-    struct Case {
-        std::string text;
-        bool representable;
-    } cases[] = {
-        { "1234", true }, { "tab\tand\nnewline", true }, { "\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80", true }, { "", true },
-        { "carriage\rreturn", false }, { std::string("nul\0", 4), false }, { "\x1f", false },
-        { "\xc3", false }, { "\xc0\xaf", false }, { "\xed\xa0\x80", false }, { "\xef\xbf\xbe", false }, { "\xf4\x90\x80\x80", false },
+    writeCache(plistWith("<dict>"
+                         "<key>array</key><array><string>#ffffff</string><true/></array>"
+                         "<key>extra</key><dict><key>Background</key><string>#010203</string><key>Detail</key>"
+                         "<array><real>0.25</real><date>1900-01-01T00:00:00Z</date><data>AAEC</data><dict/></array>"
+                         "<key>Primary</key><string>#040506</string><key>Secondary</key><string>#070809</string></dict>"
+                         "<key>integer entry</key><dict><key>Primary</key><integer>16777215</integer></dict>"
+                         "<key>number</key><integer>-7</integer>"
+                         "</dict>"));
+    auto before = PropertyList::readDictionary(colourCachePath);
+    ASSERT_TRUE(before);
+
+    // A record with a key more is a record: its colours answer.
+    std::string text = cacheText();
+    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("extra")), nullptr);
+    expectColour(colours.background, 1 / 255.0, 2 / 255.0, 3 / 255.0, 1);
+    EXPECT_EQ(cacheText(), text);
+
+    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    auto after = PropertyList::readDictionary(colourCachePath);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->count(), before->count() + 1);
+    for (auto& [identifier, value] : before->entries())
+        EXPECT_EQ(PropertyList::toXML(after->objectForKey(identifier)), PropertyList::toXML(value)) << identifier;
+
+    // An entry whose colours are not strings gives none: it is analysed and
+    // replaced, as a damaged record is.
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("integer entry")), nullptr));
+    EXPECT_EQ(stringValue(recordOf("integer entry")->objectForKey("Primary")), "#ffffff");
+    EXPECT_TRUE(cast<Array>(PropertyList::readDictionary(colourCachePath)->objectForKey("array")));
+}
+
+// The lock screen and the Music app store at the same time, without a lock:
+// two real processes each store 1,000 new tracks while a third reads every
+// version it can catch.
+TEST_F(ColourCacheTest, TwoProcessesStoringAtOnceLoseNoRecord)
+{
+    constexpr int tracks = 1000;
+    int start[2], stop[2], report[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(report), 0);
+    auto waitForStart = [&] {
+        close(start[1]);
+        char byte;
+        while (read(start[0], &byte, 1) < 0 && errno == EINTR) { }
     };
-    for (auto& c : cases)
-        EXPECT_EQ(ColourCacheFile::isRepresentable(c.text), c.representable) << testing::PrintToString(c.text);
+    auto writer = [&](const std::string& prefix) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            waitForStart();
+            storeTracks(prefix, tracks);
+            _exit(0);
+        }
+        return pid;
+    };
+    pid_t first = writer("lock screen ");
+    pid_t second = writer("music ");
+    pid_t reader = fork();
+    if (reader == 0) {
+        close(stop[1]);
+        waitForStart();
+        // Versions read, and of those how many were not whole.
+        int64_t counts[2] = { 0, 0 };
+        pollfd stopped { stop[0], POLLIN, 0 };
+        while (poll(&stopped, 1, 0) == 0) {
+            std::ifstream in(cacheFile(), std::ios::binary);
+            if (!in)
+                continue;
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ++counts[0];
+            if (!ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+                ++counts[1];
+        }
+        _exit(write(report[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : { first, second }) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    close(stop[1]);
+    int64_t counts[2] = { 0, 0 };
+    EXPECT_EQ(read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+    waitpid(reader, nullptr, 0);
+
+    auto records = cacheRecords();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->size(), size_t(2 * tracks));
+    for (const char* prefix : { "lock screen ", "music " }) {
+        for (int i = 0; i < tracks; ++i)
+            EXPECT_TRUE(records->count(prefix + std::to_string(i))) << prefix << i;
+    }
+    EXPECT_GT(counts[0], 0) << "the reader saw versions";
+    EXPECT_EQ(counts[1], 0) << "versions that were not whole, of " << counts[0];
+    EXPECT_EQ(cacheFolderEntries(), std::vector<std::string> { "colours.plist" });
+}
+
+// What writers that died left beside the file: whole files are merged (they
+// may hold a record nothing else does), and all go with the next write;
+// those of a writer still alive stay.
+TEST_F(ColourCacheTest, TemporariesOfDeadWritersAreMergedAndRemoved)
+{
+    storeTracks("track ", 2);
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    std::string dead = std::string(cacheFolder) + "/.colours.plist." + std::to_string(child);
+    std::string alive = std::string(cacheFolder) + "/.colours.plist." + std::to_string(getppid()) + ".Zz09Zz";
+    ColourRecords leftover { { "ghost", ColourRecord { "#111111", "#222222", "#333333" } }, { "track 0", ColourRecord { "#000000", "#000000", "#000000" } } };
+    std::string whole = *ColourCacheFile::toXML(leftover);
+    m_root.writeFile(dead + ".whole1", whole);
+    m_root.writeFile(dead + ".cutoff", whole.substr(0, whole.size() / 2));
+    m_root.writeFile(alive, whole);
+
+    storeTracks("new ", 1);
+    auto records = cacheRecords();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->size(), 4u);
+    EXPECT_TRUE(records->count("ghost"));
+    EXPECT_EQ(std::get<ColourRecord>(records->at("track 0")).background, "#1f2f7f") << "the file's own record is newer";
+    EXPECT_EQ(cacheFolderEntries(), (std::vector<std::string> { std::filesystem::path(alive).filename().string(), "colours.plist" }));
+}
+
+// Writers killed at any moment of a write (a cache of a few thousand records
+// takes long enough to write to be caught in it): nothing they leave
+// outlives the next write, and the file stays whole.
+TEST_F(ColourCacheTest, WritersKilledMidWriteLeaveNothingBehind)
+{
+    ColourRecords records;
+    for (int i = 0; i < 5000; ++i)
+        records.emplace("kept " + std::to_string(i), ColourRecord { "#010203", "#040506", "#070809" });
+    writeCache(*ColourCacheFile::toXML(records));
+
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = fork();
+        if (child == 0) {
+            storeTracks("round " + std::to_string(round) + " ", 1000000);
+            _exit(0);
+        }
+        usleep(2000 + random() % 8000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    storeTracks("after ", 1);
+    EXPECT_EQ(cacheFolderEntries(), std::vector<std::string> { "colours.plist" });
+    auto file = cacheRecords();
+    ASSERT_TRUE(file);
+    for (int i = 0; i < 5000; ++i)
+        EXPECT_TRUE(file->count("kept " + std::to_string(i))) << i;
+    EXPECT_TRUE(file->count("after 0"));
+}
+
+}
+
+namespace {
+
+std::optional<ColourRecords> parseCache(const std::string& text)
+{
+    return ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+TEST(ColourCacheFileLimits, KeptObjectsAtTheLimitAndOnePast)
+{
+    // A record costs nothing against the limit; an entry kept only to be
+    // written back costs its objects: an array and what it holds.
+    auto file = [](size_t kept) {
+        std::string array = "<array>";
+        for (size_t i = 1; i < kept; ++i)
+            array += "<true/>";
+        return plistWith("<dict><key>1</key><dict><key>Primary</key><string>#010203</string></dict><key>kept</key>" + array + "</array></dict>");
+    };
+    auto atLimit = parseCache(file(ColourCacheFile::keptObjectsLimit));
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->size(), 2u);
+    EXPECT_FALSE(parseCache(file(ColourCacheFile::keptObjectsLimit + 1)));
+}
+
+TEST(ColourCacheFileLimits, FileLengthAtTheLimitAndOnePast)
+{
+    std::string file = plistWith("<dict><key>1</key><dict><key>Primary</key><string>#010203</string></dict></dict>");
+    file += std::string(ColourCacheFile::limits.fileBytes - file.size(), ' ');
+    EXPECT_TRUE(parseCache(file));
+    file += ' ';
+    EXPECT_FALSE(parseCache(file));
 }
 
 }

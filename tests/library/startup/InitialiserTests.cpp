@@ -1,19 +1,24 @@
 #include "LibraryProcess.h"
 #include "TemporaryDeviceRoot.h"
+#include "library/startup/LibraryInterfaceLookup.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
-#include "platform/runtime/DarwinNotifyCenter.h"
+#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/TweakLoader.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -85,25 +90,24 @@ void recordOrder()
 }
 
 template<typename T>
-T* librarySymbol(const char* name)
+std::string textOf(const Ref<T>& global)
 {
-    return static_cast<T*>(dlsym(RTLD_DEFAULT, name));
+    return global ? global->description() : "nil";
 }
 
-std::string textOf(const Id* global)
-{
-    return global && *global ? (*global)->description() : "nil";
-}
-
+// The globals of the library this process loaded, read through its table.
 void observeGlobals(Observations& seen)
 {
-    seen["deviceName"] = textOf(librarySymbol<Id>("deviceName"));
-    seen["isAtLeast71"] = *librarySymbol<bool>("isAtLeast71") ? "true" : "false";
-    auto* preferences = librarySymbol<Ref<Dictionary>>("preferences");
-    seen["preferences"] = *preferences ? std::to_string((*preferences)->count()) : "nil";
-    seen["selectedThemeName"] = textOf(librarySymbol<Id>("selectedThemeName"));
-    seen["musicSelectedThemeName"] = textOf(librarySymbol<Id>("musicSelectedThemeName"));
-    seen["IDNumberObject"] = *librarySymbol<Id>("IDNumberObject") ? "object" : "nil";
+    auto lookup = tessaline::lookUpLibraryInterface(RTLD_DEFAULT);
+    if (!lookup.interface)
+        throw std::runtime_error("the loaded library's interface: " + lookup.error);
+    auto& library = *lookup.interface;
+    seen["deviceName"] = textOf(*library.deviceName);
+    seen["isAtLeast71"] = *library.isAtLeast71 ? "true" : "false";
+    seen["preferences"] = *library.preferences ? std::to_string((*library.preferences)->count()) : "nil";
+    seen["selectedThemeName"] = textOf(*library.selectedThemeName);
+    seen["musicSelectedThemeName"] = textOf(*library.musicSelectedThemeName);
+    seen["IDNumberObject"] = *library.IDNumberObject ? "object" : "nil";
 }
 
 }
@@ -136,7 +140,8 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
             seen["loaded"] = loaded.empty() ? "none" : loaded.front();
             seen["order"] = orderLog();
             observeGlobals(seen);
-            seen["observing"] = FileManager::contentsOfDirectory(DarwinNotifications::folder).size() == 1 ? "yes" : "no";
+            auto entries = FileManager::contentsOfDirectory(DarwinNotifications::folder);
+            seen["observing"] = std::count_if(entries.begin(), entries.end(), [](auto& name) { return name.ends_with(".fifo"); }) == 1 ? "yes" : "no";
         });
         std::string label = testCase.bundle + " " + testCase.systemVersion;
         EXPECT_EQ(seen["error"], "") << label;
@@ -239,4 +244,48 @@ TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
         EXPECT_EQ(seen[name], "nil/nil") << name;
     EXPECT_EQ(seen["bad.directory"], "nil");
     EXPECT_EQ(seen["untouched"], "yes");
+}
+
+// Whatever stands in the preferences file's place, the load goes on: a FIFO
+// that no one writes must not hold the lock screen at start, and a link is
+// followed inside the device root only.
+TEST(Preferences, WhatIsNotARegularFileInsideTheRootReadsAsNoPreferencesAndNeverHoldsTheLoad)
+{
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    close(mkstemp(outside.data()));
+    std::ofstream(outside) << preferencesXML("Vinyl", "Card");
+    struct Case {
+        const char* what;
+        std::function<void(const testing_support::TemporaryDeviceRoot&)> arrange;
+        const char* preferences;
+    };
+    auto fifoAt = [](const testing_support::TemporaryDeviceRoot& root, const std::string& devicePath) {
+        std::filesystem::create_directories(root.hostPath(devicePath).parent_path());
+        mkfifo(root.hostPath(devicePath).c_str(), 0600);
+    };
+    auto linkTo = [](const testing_support::TemporaryDeviceRoot& root, const std::string& target) {
+        std::filesystem::create_symlink(target, root.hostPath(preferencesPath));
+    };
+    const Case cases[] = {
+        { "a FIFO", [&](auto& root) { fifoAt(root, preferencesPath); }, "nil" },
+        { "a link to a FIFO beside it", [&](auto& root) { fifoAt(root, "/var/mobile/Library/Preferences/fifo"); linkTo(root, "fifo"); }, "nil" },
+        { "an absolute link to a FIFO in the root", [&](auto& root) { fifoAt(root, "/var/fifo"); linkTo(root, "/var/fifo"); }, "nil" },
+        { "an absolute link to a file in the root", [&](auto& root) { root.writeFile("/var/stored.plist", preferencesXML("Vinyl", "Card")); linkTo(root, "/var/stored.plist"); }, "3" },
+        { "an absolute link to a file of this machine", [&](auto& root) { linkTo(root, outside); }, "nil" },
+    };
+    for (auto& testCase : cases) {
+        auto seen = inLibraryProcess([&](Observations& seen) {
+            testing_support::TemporaryDeviceRoot root;
+            installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+            testCase.arrange(root);
+            MainBundle::setIdentifier("com.apple.springboard");
+            auto loaded = TweakLoader::loadTweaks();
+            seen["loaded"] = loaded.empty() ? "none" : loaded.front();
+            observeGlobals(seen);
+        }, std::chrono::seconds(20));
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["loaded"], "Tessaline.dylib") << testCase.what;
+        EXPECT_EQ(seen["preferences"], testCase.preferences) << testCase.what;
+    }
+    std::filesystem::remove(outside);
 }

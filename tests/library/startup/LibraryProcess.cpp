@@ -1,10 +1,13 @@
 #include "LibraryProcess.h"
 
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-Observations inLibraryProcess(const std::function<void(Observations&)>& scenario)
+Observations inLibraryProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -27,8 +30,24 @@ Observations inLibraryProcess(const std::function<void(Observations&)>& scenario
     close(channel[1]);
     std::string report;
     char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+    auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    bool timedOut = false;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable { channel[0], POLLIN, 0 };
+        int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        ssize_t got = read(channel[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
         report.append(buffer, static_cast<size_t>(got));
+    }
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -39,7 +58,9 @@ Observations inLibraryProcess(const std::function<void(Observations&)>& scenario
         if (equals != std::string::npos)
             observations[line.substr(0, equals)] = line.substr(equals + 1);
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (timedOut)
+        observations["error"] = "child process did not finish in " + std::to_string(timeLimit.count()) + " s";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         observations["error"] = "child process failed";
     return observations;
 }

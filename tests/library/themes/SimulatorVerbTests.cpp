@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -119,7 +120,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded as a PNG or JPEG image", "error: iPhone/Mask.png: cannot be decoded as a PNG or JPEG image" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },
@@ -241,6 +242,60 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
         EXPECT_EQ((*covers[0])["subviews"][0]["frame"].numbers(), c.container) << c.what;
         EXPECT_NEAR(pixelAt(*readImageFile(out), c.x, c.y).red, c.grey, 3) << c.what;
     }
+}
+
+// A FIFO in a theme file's place is a missing file: read by the library
+// (cover) or from a draft folder (theme-check), it never holds the run.
+TEST_F(SimulatorVerbs, SpecialFilesInAThemeReadAsMissing)
+{
+    const std::string theme = "/Library/Application Support/Tessaline/Themes/Plain/iPhone/";
+    writeGoodFamily(m_root.hostPath(theme));
+    writeGoodFamily(draft("Plain") / "iPhone");
+    fs::path out = m_root.path() / "cover.png";
+    for (auto* file : { "Metrics.plist", "Mask.png" }) {
+        for (auto* form : { "a FIFO", "a link to a FIFO" }) {
+            std::string what = std::string(file) + " as " + form;
+            for (auto& folder : { m_root.hostPath(theme), draft("Plain") / "iPhone" }) {
+                fs::remove(folder / file);
+                if (std::string(form) == "a FIFO") {
+                    mkfifo((folder / file).c_str(), 0600);
+                } else {
+                    mkfifo((folder / "fifo").c_str(), 0600);
+                    fs::create_symlink("fifo", folder / file);
+                }
+            }
+            SimulatorRun cover = sim("cover --theme Plain --artwork none --out " + shellQuoted(out.string()));
+            EXPECT_EQ(cover.exitCode, 0) << what;
+            SimulatorRun check = testing_support::runSimulator("theme-check " + shellQuoted(draft("Plain").string()));
+            EXPECT_EQ(check.exitCode, 1) << what << "\n" << check.output;
+            EXPECT_NE(check.output.find(std::string("iPhone/") + file + ": "), std::string::npos) << what << "\n" << check.output;
+            for (auto& folder : { m_root.hostPath(theme), draft("Plain") / "iPhone" }) {
+                fs::remove(folder / "fifo");
+                fs::remove(folder / file);
+                writeGoodFamily(folder);
+            }
+        }
+    }
+}
+
+// A theme folder linked out of the device root is no theme: not listed, not
+// rendered, even where this machine has the linked folder.
+TEST_F(SimulatorVerbs, ThemesLinkedOutOfTheRootAreNeitherListedNorRendered)
+{
+    const std::string themes = "/Library/Application Support/Tessaline/Themes/";
+    writeGoodFamily(draft("Elsewhere") / "iPhone");
+    writeGoodFamily(m_root.hostPath("/var/mobile/Stored/iPhone"));
+    fs::create_directories(m_root.hostPath(themes));
+    fs::create_symlink(draft("Elsewhere"), m_root.hostPath(themes + "Absolute"));
+    fs::create_symlink("../../../../../../../../../../.." + draft("Elsewhere").string(), m_root.hostPath(themes + "Climbing"));
+    fs::create_symlink("/var/mobile/Stored", m_root.hostPath(themes + "Stored"));
+    EXPECT_EQ(sim("themes").output, "Stored\n");
+    fs::path out = m_root.path() / "cover.png";
+    for (auto* theme : { "Absolute", "Climbing" }) {
+        EXPECT_EQ(sim(std::string("cover --artwork none --theme ") + theme + " --out " + shellQuoted(out.string())).exitCode, 1) << theme;
+        EXPECT_FALSE(fs::exists(out)) << theme;
+    }
+    EXPECT_EQ(sim("cover --artwork none --theme Stored --out " + shellQuoted(out.string())).exitCode, 0);
 }
 
 TEST_F(SimulatorVerbs, CoverRefusesWhatItCannotShow)

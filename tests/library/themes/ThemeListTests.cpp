@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 using namespace tessaline;
@@ -60,4 +62,28 @@ TEST(ThemeList, InstalledThemesComeFromTheDeviceRoot)
     device.writeFile(root + ".AppleDouble/iPhone/x", "");
     EXPECT_EQ(installedThemes("iPhone"), (std::vector<std::string> { "Card", "Vinyl" }));
     EXPECT_EQ(installedThemes("iPad"), (std::vector<std::string> { "Card", "Pad" }));
+}
+
+// A theme folder may be a link, as long as it leads to a folder of the device
+// root: an absolute target names the root's folder, never this machine's.
+TEST(ThemeList, LinkedThemesAreListedOnlyWhenTheyLeadInsideTheRoot)
+{
+    testing_support::TemporaryDeviceRoot device;
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::filesystem::create_directories(std::filesystem::path(outside) / "Theme/iPhone");
+    device.writeFile("/var/mobile/Stored/iPhone/Metrics.plist", "");
+    auto linkTheme = [&](const std::string& name, const std::string& target) {
+        std::filesystem::create_directories(device.hostPath(root));
+        std::filesystem::create_symlink(target, device.hostPath(root + name));
+    };
+    linkTheme("Inside", "/var/mobile/Stored");
+    linkTheme("Outside", outside + "/Theme");
+    linkTheme("Climbing", "../../../../../../../../../../.." + outside + "/Theme");
+    EXPECT_EQ(installedThemes("iPhone"), std::vector<std::string> { "Inside" });
+
+    // The same absolute target, once the root has it, is the root's.
+    device.writeFile(outside + "/Theme/iPhone/Metrics.plist", "");
+    EXPECT_EQ(installedThemes("iPhone"), (std::vector<std::string> { "Inside", "Outside" }));
+    std::filesystem::remove_all(outside);
 }

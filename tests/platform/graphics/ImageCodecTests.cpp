@@ -5,6 +5,7 @@
 #include "platform/foundation/String.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Message.h"
+#include "support/CraftedImageFiles.h"
 #include "support/TemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -42,28 +43,9 @@ std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double q
     return bytes.value_or(std::vector<uint8_t>());
 }
 
-uint32_t crc32(const uint8_t* bytes, size_t length)
-{
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(uint8_t* at, uint32_t value)
-{
-    at[0] = uint8_t(value >> 24);
-    at[1] = uint8_t(value >> 16);
-    at[2] = uint8_t(value >> 8);
-    at[3] = uint8_t(value);
-}
-
 Ref<Image> decode(const std::vector<uint8_t>& bytes)
 {
-    return ImageCodec::decode(bytes.data(), bytes.size());
+    return ImageCodec::decode(bytes.data(), bytes.size()).image();
 }
 
 TEST(ImageCodecTest, PNGRoundTripKeepsPremultipliedPixelsExactly)
@@ -142,43 +124,82 @@ TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
     }
 }
 
-TEST(ImageCodecTest, HeadersClaimingTooManyPixelsAreRefused)
-{
-    auto png = encodedPNG(gradient(8, 8));
-    // 100000² is within libspng's side limit but far above the pixel limit;
-    // 9000² is just above it.
-    for (uint32_t side : { 100000u, 9000u }) {
-        auto patched = png;
-        putBigEndian(&patched[16], side);
-        putBigEndian(&patched[20], side);
-        putBigEndian(&patched[29], crc32(&patched[12], 17));
-        EXPECT_FALSE(decode(patched)) << side;
-    }
+using Kind = ImageCodec::DecodeError::Kind;
 
-    auto jpeg = encodedJPEG(gradient(16, 16), 0.5);
-    size_t frame = 2;
-    while (frame + 1 < jpeg.size() && !(jpeg[frame] == 0xff && jpeg[frame + 1] == 0xc0))
-        ++frame;
-    ASSERT_LT(frame + 9, jpeg.size());
-    for (size_t at : { frame + 5, frame + 7 }) {
-        jpeg[at] = 0xea; // 60000
-        jpeg[at + 1] = 0x60;
-    }
-    EXPECT_FALSE(decode(jpeg));
+std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t length)
+{
+    bytes.resize(std::min(length, bytes.size()));
+    return bytes;
 }
 
-TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
+std::vector<uint8_t> text(std::string_view contents)
+{
+    return { contents.begin(), contents.end() };
+}
+
+TEST(ImageCodecTest, EachFailureSaysWhy)
 {
     auto png = encodedPNG(randomBitmap(40, 40, 7));
     auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
     ASSERT_TRUE(decode(png));
     ASSERT_TRUE(decode(jpeg));
-    // Cuts inside the signature, the header, and the image data: a JPEG cut
-    // after its header is refused too, not painted grey.
-    for (size_t length : { size_t(5), size_t(20), size_t(40), png.size() / 2, png.size() - 30 })
-        EXPECT_FALSE(ImageCodec::decode(png.data(), length)) << "PNG cut at " << length;
-    for (size_t length : { size_t(2), size_t(10), size_t(200), jpeg.size() / 2, jpeg.size() - 10 })
-        EXPECT_FALSE(ImageCodec::decode(jpeg.data(), length)) << "JPEG cut at " << length;
+    // One byte of the compressed pixels flipped.
+    auto flipped = png;
+    flipped[png.size() / 2] ^= 0xff;
+    // Entropy data overwritten, the end marker kept.
+    auto scrambled = jpeg;
+    std::fill(scrambled.begin() + long(jpeg.size() / 2), scrambled.begin() + long(jpeg.size() / 2) + 40, uint8_t(0xff));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Kind kind;
+        std::string reason; // the whole reason, or its start when it ends in "("
+    } cases[] = {
+        { "no bytes", {}, Kind::Empty, "empty" },
+        { "a text file", text("title,artist\n"), Kind::NotAnImage, "not a PNG or JPEG" },
+        { "a GIF", text("GIF89a\x01\x00\x01\x00"), Kind::NotAnImage, "not a PNG or JPEG" },
+        // 100000² is within libspng's side limit but far above the pixel
+        // limit; 9000² is just above it; 2^25 × 1 is under the pixel limit
+        // but above libspng's side limit.
+        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 8192 × 8192 limit" },
+        { "a PNG claiming 9000 × 9000", testing_support::claimingPNGSize(png, 9000, 9000), Kind::TooLarge, "9000 × 9000 is above the 8192 × 8192 limit" },
+        { "a PNG claiming 33554432 × 1", testing_support::claimingPNGSize(png, 1u << 25, 1), Kind::TooLarge, "33554432 × 1 is above the 16777216-pixel side limit" },
+        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 8192 × 8192 limit" },
+        { "a PNG cut inside its signature", cut(png, 5), Kind::Truncated, "truncated" },
+        { "a PNG cut after its signature", cut(png, 8), Kind::Truncated, "truncated" },
+        { "a PNG cut inside its header", cut(png, 20), Kind::Truncated, "truncated" },
+        { "a PNG cut inside its pixels", cut(png, png.size() / 2), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its start marker", cut(jpeg, 2), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its tables", cut(jpeg, 200), Kind::Truncated, "truncated" },
+        { "a JPEG cut inside its pixels", cut(jpeg, jpeg.size() - 10), Kind::Truncated, "truncated" },
+        { "a PNG with a flipped byte in its pixel data", flipped, Kind::Corrupt, "corrupt PNG data (" },
+        { "a JPEG with scrambled data", scrambled, Kind::Corrupt, "corrupt JPEG data (" },
+    };
+    for (auto& c : cases) {
+        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size());
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_FALSE(result.image()) << c.what;
+        EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
+        if (c.reason.ends_with("("))
+            EXPECT_TRUE(result.error().reason.starts_with(c.reason)) << c.what << ": " << result.error().reason;
+        else
+            EXPECT_EQ(result.error().reason, c.reason) << c.what;
+    }
+    EXPECT_EQ(ImageCodec::decode(nullptr, 0).error().kind, Kind::Empty);
+}
+
+TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
+{
+    auto png = encodedPNG(randomBitmap(40, 40, 7));
+    auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
+    // Every cut is refused, and said to be one: a JPEG cut after its header
+    // is refused too, not painted grey. (A PNG that lacks only its end chunk,
+    // or a JPEG only its end marker, still has all its pixels.)
+    for (size_t length = 1; length + 12 < png.size(); length += 7)
+        EXPECT_EQ(ImageCodec::decode(png.data(), length).error().kind, Kind::Truncated) << "PNG cut at " << length;
+    for (size_t length = 1; length + 2 < jpeg.size(); length += 7)
+        EXPECT_EQ(ImageCodec::decode(jpeg.data(), length).error().kind, Kind::Truncated) << "JPEG cut at " << length;
 
     std::mt19937 random(1);
     std::vector<uint8_t> garbage(4096);
@@ -189,9 +210,6 @@ TEST(ImageCodecTest, TruncatedGarbageAndEmptyDataGiveNoImage)
     EXPECT_FALSE(decode(garbage));
     std::copy(jpeg.begin(), jpeg.begin() + 3, garbage.begin());
     EXPECT_FALSE(decode(garbage));
-
-    EXPECT_FALSE(ImageCodec::decode(nullptr, 0));
-    EXPECT_FALSE(ImageCodec::decode(png.data(), 0));
 }
 
 // Some writers leave the end-of-image marker off; what is there is the whole
@@ -205,7 +223,7 @@ TEST(ImageCodecTest, JPEGWithoutItsEndMarkerDecodesAsTheIntactFile)
         ASSERT_TRUE(intact) << int(kind);
         // Both bytes of the marker gone, or only its code.
         for (size_t missing : { 2, 1 }) {
-            auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing);
+            auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).image();
             ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
             EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
         }
@@ -216,8 +234,11 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
 {
     auto bitmap = randomBitmap(64, 64, 4);
     auto baseline = jpegFile(*bitmap, JpegKind::Baseline420);
-    for (size_t lost : { size_t(8), size_t(100), baseline.size() / 2 })
-        EXPECT_FALSE(ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost)) << lost << " bytes of scan data lost";
+    for (size_t lost : { size_t(8), size_t(100), baseline.size() / 2 }) {
+        auto result = ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost);
+        ASSERT_FALSE(result) << lost << " bytes of scan data lost";
+        EXPECT_EQ(result.error().kind, Kind::Truncated) << lost << " bytes of scan data lost";
+    }
 
     // A progressive file cut before a later scan would decode as a blurred
     // picture, cut inside one as a partly blurred one.
@@ -225,8 +246,11 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
     auto scans = startOfScanOffsets(progressive);
     ASSERT_GT(scans.size(), 2u);
     for (size_t i = 1; i < scans.size(); ++i) {
-        EXPECT_FALSE(ImageCodec::decode(progressive.data(), scans[i])) << "cut before scan " << i;
-        EXPECT_FALSE(ImageCodec::decode(progressive.data(), scans[i] + 16)) << "cut inside scan " << i;
+        for (size_t length : { scans[i], scans[i] + 16 }) {
+            auto result = ImageCodec::decode(progressive.data(), length);
+            ASSERT_FALSE(result) << "cut at " << length << ", scan " << i;
+            EXPECT_EQ(result.error().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
+        }
     }
 }
 
@@ -275,16 +299,16 @@ TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
     root.writeFile("/Library/Tessaline/art.png", contents);
     root.writeFile("/Library/Tessaline/art@2x.png", contents);
 
-    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png");
+    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png").image();
     ASSERT_TRUE(plain);
     EXPECT_EQ(1.0, plain->scale());
     EXPECT_EQ((Size { 64, 32 }), plain->size());
-    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png");
+    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png").image();
     ASSERT_TRUE(retina);
     EXPECT_EQ(2.0, retina->scale());
     EXPECT_EQ((Size { 32, 16 }), retina->size());
-    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/missing.png"));
-    EXPECT_FALSE(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png"));
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/missing.png").error().kind, Kind::Unreadable);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png").error().kind, Kind::Unreadable);
 
     Class* imageClass = objc_getClass("UIImage");
     auto viaRuntime = cast<Image>(send<Id>(imageClass, "imageWithContentsOfFile:", String::make("/Library/Tessaline/art@2x.png")));

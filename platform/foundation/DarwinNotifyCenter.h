@@ -12,9 +12,13 @@ namespace platform {
 // Several posts of one name before an observer's run loop runs are delivered
 // to it once (the coalescing the system asks for with suspension behaviour 2).
 //
-// Each observing process owns a FIFO in "/var/run/notifyd" of the device root;
-// a post writes the name to every FIFO there and removes FIFOs whose process
-// is gone.
+// Each observing process owns a FIFO in "/var/run/notifyd" of the device root
+// and, beside it, a folder of pending names ("<id>.fifo", "<id>.pending"). A
+// post writes the name to every FIFO there and removes those whose process is
+// gone. A FIFO that is full (its process busy or stopped) never loses a post:
+// the name is recorded in the pending folder, one record per name, and the
+// observer reads the records on its next drain. So every living observer
+// receives every name posted to it at least once.
 struct NotifyCenter;
 
 using NotificationCallback = void (*)(NotifyCenter* center, void* observer, const Id& name, const void* object, const Id& userInfo);

@@ -1,4 +1,4 @@
-#include "platform/runtime/TweakLoader.h"
+#include "platform/foundation/TweakLoader.h"
 
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DevicePath.h"

@@ -1,7 +1,7 @@
 #include "TemporaryDeviceRoot.h"
 #include "platform/foundation/MainBundle.h"
+#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Class.h"
-#include "platform/runtime/TweakLoader.h"
 
 #include <gtest/gtest.h>
 

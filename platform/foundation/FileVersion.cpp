@@ -1,0 +1,315 @@
+#include "platform/foundation/FileVersion.h"
+
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Temporaries that name no writer (written by FileManager::writeAtomically)
+// are left alone for this long: no write takes it.
+constexpr time_t unnamedTemporaryAge = 600;
+
+// O_NONBLOCK: a FIFO put in the file's place must not keep the open waiting;
+// O_NOFOLLOW: the path was placed already, with its links followed inside
+// the root, and a link planted since leads nowhere.
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+
+std::string folderOf(std::string_view devicePath)
+{
+    return std::string(devicePath.substr(0, devicePath.rfind('/')));
+}
+
+// Where the entry is, only when its folder exists.
+std::optional<DevicePath::Location> locateInFolder(std::string_view devicePath)
+{
+    auto location = DevicePath::locate(devicePath);
+    if (!location || !location->folder.isOpen() || location->name == ".")
+        return std::nullopt;
+    return location;
+}
+
+}
+
+struct FileReplacementAccess {
+    static std::optional<FileVersion> fromDescriptor(int descriptor)
+    {
+        struct stat info;
+        if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(descriptor);
+            return std::nullopt;
+        }
+        return FileVersion(descriptor, info.st_dev, info.st_ino, info.st_size, info.st_mtim);
+    }
+    static std::optional<FileVersion> open(int folder, const std::string& name)
+    {
+        int descriptor = openat(folder, name.c_str(), readFlags);
+        if (descriptor < 0)
+            return std::nullopt;
+        return fromDescriptor(descriptor);
+    }
+    static bool isSame(const FileVersion& version, const struct stat& info)
+    {
+        return version.isSame(info.st_dev, info.st_ino, info.st_size, info.st_mtim);
+    }
+    static bool names(const FileVersion& version, int folder, const std::string& name)
+    {
+        struct stat info;
+        return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isSame(version, info);
+    }
+};
+
+FileVersion::FileVersion(int descriptor, dev_t device, ino_t inode, off_t length, timespec modified)
+    : m_descriptor(descriptor)
+    , m_device(device)
+    , m_inode(inode)
+    , m_length(length)
+    , m_modified(modified)
+{
+}
+
+FileVersion::FileVersion(FileVersion&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_device(other.m_device)
+    , m_inode(other.m_inode)
+    , m_length(other.m_length)
+    , m_modified(other.m_modified)
+{
+}
+
+FileVersion& FileVersion::operator=(FileVersion&& other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+        m_length = other.m_length;
+        m_modified = other.m_modified;
+    }
+    return *this;
+}
+
+FileVersion::~FileVersion()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+std::optional<FileVersion> FileVersion::open(std::string_view devicePath)
+{
+    auto location = locateInFolder(devicePath);
+    if (!location)
+        return std::nullopt;
+    return FileReplacementAccess::open(location->folder.get(), location->name);
+}
+
+bool FileVersion::isSame(dev_t device, ino_t inode, off_t length, timespec modified) const
+{
+    return device == m_device && inode == m_inode && length == m_length && sameTime(modified, m_modified);
+}
+
+std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
+{
+    struct stat info;
+    if (fstat(m_descriptor, &info) != 0 || static_cast<uint64_t>(info.st_size) > limit)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+bool FileVersion::isCurrent(std::string_view devicePath) const
+{
+    auto location = locateInFolder(devicePath);
+    return location && FileReplacementAccess::names(*this, location->folder.get(), location->name);
+}
+
+namespace FileReplacement {
+
+namespace {
+
+bool writeAll(int descriptor, std::string_view contents)
+{
+    while (!contents.empty()) {
+        ssize_t written = write(descriptor, contents.data(), contents.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        contents.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool cannotSwap(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// A new temporary of this process in the folder: mkstemp's naming, made in
+// the located folder rather than by path.
+FileDescriptor createTemporary(int folder, const std::string& name, std::string& temporary)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    FileDescriptor descriptor;
+    for (int attempt = 0; attempt < 100 && !descriptor.isOpen(); ++attempt) {
+        temporary = "." + name + "." + std::to_string(getpid()) + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[random() % (sizeof letters - 1)];
+        descriptor.reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!descriptor.isOpen() && errno != EEXIST)
+            break;
+    }
+    return descriptor;
+}
+
+// The fallback: a plain rename, then a look at what is in place.
+Outcome renameAndCheck(int folder, const std::string& temporary, const std::string& name, FileDescriptor descriptor)
+{
+    Outcome outcome;
+    if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        unlinkat(folder, temporary.c_str(), 0);
+        return outcome;
+    }
+    auto written = FileReplacementAccess::fromDescriptor(descriptor.release());
+    if (written && FileReplacementAccess::names(*written, folder, name))
+        outcome.written = std::move(written);
+    else
+        outcome.unmerged = FileReplacementAccess::open(folder, name);
+    return outcome;
+}
+
+}
+
+Outcome replace(std::string_view devicePath, std::string_view contents, const FileVersion* base)
+{
+    Outcome outcome;
+    auto location = locateInFolder(devicePath);
+    if (!location)
+        return outcome;
+    int folder = location->folder.get();
+    const std::string& name = location->name;
+    std::string temporary;
+    FileDescriptor descriptor = createTemporary(folder, name, temporary);
+    if (!descriptor.isOpen())
+        return outcome;
+    if (!writeAll(descriptor.get(), contents) || fchmod(descriptor.get(), 0644) != 0) {
+        unlinkat(folder, temporary.c_str(), 0);
+        return outcome;
+    }
+
+    if (base) {
+        if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+            outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
+            if (FileReplacementAccess::names(*base, folder, temporary)) {
+                unlinkat(folder, temporary.c_str(), 0);
+                return outcome;
+            }
+            outcome.unmerged = FileReplacementAccess::open(folder, temporary);
+            if (outcome.unmerged)
+                outcome.unmergedTemporary = folderOf(devicePath) + "/" + temporary;
+            else
+                unlinkat(folder, temporary.c_str(), 0);
+            return outcome;
+        }
+        if (cannotSwap(errno))
+            return renameAndCheck(folder, temporary, name, std::move(descriptor));
+        if (errno != ENOENT) {
+            unlinkat(folder, temporary.c_str(), 0);
+            return outcome;
+        }
+        // The file went away since it was read: there is nothing to displace.
+    }
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
+        return outcome;
+    }
+    if (cannotSwap(errno))
+        return renameAndCheck(folder, temporary, name, std::move(descriptor));
+    bool exists = errno == EEXIST;
+    unlinkat(folder, temporary.c_str(), 0);
+    if (exists)
+        outcome.unmerged = FileReplacementAccess::open(folder, name);
+    return outcome;
+}
+
+std::vector<std::string> abandonedTemporaries(std::string_view devicePath)
+{
+    std::vector<std::string> found;
+    auto location = locateInFolder(devicePath);
+    if (!location)
+        return found;
+    int listing = openat(location->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!folder) {
+        if (listing >= 0)
+            close(listing);
+        return found;
+    }
+    std::string prefix = "." + location->name + ".";
+    time_t now = time(nullptr);
+    while (dirent* entry = readdir(folder)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        std::string_view rest = name.substr(prefix.size());
+        bool abandoned = false;
+        if (rest.size() == 6) {
+            struct stat info;
+            abandoned = fstatat(location->folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+                && now - info.st_mtim.tv_sec > unnamedTemporaryAge;
+        } else if (rest.size() > 7 && rest[rest.size() - 7] == '.') {
+            pid_t writer = 0;
+            auto digits = rest.substr(0, rest.size() - 7);
+            auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), writer);
+            abandoned = failure == std::errc() && end == digits.data() + digits.size() && writer > 0 && writer != getpid()
+                && kill(writer, 0) != 0 && errno == ESRCH;
+        }
+        if (abandoned)
+            found.push_back(folderOf(devicePath) + "/" + std::string(name));
+    }
+    closedir(folder);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void removeTemporary(std::string_view temporaryDevicePath)
+{
+    if (auto location = locateInFolder(temporaryDevicePath))
+        unlinkat(location->folder.get(), location->name.c_str(), 0);
+}
+
+}
+
+}

@@ -1,0 +1,218 @@
+// The file layer over the device root: links lead nowhere outside it, and only
+// regular files are read, none waited on.
+#include "ChildProcess.h"
+#include "TemporaryDeviceRoot.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+// A folder of this machine outside the device root, holding a file that no
+// read through the root may reach.
+class OutsideFolder {
+public:
+    OutsideFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+        std::ofstream(m_path / "file.txt") << "outside";
+    }
+    ~OutsideFolder()
+    {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    const fs::path& path() const { return m_path; }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    fs::path m_path;
+};
+
+void makeLink(const testing_support::TemporaryDeviceRoot& root, const std::string& devicePath, const std::string& target)
+{
+    auto path = root.hostPath(devicePath);
+    fs::create_directories(path.parent_path());
+    fs::create_symlink(target, path);
+}
+
+// Climbs from "/var/x" in the root to the machine's "/" and on to `path`.
+std::string climbingTo(const fs::path& path)
+{
+    std::string up;
+    for (int i = 0; i < 32; ++i)
+        up += "../";
+    return up + path.relative_path().string();
+}
+
+std::string text(const std::optional<std::vector<uint8_t>>& bytes)
+{
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
+}
+
+}
+
+TEST(DevicePath, LinksAreFollowedInsideTheRootAndNeverOutOfIt)
+{
+    testing_support::TemporaryDeviceRoot root;
+    OutsideFolder outside;
+    root.writeFile("/Library/Real/file.txt", "inside");
+    fs::create_directories(root.hostPath("/Library/Real/sub"));
+    makeLink(root, "/Library/Relative", "Real");
+    makeLink(root, "/var/Absolute", "/Library/Real");
+    makeLink(root, "/var/mobile/Up", "../../Library/Real");
+    makeLink(root, "/var/FileLink", "/Library/Real/file.txt");
+    makeLink(root, "/var/Chain", "/var/Absolute");
+    makeLink(root, "/var/DotDot", "..");
+    makeLink(root, "/var/Host", outside.path().string());
+    makeLink(root, "/var/Climbing", climbingTo(outside.path()));
+    makeLink(root, "/var/AboveTheRoot", "/..");
+    makeLink(root, "/var/LoopA", "LoopB");
+    makeLink(root, "/var/LoopB", "LoopA");
+
+    struct Case {
+        const char* what;
+        std::string devicePath;
+        std::optional<fs::path> resolved; // below the root; none: refused
+    };
+    const Case cases[] = {
+        { "a relative link", "/Library/Relative/file.txt", "Library/Real/file.txt" },
+        { "an absolute link, from the root", "/var/Absolute/sub", "Library/Real/sub" },
+        { "\"..\" that stays inside", "/var/mobile/Up/file.txt", "Library/Real/file.txt" },
+        { "a link as the last component", "/var/FileLink", "Library/Real/file.txt" },
+        { "a link to a link", "/var/Chain/file.txt", "Library/Real/file.txt" },
+        { "a link to its own folder's parent", "/var/DotDot/Library/Real", "Library/Real" },
+        { "an absolute target that exists on this machine names the root's", "/var/Host/file.txt", outside.path().relative_path() / "file.txt" },
+        { "past a missing folder, the rest is named", "/var/missing/more/file.txt", "var/missing/more/file.txt" },
+        { "a link that climbs out", "/var/Climbing/file.txt", std::nullopt },
+        { "a link above the root", "/var/AboveTheRoot/etc", std::nullopt },
+        { "a loop", "/var/LoopA/file.txt", std::nullopt },
+    };
+    for (auto& c : cases) {
+        auto resolved = DevicePath::resolve(c.devicePath);
+        if (c.resolved)
+            EXPECT_EQ(resolved, root.path() / *c.resolved) << c.what;
+        else
+            EXPECT_EQ(resolved, std::nullopt) << c.what;
+    }
+
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/Chain/file.txt", 100)), "inside");
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/Host/file.txt", 100)), "(none)");
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/Climbing/file.txt", 100)), "(none)");
+    EXPECT_FALSE(FileManager::isDirectory("/var/Host"));
+    EXPECT_FALSE(FileManager::isDirectory("/var/Climbing"));
+    EXPECT_TRUE(FileManager::contentsOfDirectory("/var/Host").empty());
+    EXPECT_EQ(FileManager::contentsOfDirectory("/var/Absolute"), (std::vector<std::string> { "file.txt", "sub" }));
+
+    // A chain of links: from "1" as many as the device follows, from "0" one more.
+    for (int i = 0; i < DevicePath::maximumLinks; ++i)
+        makeLink(root, "/var/long/" + std::to_string(i), std::to_string(i + 1));
+    makeLink(root, "/var/long/" + std::to_string(DevicePath::maximumLinks), "/Library/Real");
+    EXPECT_EQ(DevicePath::resolve("/var/long/1/file.txt"), root.path() / "Library/Real/file.txt");
+    EXPECT_EQ(DevicePath::resolve("/var/long/0/file.txt"), std::nullopt);
+}
+
+TEST(FileManager, WritesAndNewFoldersStayInsideTheRoot)
+{
+    testing_support::TemporaryDeviceRoot root;
+    OutsideFolder outside;
+    const std::string cache = "/Library/Application Support/Tessaline/Cache";
+    fs::create_directories(root.hostPath("/var/mobile/RealCache"));
+
+    struct Case {
+        const char* what;
+        std::string target;
+        bool written;
+    };
+    const Case cases[] = {
+        { "a cache folder linked to a folder of this machine", outside.path().string(), false },
+        { "a cache folder linked up and out of the root", climbingTo(outside.path()), false },
+        { "a cache folder linked inside the root", "/var/mobile/RealCache", true },
+    };
+    for (auto& c : cases) {
+        fs::remove(root.hostPath(cache));
+        makeLink(root, cache, c.target);
+        EXPECT_EQ(FileManager::writeAtomically(cache + "/colours.plist", "new", 3), c.written) << c.what;
+        FileManager::createDirectory(cache + "/made");
+        EXPECT_EQ(outside.entries(), std::vector<std::string> { "file.txt" }) << c.what;
+    }
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/mobile/RealCache/colours.plist", 100)), "new");
+    EXPECT_TRUE(fs::is_directory(root.hostPath("/var/mobile/RealCache/made")));
+    EXPECT_TRUE(fs::is_symlink(root.hostPath(cache))) << "written through, not replaced";
+    std::ifstream untouched(outside.path() / "file.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "outside");
+}
+
+// Every case reads in a child process with a time limit: a read that waits on
+// a FIFO fails the test instead of hanging it.
+TEST(FileManager, OnlyRegularFilesAreReadAndNoneIsWaitedOn)
+{
+    testing_support::TemporaryDeviceRoot root;
+    root.writeFile("/var/mobile/plain.plist", "12345678");
+    mkfifo(root.hostPath("/var/mobile/fifo").c_str(), 0600);
+    makeLink(root, "/var/mobile/link-to-fifo", "fifo");
+    makeLink(root, "/var/mobile/absolute-link-to-fifo", "/var/mobile/fifo");
+    makeLink(root, "/var/mobile/link-to-plain", "/var/mobile/plain.plist");
+    makeLink(root, "/var/mobile/dev-zero", "/dev/zero");
+    fs::create_directories(root.hostPath("/var/mobile/folder"));
+    makeLink(root, "/var/mobile/link-to-folder", "folder");
+    int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = root.hostPath("/var/mobile/socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directories(root.hostPath("/var/log"));
+    mkfifo(root.hostPath(SystemLog::path).c_str(), 0600);
+
+    struct Case {
+        const char* what;
+        std::function<std::optional<std::vector<uint8_t>>()> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a FIFO", [] { return FileManager::readRegularFile("/var/mobile/fifo", 100); }, "(none)" },
+        { "a link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/link-to-fifo", 100); }, "(none)" },
+        { "an absolute link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/absolute-link-to-fifo", 100); }, "(none)" },
+        { "a socket", [] { return FileManager::readRegularFile("/var/mobile/socket", 100); }, "(none)" },
+        { "a link to /dev/zero, which the root does not have", [] { return FileManager::readRegularFile("/var/mobile/dev-zero", 100); }, "(none)" },
+        { "a folder", [] { return FileManager::readRegularFile("/var/mobile/folder", 100); }, "(none)" },
+        { "a link to a folder", [] { return FileManager::readRegularFile("/var/mobile/link-to-folder", 100); }, "(none)" },
+        { "a regular file", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 100); }, "12345678" },
+        { "a link to a regular file", [] { return FileManager::readRegularFile("/var/mobile/link-to-plain", 100); }, "12345678" },
+        { "a file at the cap", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 8); }, "12345678" },
+        { "a file over the cap", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 7); }, "(none)" },
+        { "a FIFO of this machine", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/fifo"), 100); }, "(none)" },
+        { "a link of this machine to a FIFO", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/link-to-fifo"), 100); }, "(none)" },
+        { "a file of this machine", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/plain.plist"), 100); }, "12345678" },
+        { "a file of this machine over the cap", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/plain.plist"), 7); }, "(none)" },
+        { "logging into a FIFO", [] { SystemLog::log("a line"); return std::optional<std::vector<uint8_t>>(); }, "(none)" },
+    };
+    for (auto& c : cases) {
+        auto outcome = testing_support::runInChildProcess([&] { return text(c.read()) == c.expected ? 0 : 1; }, std::chrono::seconds(10));
+        EXPECT_TRUE(outcome.finished) << c.what << ": waited";
+        EXPECT_EQ(outcome.exitCode, 0) << c.what;
+    }
+    close(listening);
+}
