@@ -215,7 +215,9 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
             images[file.name] = nullptr;
             continue;
         }
-        auto decoded = ImageCodec::decode(bytes->data(), bytes->size());
+        // Within the limit the library loads theme images with: one above it
+        // stays empty on the device.
+        auto decoded = ImageCodec::decode(bytes->data(), bytes->size(), 1, ImageCodec::themeImageLimit);
         if (!decoded)
             error(where, "cannot be decoded: " + decoded.error().reason);
         images[file.name] = decoded.image();

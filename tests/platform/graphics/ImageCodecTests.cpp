@@ -150,22 +150,33 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
     auto scrambled = jpeg;
     std::fill(scrambled.begin() + long(jpeg.size() / 2), scrambled.begin() + long(jpeg.size() / 2) + 40, uint8_t(0xff));
 
+    // Claims above what the compressed data can hold, with the file's end
+    // and without it.
+    auto claimingPNG = testing_support::claimingPNGSize(png, 3072, 3072);
+    auto claimingJPEG = testing_support::claimingJPEGSize(jpeg, 3072, 3072);
+
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         Kind kind;
         std::string reason; // the whole reason, or its start when it ends in "("
+        const ImageCodec::PixelLimit& limit = ImageCodec::artworkLimit;
     } cases[] = {
         { "no bytes", {}, Kind::Empty, "empty" },
         { "a text file", text("title,artist\n"), Kind::NotAnImage, "not a PNG or JPEG" },
         { "a GIF", text("GIF89a\x01\x00\x01\x00"), Kind::NotAnImage, "not a PNG or JPEG" },
         // 100000² is within libspng's side limit but far above the pixel
-        // limit; 9000² is just above it; 2^25 × 1 is under the pixel limit
-        // but above libspng's side limit.
-        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 8192 × 8192 limit" },
-        { "a PNG claiming 9000 × 9000", testing_support::claimingPNGSize(png, 9000, 9000), Kind::TooLarge, "9000 × 9000 is above the 8192 × 8192 limit" },
+        // limit; 3073 × 3072 is just above it; 2^25 × 1 is under the pixel
+        // limit but above libspng's side limit.
+        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 3072 × 3072 limit for artwork" },
+        { "a PNG claiming 3073 × 3072", testing_support::claimingPNGSize(png, 3073, 3072), Kind::TooLarge, "3073 × 3072 is above the 3072 × 3072 limit for artwork" },
         { "a PNG claiming 33554432 × 1", testing_support::claimingPNGSize(png, 1u << 25, 1), Kind::TooLarge, "33554432 × 1 is above the 16777216-pixel side limit" },
-        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 8192 × 8192 limit" },
+        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 3072 × 3072 limit for artwork" },
+        { "a theme image of 1536 × 2049", testing_support::claimingPNGSize(png, 1536, 2049), Kind::TooLarge, "1536 × 2049 is above the 2048 × 1536 limit for theme images", ImageCodec::themeImageLimit },
+        { "a PNG claiming more than its data holds", claimingPNG, Kind::Corrupt, "corrupt PNG data (too little image data for its size)" },
+        { "a JPEG claiming more than its data holds", claimingJPEG, Kind::Corrupt, "corrupt JPEG data (too little scan data for its size)" },
+        { "a PNG claiming more, cut", cut(claimingPNG, claimingPNG.size() - 20), Kind::Truncated, "truncated" },
+        { "a JPEG claiming more, cut", cut(claimingJPEG, claimingJPEG.size() - 20), Kind::Truncated, "truncated" },
         { "a PNG cut inside its signature", cut(png, 5), Kind::Truncated, "truncated" },
         { "a PNG cut after its signature", cut(png, 8), Kind::Truncated, "truncated" },
         { "a PNG cut inside its header", cut(png, 20), Kind::Truncated, "truncated" },
@@ -177,7 +188,7 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
         { "a JPEG with scrambled data", scrambled, Kind::Corrupt, "corrupt JPEG data (" },
     };
     for (auto& c : cases) {
-        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size());
+        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size(), 1, c.limit);
         ASSERT_FALSE(result) << c.what;
         EXPECT_FALSE(result.image()) << c.what;
         EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
