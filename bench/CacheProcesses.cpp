@@ -61,7 +61,7 @@ Round twoWriters(const std::filesystem::path& root, int tracks)
             waitForStart();
             auto artwork = Image::withBitmap(syntheticImage(4, 4), 1);
             for (int i = 0; i < tracks; ++i) {
-                tessaline::setTrackIdentifierForImage(artwork, String::make(prefix + std::to_string(i)));
+                tessaline::startup::setTrackIdentifierForImage(artwork, String::make(prefix + std::to_string(i)));
                 resolveArtworkColours(artwork, nullptr);
             }
             _exit(0);

@@ -2,16 +2,14 @@
 // cache, with libplist measured in the same binary on the same cache file.
 // bench/peers/plist.py parses that file with plistlib.
 //
-// Artwork: an opaque RGBA image with red = x·255/W, green = y·255/H,
-// blue = (x + y)·255/(W + H), each plus noise uniform in −16..16 (clamped)
-// from a fixed seed. Cache files: N records under 19-digit identifiers with
-// colours from a fixed seed, written by the library's own writer. With
-// TESSALINE_BENCH_CACHE_FILE set, the 10,000-record file is also copied
-// there for the peers outside this binary.
+// Artwork: the synthetic image (SyntheticImage.h). Cache files: those of
+// BenchDevice.h. With TESSALINE_BENCH_CACHE_FILE set, the 10,000-record file
+// is also copied there for the peers outside this binary.
 #include "library/imaging/ColorArtCategory.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/imaging/ImageEffects.h"
+#include "BenchDevice.h"
 #include "SyntheticImage.h"
 #include "library/startup/Globals.h"
 #include "library/startup/TrackIdentifier.h"
@@ -41,84 +39,11 @@ Ref<Image> syntheticArtwork(uint32_t width, uint32_t height, double scale)
     return Image::withBitmap(syntheticImage(width, height), scale);
 }
 
-// One device root for the whole run, on a phone of scale 2, with the cache
-// folder in place; removed at exit.
-class BenchDevice {
-public:
-    static BenchDevice& shared()
-    {
-        static BenchDevice device;
-        return device;
-    }
-
-    void setScale(double scale)
-    {
-        DeviceDescription::Overrides overrides;
-        overrides.screenScale = scale;
-        DeviceDescription::setOverrides(overrides);
-    }
-
-    ~BenchDevice()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
-
-private:
-    BenchDevice()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessaline-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        m_root = pattern;
-        DevicePath::setRoot(m_root);
-        std::filesystem::create_directories(m_root / "Library/Application Support/Tessaline/Cache");
-        IDNumberObject = newPlainObject();
-        setScale(2);
-    }
-
-    std::filesystem::path m_root;
-};
-
-std::string identifierOf(uint64_t index)
-{
-    return std::to_string(1000000000000000000ull + index * 7919);
-}
-
-ColourRecords syntheticRecords(size_t count)
-{
-    std::mt19937 random(7);
-    auto colour = [&random] {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%06x", unsigned(random() & 0xffffff));
-        return std::string(text);
-    };
-    ColourRecords records;
-    for (size_t i = 0; i < count; ++i)
-        records.emplace(identifierOf(i), ColourRecord { colour(), colour(), colour() });
-    return records;
-}
-
-// Writes the N-record cache file, the file every cache case and peer reads.
-std::string writeCacheFile(size_t count)
-{
-    BenchDevice::shared();
-    std::string xml = *ColourCacheFile::toXML(syntheticRecords(count));
-    if (!FileManager::writeAtomically(colourCachePath, xml.data(), xml.size()))
-        std::abort();
-    if (const char* copy = std::getenv("TESSALINE_BENCH_CACHE_FILE"); copy && count == 10000) {
-        FILE* out = std::fopen(copy, "wb");
-        if (!out || std::fwrite(xml.data(), 1, xml.size(), out) != xml.size() || std::fclose(out) != 0)
-            std::abort();
-    }
-    return xml;
-}
-
 Ref<Image> trackArtwork(const std::string& identifier)
 {
     // Tiny, so that the analysis of a miss stays out of the measurement.
     static Ref<Image> artwork = syntheticArtwork(4, 4, 1);
-    tessaline::setTrackIdentifierForImage(artwork, String::make(identifier));
+    tessaline::startup::setTrackIdentifierForImage(artwork, String::make(identifier));
     return artwork;
 }
 
@@ -156,7 +81,7 @@ void BM_CacheResolveHit(benchmark::State& state)
 {
     auto count = size_t(state.range(0));
     writeCacheFile(count);
-    auto artwork = trackArtwork(identifierOf(count / 2));
+    auto artwork = trackArtwork(benchTrackIdentifier(count / 2));
     resolveArtworkColours(artwork, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(resolveArtworkColours(artwork, nullptr).primary.get());
@@ -169,10 +94,10 @@ void BM_CacheResolveMiss(benchmark::State& state)
 {
     auto count = size_t(state.range(0));
     writeCacheFile(count);
-    resolveArtworkColours(trackArtwork(identifierOf(0)), nullptr);
+    resolveArtworkColours(trackArtwork(benchTrackIdentifier(0)), nullptr);
     uint64_t next = count;
     for (auto _ : state)
-        benchmark::DoNotOptimize(resolveArtworkColours(trackArtwork(identifierOf(next++)), nullptr).primary.get());
+        benchmark::DoNotOptimize(resolveArtworkColours(trackArtwork(benchTrackIdentifier(next++)), nullptr).primary.get());
 }
 BENCHMARK(BM_CacheResolveMiss)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -203,6 +128,6 @@ void BM_PeerLibplistWrite(benchmark::State& state)
     }
     plist_free(root);
 }
-BENCHMARK(BM_PeerLibplistWrite)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibplistWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }

@@ -2,10 +2,11 @@
 """The table scripts/bench prints: each measurement of tessaline-bench beside
 its peer, the ratio and the target, with PASS or MISS.
 
-  scripts/bench_table.py BENCH_JSON PEERS_TXT
+  scripts/bench_table.py BENCH_JSON... PEERS_TXT
 
-BENCH_JSON is tessaline-bench's --benchmark_format=json output; PEERS_TXT holds
-the peers' lines, "NAME SECONDS". Times are wall-clock times per iteration.
+Each BENCH_JSON is a tessaline-bench --benchmark_format=json output (one per
+process it ran in); PEERS_TXT holds the peers' lines, "NAME SECONDS". Times
+are wall-clock times per iteration.
 """
 import json
 import sys
@@ -51,11 +52,17 @@ def seconds_text(seconds):
 
 
 def main(arguments):
-    if len(arguments) != 2:
-        print("usage: scripts/bench_table.py BENCH_JSON PEERS_TXT", file=sys.stderr)
+    if len(arguments) < 2:
+        print("usage: scripts/bench_table.py BENCH_JSON... PEERS_TXT", file=sys.stderr)
         return 2
-    ours = load_benchmarks(arguments[0])
-    peers = load_peers(arguments[1])
+    ours = {}
+    for path in arguments[:-1]:
+        ours.update(load_benchmarks(path))
+    peers = load_peers(arguments[-1])
+    # A track change's miss also writes the cache: its peer adds libplist's
+    # XML write of the 1,000-record file to the pixel work.
+    if "opencv_track_change_miss" in peers and "BM_PeerLibplistWrite/1000" in ours:
+        peers["opencv_track_change_miss+libplist_write_1000"] = peers["opencv_track_change_miss"] + ours["BM_PeerLibplistWrite/1000"]["seconds"]
 
     def time_of(name):
         run = ours.get(name)
@@ -85,6 +92,9 @@ def main(arguments):
     speed_row("colour counting vs numpy", "BM_ColourCount", "numpy_count_1024", 10)
     time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
     time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
+    time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode", 1.0)
+    time_row("lock-screen track change, cache miss", "LockTrackChange/miss", "opencv_track_change_miss+libplist_write_1000", 0.75)
+    time_row("lock-screen track change, cache hit", "LockTrackChange/hit", "opencv_track_change_hit", 0.6)
 
     # Two processes storing 1,000 tracks each at once, over several runs.
     processes = next((run for name, run in ours.items() if name.startswith("BM_TwoProcessesStoreAtOnce/1000")), None)
@@ -128,7 +138,7 @@ def main(arguments):
     print()
     print("for orientation (no target):")
     for name in sorted(ours):
-        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg")):
+        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg", "LockTrackChangePart")):
             print(f"  {name:<32} {seconds_text(ours[name]['seconds'])}")
     for name in sorted(peers):
         print(f"  {name:<32} {seconds_text(peers[name])}")

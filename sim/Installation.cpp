@@ -1,5 +1,9 @@
 #include "sim/Installation.h"
 
+#include "platform/foundation/DevicePath.h"
+#include "sim/Verb.h"
+
+#include <algorithm>
 #include <unistd.h>
 
 namespace sim::Installation {
@@ -19,5 +23,25 @@ std::filesystem::path packageFile()
 }
 std::filesystem::path demoContentDirectory() { return buildDirectory() / "demo-content"; }
 std::filesystem::path demoRoot() { return buildDirectory() / "demo-root"; }
+std::filesystem::path addonDirectory(const std::string& name) { return buildDirectory() / "addons" / name; }
+
+const std::vector<std::string>& addonNames()
+{
+    static const std::vector<std::string> names { "convergence" };
+    return names;
+}
+
+void installAddon(const std::string& name)
+{
+    if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end())
+        throw VerbError::usage("there is no add-on '" + name + "' (there is: convergence)");
+    std::error_code failure;
+    auto from = addonDirectory(name);
+    if (!std::filesystem::is_directory(from, failure))
+        throw VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
+    std::filesystem::copy(from, platform::DevicePath::root(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, failure);
+    if (failure)
+        throw VerbError::failure("cannot install the add-on '" + name + "': " + failure.message());
+}
 
 }

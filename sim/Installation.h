@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace sim {
 
@@ -12,12 +14,19 @@ namespace sim {
 //   build/demo-content   demo artwork and preferences (and the themes the
 //                        package takes from it)
 //   build/demo-root      the built-in demo device root, made from the package
+//   build/addons/NAME    each outside tweak's stand-in, laid out as its package installs it
 namespace Installation {
 std::filesystem::path buildDirectory();
 std::filesystem::path deviceSystemDirectory();
 std::filesystem::path packageFile();
 std::filesystem::path demoContentDirectory();
 std::filesystem::path demoRoot();
+std::filesystem::path addonDirectory(const std::string& name);
+// The add-ons there are: "convergence" (the lock-screen replacement).
+const std::vector<std::string>& addonNames();
+// Copies an add-on into the current device root; throws a VerbError when it
+// cannot.
+void installAddon(const std::string& name);
 }
 
 }

@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
-using tessaline::ThemeMetrics;
+using tessaline::themes::ThemeMetrics;
 
 namespace {
 
@@ -58,12 +58,12 @@ struct Layer {
     const char* file;
     double ThemeMetrics::*sizeX;
     double ThemeMetrics::*sizeY;
-    platform::Rect tessaline::CoverGeometry::*frame;
+    platform::Rect tessaline::themes::CoverGeometry::*frame;
 };
 const Layer layers[] = {
-    { "artwork", "Artwork", nullptr, &ThemeMetrics::artworkSizeX, &ThemeMetrics::artworkSizeY, &tessaline::CoverGeometry::artwork },
-    { "background", "Back", "Background.png", &ThemeMetrics::backSizeX, &ThemeMetrics::backSizeY, &tessaline::CoverGeometry::background },
-    { "overlay", "Overlay", "Overlay.png", &ThemeMetrics::overlaySizeX, &ThemeMetrics::overlaySizeY, &tessaline::CoverGeometry::overlay },
+    { "artwork", "Artwork", nullptr, &ThemeMetrics::artworkSizeX, &ThemeMetrics::artworkSizeY, &tessaline::themes::CoverGeometry::artwork },
+    { "background", "Back", "Background.png", &ThemeMetrics::backSizeX, &ThemeMetrics::backSizeY, &tessaline::themes::CoverGeometry::background },
+    { "overlay", "Overlay", "Overlay.png", &ThemeMetrics::overlaySizeX, &ThemeMetrics::overlaySizeY, &tessaline::themes::CoverGeometry::overlay },
 };
 
 struct ImageFile {

@@ -73,6 +73,6 @@ static void registerBurnTint()
     }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerBurnTint);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerBurnTint);
 
 }

@@ -22,6 +22,6 @@ static void registerColorArtCategory()
     cls->setMethod("colorArt:", method<Id(Id, Size)>([](Id self, Size size) { return Id(colorArt(cast<Image>(self), size)); }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerColorArtCategory);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerColorArtCategory);
 
 }

@@ -194,7 +194,7 @@ ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkCha
 {
     auto& memory = cacheMemory();
     ColourRecords& records = memory.records();
-    Id trackIdentifier = trackIdentifierForImage(artwork);
+    Id trackIdentifier = startup::trackIdentifierForImage(artwork);
     std::optional<std::string> identifier;
     if (trackIdentifier)
         identifier = trackIdentifier->description();

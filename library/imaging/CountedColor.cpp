@@ -68,6 +68,6 @@ static void registerCountedColor()
     cls->setMethod("compare:", member<&CountedColor::compare>());
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerCountedColor);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerCountedColor);
 
 }

@@ -99,6 +99,6 @@ static void registerDarkAddition()
     }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerDarkAddition);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerDarkAddition);
 
 }

@@ -171,6 +171,6 @@ static void registerImageEffects()
     cls->setMethod("musicLightBlurredImage", preset(musicLightBlurredImage));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerImageEffects);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageEffects);
 
 }

@@ -3,18 +3,60 @@
 #include "library/imaging/DeviceScale.h"
 #include "library/startup/LoadTimeRegistration.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/Message.h"
+
+#include <cmath>
 
 using namespace platform;
 
 namespace tessaline::imaging {
+
+namespace {
+
+// A whole number of pixels for `points` at `scale`, or 0.
+uint32_t wholePixels(double points, double scale)
+{
+    double pixels = points * scale;
+    if (!(pixels >= 1) || pixels != std::floor(pixels) || pixels > double(UINT32_MAX))
+        return 0;
+    return uint32_t(pixels);
+}
+
+// The drawing of an image that fills a bitmap of whole pixels, done on the
+// pixels: a resampling of its bitmap, over black when the bitmap is opaque
+// (premultiplied, so the colours stay as they are and the alpha becomes
+// full). This is where the artwork backdrop spends its scaling, which the
+// general drawing path does far more slowly.
+Ref<Image> resampled(const Image& image, Size size, bool opaque, double scale)
+{
+    uint32_t width = wholePixels(size.width, scale);
+    uint32_t height = wholePixels(size.height, scale);
+    if (!width || !height || !image.bitmap())
+        return nullptr;
+    auto bitmap = Bitmap::allocate(width, height);
+    if (!bitmap)
+        return nullptr;
+    PixelKernels::resample(*image.bitmap(), *bitmap);
+    if (opaque) {
+        uint8_t* p = bitmap->data();
+        for (size_t i = 3; i < bitmap->byteCount(); i += 4)
+            p[i] = 255;
+    }
+    return Image::withBitmap(std::move(bitmap), scale);
+}
+
+}
 
 Ref<Image> scaledToSize(const Ref<Image>& image, Size size)
 {
     if (!image)
         return nullptr;
     bool retina = deviceScale() == 2.0;
-    auto context = BitmapContext::create(size, retina, retina ? 2.0 : 1.0);
+    double scale = retina ? 2.0 : 1.0;
+    if (auto fast = resampled(*image, size, retina, scale))
+        return fast;
+    auto context = BitmapContext::create(size, retina, scale);
     if (!context)
         return nullptr;
     context->drawImage(*image, Rect({ 0, 0 }, size));
@@ -26,6 +68,6 @@ static void registerImageScale()
     Image::staticClass()->setMethod("scaledToSize:", method<Id(Id, Size)>([](Id self, Size size) { return Id(scaledToSize(cast<Image>(self), size)); }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerImageScale);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageScale);
 
 }

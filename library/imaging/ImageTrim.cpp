@@ -88,6 +88,6 @@ static void registerImageTrim()
     }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerImageTrim);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageTrim);
 
 }

@@ -220,6 +220,6 @@ static void registerColorArt()
     cls->setMethod("setImage:", setter<&ColorArt::setImage>());
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerColorArt);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerColorArt);
 
 }

@@ -59,6 +59,6 @@ static void registerSeeThroughColour()
     meta->setMethod("epicColorFromView:withImageView:", method<Id(Id, Id, Id)>([](Id, Id view, Id imageView) { return Id(epicColorFromView(view, imageView)); }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerSeeThroughColour);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerSeeThroughColour);
 
 }

@@ -14,8 +14,8 @@ namespace tessaline::imaging {
 
 namespace {
 
-ClassLookup wallpaperControllerClass("SBWallpaperController");
-ClassLookup fakeBlurViewClass("_SBFakeBlurView");
+startup::ClassLookup wallpaperControllerClass("SBWallpaperController");
+startup::ClassLookup fakeBlurViewClass("_SBFakeBlurView");
 
 constexpr const char* newWallpaperView = "_newWallpaperViewForProcedural:orImage:";
 constexpr const char* newWallpaperViewForVariant = "_newWallpaperViewForProcedural:orImage:forVariant:";
@@ -48,6 +48,6 @@ static void registerWallpaperBlur()
     Image::staticClass()->setMethod("SBblurredImage", method<Id(Id)>([](Id self) { return Id(SBblurredImage(cast<Image>(self))); }));
 }
 
-__attribute__((init_priority(101))) static const LoadTimeRegistration registration(&registerWallpaperBlur);
+__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerWallpaperBlur);
 
 }

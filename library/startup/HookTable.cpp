@@ -1,6 +1,6 @@
 #include "library/startup/HookTable.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 size_t installHookRows(const std::vector<HookRow>& rows)
 {

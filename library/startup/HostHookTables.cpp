@@ -1,14 +1,22 @@
 #include "library/startup/HostHookTables.h"
 
-namespace tessaline {
+#include "library/lockscreen/ArtworkPipelineHooks.h"
+#include "library/lockscreen/ConvergenceHooks.h"
+#include "library/lockscreen/LayoutHooks.h"
+
+namespace tessaline::startup {
 
 // The lock-screen order: the Convergence section, the artwork pipeline (lock
 // controller, plug-in controller, media controller), the layout and control
-// colouring section, then the plug-in's artwork view. Sections join this list
-// as the subsystems that own them are built.
+// colouring section, then the plug-in's artwork view.
 std::vector<HookRow> lockScreenHookRows()
 {
-    return {};
+    std::vector<HookRow> rows;
+    for (auto section : { lockscreen::convergenceRows, lockscreen::artworkPipelineRows, lockscreen::layoutRows, lockscreen::pluginArtworkViewRows }) {
+        auto sectionRows = section();
+        rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
+    }
+    return rows;
 }
 
 // The Music order: playback controls, the now-playing view controller, the

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // The rows for "com.apple.springboard" and for "com.apple.Music", in their
 // hosts' installation order. Each subsystem contributes its own section.

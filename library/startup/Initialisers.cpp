@@ -5,7 +5,7 @@
 #include "library/startup/HostHookTables.h"
 #include "library/startup/Preferences.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
-#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/VersionCompare.h"
@@ -34,19 +34,18 @@ __attribute__((constructor(102))) void installHooks()
 
     // Makes the plug-in's classes exist before the hooks below look them up;
     // where it does not load, those hooks find no class.
-    if (auto plugin = DevicePath::resolve(artworkPluginPath))
-        dlopen(plugin->c_str(), RTLD_NOW);
+    DynamicLibrary::open(artworkPluginPath, RTLD_NOW);
 
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
-        tessaline::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+        tessaline::startup::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
 
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
 
     std::string host = MainBundle::identifier();
     if (host == "com.apple.springboard")
-        tessaline::installHookRows(tessaline::lockScreenHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
     else if (host == "com.apple.Music")
-        tessaline::installHookRows(tessaline::musicHookRows());
+        tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
 }
 
 __attribute__((constructor(103))) void initVersionFlags()

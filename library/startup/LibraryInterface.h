@@ -21,6 +21,7 @@
 
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
+#include "library/lockscreen/LockScreenGlobals.h"
 #include "library/startup/Globals.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
@@ -42,17 +43,36 @@
     row(isAtLeast71, ::isAtLeast71)                       \
     row(IDNumberObject, ::IDNumberObject)                 \
     row(musicCurrentArtwork, ::musicCurrentArtwork)       \
-    row(_wallpaperView, ::_wallpaperView)
+    row(_wallpaperView, ::_wallpaperView)                 \
+    row(currentArtwork, ::currentArtwork)                 \
+    row(activeTLLockScreenView, ::activeTLLockScreenView) \
+    row(activeLockScreenView, ::activeLockScreenView)     \
+    row(backgroundArtworkView, ::backgroundArtworkView)   \
+    row(backgroundArtworkDarkenView, ::backgroundArtworkDarkenView) \
+    row(backgroundColourView, ::backgroundColourView)     \
+    row(pCol, ::pCol)                                     \
+    row(sCol, ::sCol)                                     \
+    row(bCol, ::bCol)                                     \
+    row(lsScrubThumbView, ::lsScrubThumbView)             \
+    row(LSMaxVolImage, ::LSMaxVolImage)                   \
+    row(LSMinVolImage, ::LSMinVolImage)                   \
+    row(lsClockOrigY, ::lsClockOrigY)                     \
+    row(artworkChangedForSameTrack, ::artworkChangedForSameTrack) \
+    row(lockScreenActive, ::lockScreenActive)             \
+    row(isConvergence, ::isConvergence)                   \
+    row(convergenceConfigured, ::convergenceConfigured)   \
+    row(convergenceBackground, ::convergenceBackground)   \
+    row(convergenceBlurredBackground, ::convergenceBlurredBackground)
 
 // A function's row gives the table the function.
-#define TESSALINE_LIBRARY_FUNCTIONS(row)                                  \
-    row(colourHexString, ::colourHexString)                               \
-    row(colourFromHexString, ::colourFromHexString)                       \
-    row(installedThemes, tessaline::installedThemes)                      \
-    row(themeMetricsKeys, tessaline::themeMetricsKeys)                    \
-    row(themeMetricsFromDictionary, tessaline::themeMetricsFromDictionary) \
-    row(coverGeometry, tessaline::coverGeometry)                          \
-    row(lockScreenCoverOffsets, tessaline::lockScreenCoverOffsets)
+#define TESSALINE_LIBRARY_FUNCTIONS(row)                                           \
+    row(colourHexString, ::colourHexString)                                        \
+    row(colourFromHexString, ::colourFromHexString)                                \
+    row(installedThemes, tessaline::themes::installedThemes)                       \
+    row(themeMetricsKeys, tessaline::themes::themeMetricsKeys)                     \
+    row(themeMetricsFromDictionary, tessaline::themes::themeMetricsFromDictionary) \
+    row(coverGeometry, tessaline::themes::coverGeometry)                           \
+    row(lockScreenCoverOffsets, tessaline::themes::lockScreenCoverOffsets)
 
 #define TESSALINE_LIBRARY_INTERFACE(row) TESSALINE_LIBRARY_GLOBALS(row) TESSALINE_LIBRARY_FUNCTIONS(row)
 

@@ -4,7 +4,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ValueConversions.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 std::string preferencesFilePath()
 {
@@ -55,7 +55,7 @@ float preferenceFloat(std::string_view key)
 
 extern "C" void reloadPreferences(platform::NotifyCenter*, void*, const platform::Id&, const void*, const platform::Id&)
 {
-    tessaline::reloadPreferencesDictionary();
-    selectedThemeName = tessaline::preferenceValue("SelectedTheme");
-    musicSelectedThemeName = tessaline::preferenceValue("MusicSelectedTheme");
+    tessaline::startup::reloadPreferencesDictionary();
+    selectedThemeName = tessaline::startup::preferenceValue("SelectedTheme");
+    musicSelectedThemeName = tessaline::startup::preferenceValue("MusicSelectedTheme");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // "/var/mobile/Library/Preferences/<domain>.plist".
 std::string preferencesFilePath();

@@ -3,7 +3,7 @@
 #include "library/startup/Globals.h"
 #include "platform/runtime/Association.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 platform::Id trackIdentifierForImage(const platform::Id& image)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Object.h"
 
-namespace tessaline {
+namespace tessaline::startup {
 
 // The track identifier that IDNumberObject holds for an artwork image (keyed
 // by the image's identity), or nil.

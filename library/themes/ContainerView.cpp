@@ -17,6 +17,6 @@ void registerContainerView()
         cls->setMethod("image", method<Id(Id)>([](Id) { return Id(musicCurrentArtwork); }));
 }
 
-__attribute__((init_priority(101))) const tessaline::LoadTimeRegistration registration(&registerContainerView);
+__attribute__((init_priority(101))) const tessaline::startup::LoadTimeRegistration registration(&registerContainerView);
 
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 CoverGeometry coverGeometry(const ThemeMetrics& m, platform::Point anchor, std::span<const CoverOffset> offsets)
 {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 // One move of the cover container, applied after the theme's own position.
 struct CoverOffset {

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-namespace tessaline::TLLockScreenView {
+namespace tessaline::themes::TLLockScreenView {
 
 namespace {
 
@@ -66,7 +66,7 @@ void registerThemedCoverView()
     lockScreenViewClass = cls;
 }
 
-__attribute__((init_priority(101))) const LoadTimeRegistration registration(&registerThemedCoverView);
+__attribute__((init_priority(101))) const startup::LoadTimeRegistration registration(&registerThemedCoverView);
 
 }
 

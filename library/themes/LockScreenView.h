@@ -13,7 +13,7 @@
 //
 // The functions below are the selectors' bodies, named after their first
 // keyword; callers send the selectors.
-namespace tessaline::TLLockScreenView {
+namespace tessaline::themes::TLLockScreenView {
 
 // initWithFrame:andThemeName:andPreferences:
 platform::Id initWithFrame(platform::Id self, platform::Rect frame, platform::Id themeName, platform::Id preferences);

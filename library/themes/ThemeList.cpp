@@ -3,7 +3,7 @@
 #include "library/themes/ThemePaths.h"
 #include "platform/foundation/FileManager.h"
 
-namespace tessaline {
+namespace tessaline::themes {
 
 std::vector<std::string> themeList(const std::vector<std::string>& entries, std::string_view deviceFamily, const ExistenceTest& exists)
 {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 // Answers whether a device path exists and, when it does, whether it is a
 // folder, as the platform's file manager answers it.

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 // The geometry of one device family of a theme, in points relative to the
 // cover's anchor point (y grows downwards). Each value was read as a

@@ -2,7 +2,7 @@
 
 #include "platform/graphics/ImageCodec.h"
 
-namespace tessaline {
+namespace tessaline::themes {
 
 platform::Ref<platform::Image> themeImage(std::string_view themeName, std::string_view deviceFamily, ThemeFile file)
 {

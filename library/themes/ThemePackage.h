@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 // One theme file decoded as an image; nil when it is missing, does not decode,
 // is larger than theme images may be (ImageCodec::themeImageLimit), or the

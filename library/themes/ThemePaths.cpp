@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 namespace {
 

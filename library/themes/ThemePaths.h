@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaline {
+namespace tessaline::themes {
 
 // Every theme lives in one folder of this root; a theme's name is its folder's
 // name, used as is.

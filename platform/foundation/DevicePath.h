@@ -44,7 +44,9 @@ struct Location {
 // The file layer's form: operations on `folder` and `name` with O_NOFOLLOW
 // cannot be led out of the root by a link planted after the resolution.
 std::optional<Location> locate(std::string_view devicePath);
-// For what only takes a path (dlopen, stat): `hostPath` of locate().
+// For what only takes a path: `hostPath` of locate(). It is walked again when
+// used, so a link planted since is followed; libraries are opened through
+// DynamicLibrary, files through FileManager and FileVersion.
 std::optional<std::filesystem::path> resolve(std::string_view devicePath);
 
 // Whether a single name taken from outside (a theme name, a listed entry) can

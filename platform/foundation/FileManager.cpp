@@ -2,12 +2,12 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/WriterTemporary.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 
 namespace platform::FileManager {
@@ -125,19 +125,12 @@ bool writeAtomically(std::string_view devicePath, const void* bytes, size_t leng
     if (!location || location->name == ".")
         return false;
     int folder = location->folder.get();
-    // mkstemp's naming, made in the located folder rather than by path.
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::mt19937_64 random { std::random_device {}() };
+    // What writers that were killed left of this file is of no use to one
+    // that replaces it whole, and would otherwise stay for ever.
+    for (auto& leftover : WriterTemporary::abandoned(folder, location->name))
+        unlinkat(folder, leftover.c_str(), 0);
     std::string temporary;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd.isOpen(); ++attempt) {
-        temporary = "." + location->name + ".";
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
-        fd.reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.isOpen() && errno != EEXIST)
-            return false;
-    }
+    FileDescriptor fd = WriterTemporary::create(folder, location->name, temporary);
     if (!fd.isOpen())
         return false;
     const auto* cursor = static_cast<const uint8_t*>(bytes);

@@ -28,9 +28,11 @@ std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath,
 // line). Links are followed there as given.
 std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path&, size_t maxBytes);
 
-// Writes through a unique temporary file in the same folder, then renames it
-// over the target, so a reader always sees a whole file and two writers never
-// share a temporary file. Never creates the folder.
+// Writes through a temporary file of this process in the same folder (see
+// WriterTemporary), then renames it over the target, so a reader always sees
+// a whole file and two writers never share a temporary file. A write that
+// fails removes its temporary, and each write removes those that writers
+// killed before their rename left of the same file. Never creates the folder.
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
 // Makes the folder and those above it that are missing.
 bool createDirectory(std::string_view devicePath);

@@ -2,14 +2,10 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/WriterTemporary.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,10 +18,6 @@ bool sameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
-
-// Temporaries that name no writer (written by FileManager::writeAtomically)
-// are left alone for this long: no write takes it.
-constexpr time_t unnamedTemporaryAge = 600;
 
 // O_NONBLOCK: a FIFO put in the file's place must not keep the open waiting;
 // O_NOFOLLOW: the path was placed already, with its links followed inside
@@ -176,24 +168,6 @@ bool cannotSwap(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
-// A new temporary of this process in the folder: mkstemp's naming, made in
-// the located folder rather than by path.
-FileDescriptor createTemporary(int folder, const std::string& name, std::string& temporary)
-{
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::mt19937_64 random { std::random_device {}() };
-    FileDescriptor descriptor;
-    for (int attempt = 0; attempt < 100 && !descriptor.isOpen(); ++attempt) {
-        temporary = "." + name + "." + std::to_string(getpid()) + ".";
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
-        descriptor.reset(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!descriptor.isOpen() && errno != EEXIST)
-            break;
-    }
-    return descriptor;
-}
-
 // The fallback: a plain rename, then a look at what is in place.
 Outcome renameAndCheck(int folder, const std::string& temporary, const std::string& name, FileDescriptor descriptor)
 {
@@ -221,7 +195,7 @@ Outcome replace(std::string_view devicePath, std::string_view contents, const Fi
     int folder = location->folder.get();
     const std::string& name = location->name;
     std::string temporary;
-    FileDescriptor descriptor = createTemporary(folder, name, temporary);
+    FileDescriptor descriptor = WriterTemporary::create(folder, name, temporary);
     if (!descriptor.isOpen())
         return outcome;
     if (!writeAll(descriptor.get(), contents) || fchmod(descriptor.get(), 0644) != 0) {
@@ -267,40 +241,10 @@ Outcome replace(std::string_view devicePath, std::string_view contents, const Fi
 std::vector<std::string> abandonedTemporaries(std::string_view devicePath)
 {
     std::vector<std::string> found;
-    auto location = locateInFolder(devicePath);
-    if (!location)
-        return found;
-    int listing = openat(location->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!folder) {
-        if (listing >= 0)
-            close(listing);
-        return found;
+    if (auto location = locateInFolder(devicePath)) {
+        for (auto& name : WriterTemporary::abandoned(location->folder.get(), location->name))
+            found.push_back(folderOf(devicePath) + "/" + name);
     }
-    std::string prefix = "." + location->name + ".";
-    time_t now = time(nullptr);
-    while (dirent* entry = readdir(folder)) {
-        std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix))
-            continue;
-        std::string_view rest = name.substr(prefix.size());
-        bool abandoned = false;
-        if (rest.size() == 6) {
-            struct stat info;
-            abandoned = fstatat(location->folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-                && now - info.st_mtim.tv_sec > unnamedTemporaryAge;
-        } else if (rest.size() > 7 && rest[rest.size() - 7] == '.') {
-            pid_t writer = 0;
-            auto digits = rest.substr(0, rest.size() - 7);
-            auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), writer);
-            abandoned = failure == std::errc() && end == digits.data() + digits.size() && writer > 0 && writer != getpid()
-                && kill(writer, 0) != 0 && errno == ESRCH;
-        }
-        if (abandoned)
-            found.push_back(folderOf(devicePath) + "/" + std::string(name));
-    }
-    closedir(folder);
-    std::sort(found.begin(), found.end());
     return found;
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Hooking.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -36,11 +38,13 @@ std::vector<std::string> loadTweaks()
         if (!filterMatches(PropertyList::readDictionary(folder + "/" + name), bundleIdentifier))
             continue;
         std::string library = name.substr(0, name.size() - 6) + ".dylib";
-        auto path = DevicePath::resolve(folder + "/" + library);
-        if (!path || !dlopen(path->c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        // The hooks its initialisers install are its own.
+        setHookInstaller(library);
+        auto opened = DynamicLibrary::open(folder + "/" + library, RTLD_NOW | RTLD_GLOBAL);
+        setHookInstaller({});
+        if (!opened.handle) {
             // The device's loader says so in its log; the host goes on.
-            const char* reason = path ? dlerror() : "not a device path";
-            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), reason ? reason : "unknown error");
+            std::fprintf(stderr, "TweakLoader: cannot open %s: %s\n", library.c_str(), opened.error.c_str());
             continue;
         }
         loaded.push_back(library);

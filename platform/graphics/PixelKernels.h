@@ -28,6 +28,19 @@ void boxConvolve(const Bitmap& source, Bitmap& destination, uint32_t boxSize);
 // divisor of 0, nothing happens) and may be the same bitmap.
 void matrixMultiply(const Bitmap& source, Bitmap& destination, const std::array<std::array<int16_t, 4>, 4>& matrix, int32_t divisor);
 
+// The source stretched over the whole destination (any two sizes), as
+// drawing an image that fills a bitmap does, each axis on its own: where the
+// axis shrinks, every destination pixel is the area average of the source
+// pixels it covers (a box as wide as the scale, partly covered pixels
+// weighed by their share); where it grows or keeps its length, a linear
+// interpolation between the two nearest source pixel centres, the edge
+// pixels repeated beyond the outer centres. All four premultiplied channels
+// alike, so colours never exceed their alpha. Weights are 14-bit fixed
+// point and the horizontal pass keeps 8 fractional bits: a result is within
+// ±1 of the exact value rounded to nearest. Single-threaded; an empty
+// source or destination leaves the destination alone.
+void resample(const Bitmap& source, Bitmap& destination);
+
 // Colour counting over a buffer of 4 bytes per pixel (red, green, blue, a
 // fourth byte that is not read), rows `stride` bytes apart: every pixel adds 1
 // to the bucket (r >> 4) × 256 + (g >> 4) × 16 + (b >> 4) of `image`, and the

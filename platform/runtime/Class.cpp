@@ -138,6 +138,15 @@ const Ivar* Class::findIvar(std::string_view name) const
     return nullptr;
 }
 
+std::vector<const Ivar*> Class::ownIvars() const
+{
+    std::shared_lock guard(m_lock);
+    std::vector<const Ivar*> ivars;
+    for (auto& ivar : m_ivars)
+        ivars.push_back(ivar.get());
+    return ivars;
+}
+
 Id Class::createInstance()
 {
     for (Class* cls = this; cls; cls = cls->m_superclass) {

@@ -46,6 +46,9 @@ public:
     // Declares an instance variable; classes declare theirs when defined.
     const Ivar* addIvar(const std::string& name);
     const Ivar* findIvar(std::string_view name) const;
+    // Own instance variables in the order they were declared
+    // (class_copyIvarList).
+    std::vector<const Ivar*> ownIvars() const;
 
     Id createInstance();
 

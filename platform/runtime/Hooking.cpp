@@ -17,9 +17,22 @@ std::vector<HookRecord> installedHooks()
     return journal();
 }
 
+static std::string& currentInstaller()
+{
+    static std::string* installer = new std::string;
+    return *installer;
+}
+
+void setHookInstaller(std::string installer)
+{
+    std::lock_guard guard(journalLock);
+    currentInstaller() = std::move(installer);
+}
+
 void recordHook(HookRecord record)
 {
     std::lock_guard guard(journalLock);
+    record.installer = currentInstaller();
     journal().push_back(std::move(record));
 }
 

@@ -3,12 +3,17 @@
 #include "platform/runtime/Message.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
 // Holds the implementation a hook replaced, for the replacement to call.
+// Slots live at namespace scope and are filled by load-time initialisers,
+// which run before the dynamic initialisation of the library's own globals:
+// a slot is therefore constant-initialised (declare it constinit), so that
+// nothing empties it after its hook was installed.
 template<typename Signature>
 class Slot;
 
@@ -17,12 +22,14 @@ class Slot<R(Id, Args...)> {
 public:
     using Function = std::function<R(Id, Args...)>;
 
-    R operator()(Id self, Args... args) const { return m_previous(std::move(self), std::move(args)...); }
-    explicit operator bool() const { return static_cast<bool>(m_previous); }
-    void set(Function previous) { m_previous = std::move(previous); }
+    constexpr Slot() = default;
+
+    R operator()(Id self, Args... args) const { return (*m_previous)(std::move(self), std::move(args)...); }
+    explicit operator bool() const { return m_previous && *m_previous; }
+    void set(Function previous) { m_previous = std::make_shared<const Function>(std::move(previous)); }
 
 private:
-    Function m_previous;
+    std::shared_ptr<const Function> m_previous;
 };
 
 // One successful hook installation or method addition, in the order they
@@ -34,9 +41,15 @@ struct HookRecord {
     bool classSide;
     std::string selector;
     std::string typeEncoding;
+    // The tweak whose loading installed it (its file name, "Tessaline.dylib"),
+    // empty outside the loader: several tweaks hook the same process.
+    std::string installer = {};
 };
 std::vector<HookRecord> installedHooks();
+// Fills in the installer.
 void recordHook(HookRecord);
+// The loader names the tweak it is opening, and clears the name after.
+void setHookInstaller(std::string);
 
 // Replaces the class's method for the selector; `previous` receives the
 // implementation that answered before. A nil class does nothing. When the class

@@ -172,40 +172,28 @@ Implementation classMethod()
 
 // The shapes a property's selectors have, named so that a table binding a
 // getter to a setter (or a keyed accessor to a plain one) does not compile.
-template<auto Function>
-    requires(Member<decltype(Function)>::arity == 0 && !std::is_void_v<typename Member<decltype(Function)>::Result>)
-Implementation getter()
-{
-    return member<Function>();
-}
+template<auto Function, size_t arity, bool answers>
+concept Shaped = Member<decltype(Function)>::arity == arity && !std::is_void_v<typename Member<decltype(Function)>::Result> == answers;
 
 template<auto Function>
-    requires(Member<decltype(Function)>::arity == 1 && std::is_void_v<typename Member<decltype(Function)>::Result>)
-Implementation setter()
-{
-    return member<Function>();
-}
+    requires Shaped<Function, 0, true>
+Implementation getter() { return member<Function>(); }
+
+template<auto Function>
+    requires Shaped<Function, 1, false>
+Implementation setter() { return member<Function>(); }
 
 // A getter and a setter keyed by one more argument (a control state).
 template<auto Function>
-    requires(Member<decltype(Function)>::arity == 1 && !std::is_void_v<typename Member<decltype(Function)>::Result>)
-Implementation keyedGetter()
-{
-    return member<Function>();
-}
+    requires Shaped<Function, 1, true>
+Implementation keyedGetter() { return member<Function>(); }
 
 template<auto Function>
-    requires(Member<decltype(Function)>::arity == 2 && std::is_void_v<typename Member<decltype(Function)>::Result>)
-Implementation keyedSetter()
-{
-    return member<Function>();
-}
+    requires Shaped<Function, 2, false>
+Implementation keyedSetter() { return member<Function>(); }
 
 template<auto Function>
-    requires(Member<decltype(Function)>::arity == 0 && std::is_void_v<typename Member<decltype(Function)>::Result>)
-Implementation command()
-{
-    return member<Function>();
-}
+    requires Shaped<Function, 0, false>
+Implementation command() { return member<Function>(); }
 
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/MethodBinding.h"
@@ -18,10 +19,10 @@ namespace {
 constexpr double defaultPointSize = 17;
 constexpr double largestPointSize = 1000;
 
-cairo_font_face_t*& cachedFace(bool bold)
+cairo_font_face_t*& cachedFace(Font::Weight weight)
 {
-    static cairo_font_face_t* faces[2] = { nullptr, nullptr };
-    return faces[bold ? 1 : 0];
+    static cairo_font_face_t* faces[3] = { nullptr, nullptr, nullptr };
+    return faces[static_cast<int>(weight)];
 }
 
 cairo_font_options_t* unhintedOptions()
@@ -41,6 +42,15 @@ Class* Font::staticClass()
         Class* c = Class::define("UIFont", rootClass(), [](Class* cls) { return Id(makeOfClass<Font>(cls, defaultPointSize, false)); });
         c->metaclass()->setMethod("systemFontOfSize:", method<Id(Id, double)>([](Id, double size) { return Id(system(size)); }));
         c->metaclass()->setMethod("boldSystemFontOfSize:", method<Id(Id, double)>([](Id, double size) { return Id(boldSystem(size)); }));
+        // The thin faces the system's own screens ask for by name.
+        c->metaclass()->setMethod("fontWithName:size:", method<Id(Id, Id, double)>([](Id, Id name, double size) {
+            auto family = stringValue(name).value_or("");
+            if (family == "HelveticaNeue-UltraLight" || family == "HelveticaNeue-Thin" || family == "HelveticaNeue-Light")
+                return Id(lightSystem(size));
+            if (family == "HelveticaNeue-Bold" || family == "HelveticaNeue-Medium")
+                return Id(boldSystem(size));
+            return Id(system(size));
+        }));
         c->setMethod("pointSize", getter<&Font::pointSize>());
         c->setMethod("fontWithSize:", method<Id(Id, double)>([](Id self, double size) {
             auto font = cast<Font>(self);
@@ -59,8 +69,13 @@ Class* Font::staticClass()
 }
 
 Font::Font(double pointSize, bool bold)
+    : Font(pointSize, bold ? Weight::Bold : Weight::Regular)
+{
+}
+
+Font::Font(double pointSize, Weight weight)
     : m_pointSize(std::isfinite(pointSize) && pointSize > 0 ? std::min(pointSize, largestPointSize) : defaultPointSize)
-    , m_bold(bold)
+    , m_weight(weight)
 {
 }
 
@@ -74,23 +89,32 @@ Ref<Font> Font::boldSystem(double pointSize)
     return make<Font>(pointSize, true);
 }
 
+Ref<Font> Font::lightSystem(double pointSize)
+{
+    return make<Font>(pointSize, Weight::Light);
+}
+
 Ref<Font> Font::withSize(double pointSize) const
 {
-    return make<Font>(pointSize, m_bold);
+    return make<Font>(pointSize, m_weight);
 }
 
 cairo_font_face_t* Font::cairoFontFace() const
 {
-    cairo_font_face_t*& face = cachedFace(m_bold);
-    if (!face)
-        face = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, m_bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t*& face = cachedFace(m_weight);
+    if (!face) {
+        // fontconfig answers the closest face it has, so a missing light
+        // face falls back to the regular one.
+        const char* family = m_weight == Weight::Light ? "DejaVu Sans Light" : "DejaVu Sans";
+        face = cairo_toy_font_face_create(family, CAIRO_FONT_SLANT_NORMAL, m_weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    }
     return face;
 }
 
 void Font::releaseCachedFaces()
 {
-    for (bool bold : { false, true }) {
-        cairo_font_face_t*& face = cachedFace(bold);
+    for (Weight weight : { Weight::Light, Weight::Regular, Weight::Bold }) {
+        cairo_font_face_t*& face = cachedFace(weight);
         if (face)
             cairo_font_face_destroy(face);
         face = nullptr;

@@ -8,23 +8,34 @@
 
 namespace platform {
 
-// "UIFont": the platform's system font, DejaVu Sans (regular or bold), at a
-// size in points. Metrics are unhinted, so text measures the same at every
+// "UIFont": the platform's system font, DejaVu Sans (light, regular or
+// bold), at a size in points. The light face is DejaVu Sans ExtraLight, the
+// thin face of the lock screen's clock; where it is not installed the
+// regular face stands in. Metrics are unhinted, so text measures the same at every
 // scale it is drawn at.
 class Font final : public Object {
 public:
     static Class* staticClass();
     static Ref<Font> system(double pointSize);
     static Ref<Font> boldSystem(double pointSize);
+    static Ref<Font> lightSystem(double pointSize);
+
+    enum class Weight {
+        Light,
+        Regular,
+        Bold,
+    };
 
 private:
     friend class Construction;
     // Sizes that are not positive and finite read as 17; sizes are at most 1000.
     Font(double pointSize, bool bold);
+    Font(double pointSize, Weight);
 
 public:
     double pointSize() const { return m_pointSize; }
-    bool isBold() const { return m_bold; }
+    bool isBold() const { return m_weight == Weight::Bold; }
+    Weight weight() const { return m_weight; }
     Ref<Font> withSize(double pointSize) const;
 
     double ascender() const;
@@ -47,7 +58,7 @@ private:
     cairo_scaled_font_t* scaledFont() const;
 
     double m_pointSize;
-    bool m_bold;
+    Weight m_weight;
 };
 
 }

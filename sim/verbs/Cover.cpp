@@ -18,9 +18,9 @@
 #include "sim/Boot.h"
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
+#include "sim/PreferenceSetting.h"
 #include "sim/Verb.h"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 
@@ -29,7 +29,7 @@ using namespace platform;
 
 namespace {
 
-using tessaline::themesRoot;
+using tessaline::themes::themesRoot;
 constexpr const char* demoArtwork = "/var/mobile/Media/DemoArtwork/Aurora.png";
 
 struct CoverOptions {
@@ -40,25 +40,6 @@ struct CoverOptions {
     std::optional<std::string> tree;
     double at = 0.5;
 };
-
-// "--set KEY=VALUE": numbers and booleans as the settings pane stores them,
-// anything else as a string.
-Id preferenceValue(const std::string& text)
-{
-    if (text == "true" || text == "YES")
-        return Number::make(true);
-    if (text == "false" || text == "NO")
-        return Number::make(false);
-    int64_t integer = 0;
-    auto [integerEnd, integerError] = std::from_chars(text.data(), text.data() + text.size(), integer);
-    if (integerError == std::errc() && integerEnd == text.data() + text.size() && !text.empty())
-        return Number::make(integer);
-    double real = 0;
-    auto [realEnd, realError] = std::from_chars(text.data(), text.data() + text.size(), real);
-    if (realError == std::errc() && realEnd == text.data() + text.size() && !text.empty())
-        return Number::make(real);
-    return String::make(text);
-}
 
 std::string installedList(const tessaline::LibraryInterface& library)
 {
@@ -101,10 +82,10 @@ int runCover(const CoverOptions& options)
 {
     std::vector<std::pair<std::string, Id>> settings;
     for (auto& setting : options.settings) {
-        size_t equals = setting.find('=');
-        if (equals == std::string::npos || equals == 0)
+        auto parsed = sim::parsePreferenceSetting(setting);
+        if (!parsed)
             throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + setting + "'");
-        settings.emplace_back(setting.substr(0, equals), preferenceValue(setting.substr(equals + 1)));
+        settings.push_back(std::move(*parsed));
     }
 
     sim::bootProcess("com.apple.springboard");

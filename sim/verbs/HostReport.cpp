@@ -4,6 +4,7 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
+#include "hosts/springboard/LockScreenDriver.h"
 #include "sim/Boot.h"
 #include "sim/Library.h"
 #include "sim/Verb.h"
@@ -86,7 +87,9 @@ sim::VerbRunner configure(CLI::App& command)
     auto* watching = command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
     command.add_option("--reloads", *reloads, "with --watch: stop after that many reloads")->check(CLI::Range(1L, 1000000L))->needs(watching);
     return [bundle, watch, reloads](const sim::GlobalOptions&) {
-        auto loaded = sim::bootProcess(*bundle);
+        // The lock-screen process is a host of its own: its classes exist
+        // before the loader opens the tweaks, so their hooks install.
+        auto loaded = *bundle == "com.apple.springboard" ? springboard::LockScreenDriver::boot() : sim::bootProcess(*bundle);
         auto* library = sim::loadedLibrary();
         std::cout << "bundle: " << *bundle << "\n";
         std::cout << "loaded: " << joined(loaded) << "\n";
@@ -95,7 +98,9 @@ sim::VerbRunner configure(CLI::App& command)
         printPreferencesLine(library);
         std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
         printThemeNameLines(library);
+        // The library's own: another tweak in the process hooks it too.
         auto hooks = installedHooks();
+        std::erase_if(hooks, [](const HookRecord& hook) { return hook.installer != "Tessaline.dylib"; });
         std::cout << "hooks: " << hooks.size() << "\n";
         for (auto& hook : hooks) {
             std::string selector = (hook.classSide ? "+" : "") + hook.selector;

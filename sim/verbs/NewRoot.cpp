@@ -1,5 +1,6 @@
-// new-root DIR [--package FILE.deb]... [--bare]: a fresh device root, laid
-// out as a device with the packages installed (the build's own by default).
+// new-root DIR [--package FILE.deb]... [--bare] [--addon NAME]...: a fresh
+// device root, laid out as a device with the packages installed (the build's
+// own by default) and the outside tweaks' stand-ins asked for.
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
@@ -54,10 +55,12 @@ sim::VerbRunner configure(CLI::App& command)
     auto directory = std::make_shared<std::string>();
     auto packages = std::make_shared<std::vector<std::string>>();
     auto bare = std::make_shared<bool>(false);
+    auto addons = std::make_shared<std::vector<std::string>>();
     command.add_option("DIR", *directory, "the folder to make; it must not exist or be empty")->required();
     command.add_option("--package", *packages, "a device package to install, repeatable, in order (default: the one this build made, " + sim::Installation::packageFile().filename().string() + ")");
     command.add_flag("--bare", *bare, "install the package only, without the demo artwork and preferences");
-    return [directory, packages, bare](const sim::GlobalOptions& options) {
+    command.add_option("--addon", *addons, "also install an outside tweak's stand-in: convergence (the lock-screen replacement)")->check(CLI::IsMember(sim::Installation::addonNames()));
+    return [directory, packages, bare, addons](const sim::GlobalOptions& options) {
         std::error_code failure;
         std::vector<fs::path> files(packages->begin(), packages->end());
         if (files.empty()) {
@@ -85,6 +88,8 @@ sim::VerbRunner configure(CLI::App& command)
             package.install();
         if (!*bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
             copyTree(sim::Installation::demoContentDirectory(), root, themesRoot);
+        for (auto& addon : *addons)
+            sim::Installation::installAddon(addon);
         for (auto* folder : deviceFolders)
             platform::FileManager::createDirectory(folder);
 

@@ -1,6 +1,9 @@
 #include "ChildProcess.h"
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,4 +34,62 @@ ChildOutcome runInChildProcess(const std::function<int()>& body, std::chrono::mi
     return {};
 }
 
+}
+
+Observations inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return { { "error", "pipe" } };
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Observations observations;
+        try {
+            scenario(observations);
+        } catch (const std::exception& failure) {
+            observations["error"] = failure.what();
+        }
+        std::string report;
+        for (auto& [key, value] : observations)
+            report += key + "=" + value + "\n";
+        [[maybe_unused]] auto written = write(channel[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    bool timedOut = false;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable { channel[0], POLLIN, 0 };
+        int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        ssize_t got = read(channel[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        report.append(buffer, static_cast<size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Observations observations;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        auto equals = line.find('=');
+        if (equals != std::string::npos)
+            observations[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    if (timedOut)
+        observations["error"] = "child process did not finish in " + std::to_string(timeLimit.count()) + " s";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        observations["error"] = "child process failed";
+    return observations;
 }

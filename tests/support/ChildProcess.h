@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace testing_support {
 
@@ -16,3 +18,11 @@ struct ChildOutcome {
 ChildOutcome runInChildProcess(const std::function<int()>& body, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 }
+
+// The library's initialisers and globals, and a host's classes and
+// singletons, exist once per process, so each scenario runs in a child
+// process of its own. The child reports what it observed as named values;
+// one that has not finished within `timeLimit` is killed and reported as an
+// "error" (a load that hangs fails its test).
+using Observations = std::map<std::string, std::string>;
+Observations inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit = std::chrono::seconds(60));

@@ -43,7 +43,7 @@ protected:
     {
         auto image = solidImage(6, 6, pixel);
         if (identifier)
-            tessaline::setTrackIdentifierForImage(image, identifier);
+            tessaline::startup::setTrackIdentifierForImage(image, identifier);
         return image;
     }
 

@@ -5,6 +5,7 @@
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/ImageTrim.h"
 #include "library/imaging/SeeThroughColour.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 
@@ -201,4 +202,41 @@ TEST_F(ImageUtilityTest, ScaledToSizeStretches)
     EXPECT_FALSE(scaledToSize(nullptr, { 10, 10 }));
 }
 
+}
+
+namespace {
+
+// The same drawing through the platform's general path, for comparison.
+Ref<Image> drawnThroughAContext(const Ref<Image>& image, Size size, bool opaque, double scale)
+{
+    auto context = BitmapContext::create(size, opaque, scale);
+    context->drawImage(*image, Rect({ 0, 0 }, size));
+    return context->makeImage();
+}
+
+}
+
+// Whole-pixel sizes are drawn on the pixels, fractional ones through a
+// context; both look as the platform's drawing does.
+TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
+{
+    // Smooth content, translucent towards the bottom.
+    auto image = imageFromPixels(500, 300, 1, [](uint32_t x, uint32_t y) -> testing_support::PremultipliedRgba {
+        uint8_t alpha = uint8_t(255 - y / 3);
+        return { uint8_t(x / 2 * alpha / 255), uint8_t(y * 3 / 4 * alpha / 255), uint8_t((x + y) / 4 * alpha / 255), alpha };
+    });
+    struct Case {
+        double deviceScale;
+        Size size;
+    } cases[] = { { 2, { 160, 90 } }, { 1, { 160, 90 } }, { 2, { 700, 400 } }, { 1, { 123.5, 77.25 } } };
+    for (auto& c : cases) {
+        setDeviceScale(c.deviceScale);
+        bool opaque = c.deviceScale == 2;
+        auto fast = scaledToSize(image, c.size);
+        auto drawn = drawnThroughAContext(image, c.size, opaque, c.deviceScale);
+        ASSERT_TRUE(fast);
+        ASSERT_EQ(fast->bitmap()->width(), drawn->bitmap()->width());
+        ASSERT_EQ(fast->bitmap()->height(), drawn->bitmap()->height());
+        EXPECT_LE(testing_support::difference(*fast->bitmap(), *drawn->bitmap()).largest, 1) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
+    }
 }

@@ -7,7 +7,7 @@ using namespace platform;
 
 TEST(ClassLookup, IsRepeatedWhileItYieldsNilThenKept)
 {
-    tessaline::ClassLookup lookup("TestLateBundleClass");
+    tessaline::startup::ClassLookup lookup("TestLateBundleClass");
     EXPECT_EQ(lookup.get(), nullptr);
     // The class appears later, as a plug-in's classes do when it loads.
     Class* late = Class::define("TestLateBundleClass", rootClass());

@@ -1,4 +1,4 @@
-#include "LibraryProcess.h"
+#include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
 #include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
@@ -129,7 +129,7 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
         { "com.apple.Music", "8.0", DeviceDescription::Idiom::Pad, false, "iPad", "true" },
     };
     for (auto& testCase : cases) {
-        auto seen = inLibraryProcess([&](Observations& seen) {
+        auto seen = inChildProcess([&](Observations& seen) {
             testing_support::TemporaryDeviceRoot root;
             installLibrary(root, testCase.systemVersion, testCase.idiom);
             if (testCase.withPreferences)
@@ -157,9 +157,51 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
     }
 }
 
+// The plug-in is loaded from inside the device root only: a link in its
+// place is followed there and never out of it.
+TEST(Initialisers, AnArtworkPlugInLinkedOutOfTheRootIsNotLoaded)
+{
+    const std::string pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string outsidePlugin = outside + "/Plugin";
+    std::filesystem::copy_file(ORDER_RECORDING_PLUGIN, outsidePlugin);
+    std::string climbing;
+    for (int i = 0; i < 32; ++i)
+        climbing += "../";
+    struct Case {
+        const char* what;
+        std::string target;
+        const char* order;
+    };
+    const Case cases[] = {
+        { "a link to a file of this machine", outsidePlugin, "idiom,version" },
+        { "a link climbing out of the root", climbing + outsidePlugin.substr(1), "idiom,version" },
+        { "a link to a file in the root", "/var/stored/Plugin", "idiom,plugin,version" },
+    };
+    for (auto& testCase : cases) {
+        auto seen = inChildProcess([&](Observations& seen) {
+            testing_support::TemporaryDeviceRoot root;
+            installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
+            std::filesystem::create_directories(root.hostPath("/var/stored"));
+            std::filesystem::rename(root.hostPath(pluginPath), root.hostPath("/var/stored/Plugin"));
+            std::filesystem::create_symlink(testCase.target, root.hostPath(pluginPath));
+            recordOrder();
+            MainBundle::setIdentifier("com.apple.springboard");
+            TweakLoader::loadTweaks();
+            seen["order"] = orderLog();
+            seen["outside"] = dlopen(outsidePlugin.c_str(), RTLD_NOW | RTLD_NOLOAD) ? "loaded" : "not loaded";
+        });
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["order"], testCase.order) << testCase.what;
+        EXPECT_EQ(seen["outside"], "not loaded") << testCase.what;
+    }
+    std::filesystem::remove_all(outside);
+}
+
 TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Pad);
         Class* oldDevice = Class::define("TestOldDevice", rootClass());
@@ -178,7 +220,7 @@ TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
 
 TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
@@ -200,7 +242,7 @@ TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
 
 TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
         root.writeFile(preferencesPath, preferencesXML("Vinyl", "Polaroid"));
@@ -274,7 +316,7 @@ TEST(Preferences, WhatIsNotARegularFileInsideTheRootReadsAsNoPreferencesAndNever
         { "an absolute link to a file of this machine", [&](auto& root) { linkTo(root, outside); }, "nil" },
     };
     for (auto& testCase : cases) {
-        auto seen = inLibraryProcess([&](Observations& seen) {
+        auto seen = inChildProcess([&](Observations& seen) {
             testing_support::TemporaryDeviceRoot root;
             installLibrary(root, "7.1", DeviceDescription::Idiom::Phone);
             testCase.arrange(root);

@@ -1,5 +1,5 @@
 // The table that programs loading the built library reach it through.
-#include "LibraryProcess.h"
+#include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
 #include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/MainBundle.h"
@@ -12,7 +12,7 @@ using namespace platform;
 
 TEST(LibraryInterface, TheLoadedLibrarysTableHoldsItsExportedGlobalsAndWorkingFunctions)
 {
-    auto seen = inLibraryProcess([](Observations& seen) {
+    auto seen = inChildProcess([](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         MainBundle::setIdentifier("com.apple.Preferences");
         void* handle = dlopen(TESSALINE_DYLIB, RTLD_NOW | RTLD_GLOBAL);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-using namespace tessaline;
+using namespace tessaline::themes;
 
 namespace {
 

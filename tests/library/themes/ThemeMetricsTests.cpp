@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-using namespace tessaline;
+using namespace tessaline::themes;
 
 namespace {
 

@@ -22,7 +22,7 @@ TEST(ThemePackageTest, AnImageAboveTheThemeImageLimitIsNotLoaded)
     theme_fixture::writePng(root, themeFile("Large", "iPhone", "Default.png"), *solidImage(3000, 3000, opaqueGrey(30)));
     theme_fixture::writePng(root, themeFile("Large", "iPhone", "Mask.png"), *solidImage(64, 64, opaqueGrey(255)));
 
-    auto package = tessaline::readThemePackage("Large", "iPhone");
+    auto package = tessaline::themes::readThemePackage("Large", "iPhone");
     EXPECT_FALSE(package.background);
     ASSERT_TRUE(package.overlay);
     EXPECT_EQ((Size { 1536, 2048 }), package.overlay->size());

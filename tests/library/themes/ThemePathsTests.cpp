@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tessaline;
+using namespace tessaline::themes;
 
 TEST(ThemePaths, FilesFollowTheirFormatsUnderTheThemesRoot)
 {

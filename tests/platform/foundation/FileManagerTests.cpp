@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,6 +72,33 @@ std::string climbingTo(const fs::path& path)
 std::string text(const std::optional<std::vector<uint8_t>>& bytes)
 {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
+}
+
+struct StoppedWriter {
+    pid_t pid;
+    int status;
+};
+
+// A child writes a megabyte under a file size limit of a few kilobytes: the
+// signal the limit raises stops the write after the temporary was made and
+// before its rename. Handled by a SIGKILL, it leaves the writer dead there;
+// ignored, it makes the write fail.
+StoppedWriter writeBeyondFileSizeLimit(const std::string& devicePath, bool killed)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (killed)
+            signal(SIGXFSZ, [](int) { kill(getpid(), SIGKILL); });
+        else
+            signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string contents(1 << 20, 'x');
+        _exit(FileManager::writeAtomically(devicePath, contents.data(), contents.size()) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return { child, status };
 }
 
 }
@@ -215,4 +246,40 @@ TEST(FileManager, OnlyRegularFilesAreReadAndNoneIsWaitedOn)
         EXPECT_EQ(outcome.exitCode, 0) << c.what;
     }
     close(listening);
+}
+
+TEST(FileManager, AWriteThatFailsOrIsKilledLeavesNoTemporaryOnceTheNextIsDone)
+{
+    testing_support::TemporaryDeviceRoot root;
+    const std::string folder = "/var/mobile/Library/Preferences";
+    const std::string file = folder + "/prefs.plist";
+    root.writeFile(file, "before");
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(root.hostPath(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    auto failed = writeBeyondFileSizeLimit(file, false);
+    EXPECT_TRUE(WIFEXITED(failed.status) && WEXITSTATUS(failed.status) == 1) << "the write fails";
+    EXPECT_EQ(entries(), std::vector<std::string> { "prefs.plist" }) << "and removes its temporary";
+
+    auto killed = writeBeyondFileSizeLimit(file, true);
+    ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL);
+    auto left = entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].starts_with(".prefs.plist." + std::to_string(killed.pid) + ".")) << left[0];
+    EXPECT_EQ(text(FileManager::readRegularFile(file, 100)), "before");
+
+    // A living writer's temporary is a write going on, and another file's are
+    // for its own writers to take.
+    std::string living = ".prefs.plist." + std::to_string(getppid()) + ".a1B2c3";
+    std::string another = ".other.plist." + std::to_string(killed.pid) + ".a1B2c3";
+    root.writeFile(folder + "/" + living, "x");
+    root.writeFile(folder + "/" + another, "x");
+    ASSERT_TRUE(FileManager::writeAtomically(file, "after", 5));
+    EXPECT_EQ(entries(), (std::vector<std::string> { another, living, "prefs.plist" }));
+    EXPECT_EQ(text(FileManager::readRegularFile(file, 100)), "after");
 }

@@ -159,19 +159,17 @@ TEST_F(FileVersionTest, AbandonedTemporariesAreThoseOfDeadWriters)
     std::string dead = ".file." + std::to_string(child) + ".a1B2c3";
     std::string alive = ".file." + std::to_string(getppid()) + ".a1B2c3";
     std::string mine = ".file." + std::to_string(getpid()) + ".a1B2c3";
-    for (auto& name : { dead, alive, mine, std::string(".file.old123"), std::string(".file.new123"), std::string(".other.1.a1B2c3"), std::string("file") })
+    // Names that name no writer, or not as a number, are no writer's
+    // temporaries.
+    std::string deadOfAnother = ".file.plist." + std::to_string(child) + ".a1B2c3";
+    for (auto& name : { dead, alive, mine, deadOfAnother, std::string(".file.old123"), std::string(".file.x1.a1B2c3"), std::string(".other.1.a1B2c3"), std::string("file") })
         m_root.writeFile("/cache/" + name, "x");
-    // A temporary of the kind that names no writer, old enough to be no
-    // write in progress.
-    timespec old[2] = { { time(nullptr) - 3600, 0 }, { time(nullptr) - 3600, 0 } };
-    utimensat(AT_FDCWD, m_root.hostPath("/cache/.file.old123").c_str(), old, 0);
 
     auto abandoned = FileReplacement::abandonedTemporaries(file);
-    std::sort(abandoned.begin(), abandoned.end());
-    EXPECT_EQ(abandoned, (std::vector<std::string> { "/cache/" + dead, "/cache/.file.old123" }));
+    EXPECT_EQ(abandoned, std::vector<std::string> { "/cache/" + dead });
     for (auto& temporary : abandoned)
         FileReplacement::removeTemporary(temporary);
-    EXPECT_EQ(folderEntries().size(), 5u);
+    EXPECT_EQ(folderEntries().size(), 7u);
 }
 
 }

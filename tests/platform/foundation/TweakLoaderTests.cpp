@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 
 using namespace platform;
@@ -40,4 +41,34 @@ TEST(TweakLoader, OpensTheLibrariesWhoseFilterNamesTheBundleAndSkipsBrokenOnes)
 
     MainBundle::setIdentifier("com.example.nobody");
     EXPECT_TRUE(TweakLoader::loadTweaks().empty());
+}
+
+// A library that is a link is followed inside the device root only; one that
+// leads out of it is not opened.
+TEST(TweakLoader, ALibraryLinkedOutOfTheRootIsNotOpened)
+{
+    testing_support::TemporaryDeviceRoot root;
+    std::string outside = (std::filesystem::temp_directory_path() / "tessaline-outside-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(outside.data()));
+    std::string outsideLibrary = outside + "/Outside.dylib";
+    std::filesystem::copy_file(MARKER_TWEAK_PATH, outsideLibrary);
+    std::string climbing;
+    for (int i = 0; i < 32; ++i)
+        climbing += "../";
+    std::string folder = TweakLoader::dynamicLibrariesPath;
+    std::filesystem::create_directories(root.hostPath("/var/stored"));
+    std::filesystem::copy_file(MARKER_TWEAK_PATH, root.hostPath("/var/stored/Stored.dylib"));
+    auto installLink = [&](const std::string& name, const std::string& target) {
+        root.writeFile(folder + "/" + name + ".plist", filterFor("com.example.linked"));
+        std::filesystem::create_symlink(target, root.hostPath(folder + "/" + name + ".dylib"));
+    };
+    installLink("AAA-Outside", outsideLibrary);
+    installLink("BBB-Climbing", climbing + outsideLibrary.substr(1));
+    installLink("CCC-Inside", "/var/stored/Stored.dylib");
+
+    MainBundle::setIdentifier("com.example.linked");
+    EXPECT_EQ(TweakLoader::loadTweaks(), std::vector<std::string> { "CCC-Inside.dylib" });
+    EXPECT_EQ(dlopen(outsideLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_NE(dlopen(root.hostPath("/var/stored/Stored.dylib").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    std::filesystem::remove_all(outside);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -263,4 +264,86 @@ TEST(CountColoursTest, KnownBucketsAndEmptyInput)
     EXPECT_EQ(0u, counts->edge[4095]);
 }
 
+}
+
+namespace {
+
+// The resampling as its definition reads, in double precision: per axis a
+// list of (source index, weight), the area covered when shrinking, a linear
+// interpolation between centres (edges repeated) otherwise.
+std::vector<std::pair<int64_t, double>> naiveTaps(int64_t source, int64_t destination, int64_t i)
+{
+    double scale = double(source) / double(destination);
+    std::vector<std::pair<int64_t, double>> taps;
+    if (scale > 1) {
+        double start = double(i) * scale;
+        double end = double(i + 1) * scale;
+        for (int64_t s = 0; s < source; ++s) {
+            double covered = std::min(end, double(s + 1)) - std::max(start, double(s));
+            if (covered > 0)
+                taps.emplace_back(s, covered / scale);
+        }
+    } else {
+        double centre = (double(i) + 0.5) * scale - 0.5;
+        double left = std::floor(centre);
+        double fraction = centre - left;
+        taps.emplace_back(std::clamp<int64_t>(int64_t(left), 0, source - 1), 1 - fraction);
+        taps.emplace_back(std::clamp<int64_t>(int64_t(left) + 1, 0, source - 1), fraction);
+    }
+    return taps;
+}
+
+double naiveResampled(const Bitmap& source, uint32_t width, uint32_t height, uint32_t x, uint32_t y, size_t channel)
+{
+    double value = 0;
+    for (auto [sy, wy] : naiveTaps(source.height(), height, y))
+        for (auto [sx, wx] : naiveTaps(source.width(), width, x))
+            value += wx * wy * source.row(uint32_t(sy))[sx * 4 + int64_t(channel)];
+    return value;
+}
+
+struct ResampleCase {
+    uint32_t sourceWidth;
+    uint32_t sourceHeight;
+    uint32_t width;
+    uint32_t height;
+};
+
+[[maybe_unused]] void PrintTo(const ResampleCase& c, std::ostream* out)
+{
+    *out << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x" << c.height;
+}
+
+class Resample : public testing::TestWithParam<ResampleCase> { };
+
+}
+
+TEST_P(Resample, StaysWithinOneOfTheExactValueAndKeepsColoursWithinAlpha)
+{
+    auto c = GetParam();
+    auto source = randomBitmap(c.sourceWidth, c.sourceHeight, 41);
+    auto destination = Bitmap::allocate(c.width, c.height);
+    PixelKernels::resample(*source, *destination);
+    for (uint32_t y = 0; y < c.height; ++y) {
+        for (uint32_t x = 0; x < c.width; ++x) {
+            PremultipliedRgba got = pixelAt(*destination, x, y);
+            for (size_t channel = 0; channel < 4; ++channel) {
+                double exact = naiveResampled(*source, c.width, c.height, x, y, channel);
+                ASSERT_NEAR(got[channel], exact, 1.0) << "pixel " << x << "," << y << " channel " << channel;
+            }
+            ASSERT_LE(std::max({ got[0], got[1], got[2] }), got[3]) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Resample,
+    testing::Values(ResampleCase { 100, 100, 64, 64 }, ResampleCase { 1000, 3, 640, 2 }, ResampleCase { 37, 53, 37, 53 }, ResampleCase { 10, 7, 33, 29 },
+        ResampleCase { 64, 16, 17, 40 }, ResampleCase { 1, 1, 5, 3 }, ResampleCase { 300, 1, 7, 1 }, ResampleCase { 257, 129, 3, 2 }));
+
+TEST(ResampleTest, EqualSizesCopy)
+{
+    auto source = randomBitmap(19, 11, 5);
+    auto copy = Bitmap::allocate(19, 11);
+    PixelKernels::resample(*source, *copy);
+    EXPECT_EQ(std::memcmp(source->data(), copy->data(), source->byteCount()), 0);
 }

@@ -1,7 +1,10 @@
 #include "support/Pixels.h"
 
 #include "platform/render/Renderer.h"
+#include "platform/foundation/String.h"
+#include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -138,6 +141,41 @@ TEST(SliderRendering, APlainSliderShowsTintedTrackGreyTrackAndWhiteThumb)
     slider->setMinimumTrackImage(solidImage(2, 4, premultiplied(red)), ControlState::Normal);
     auto imaged = Renderer::render(*root, { .scale = 1.0 });
     EXPECT_TRUE(near(colourAt(*imaged, 50, 16), red));
+}
+
+TEST(LabelRendering, TheThinFacesTheSystemAsksForByNameDrawLessInk)
+{
+    auto inkIn = [](Id font) {
+        auto root = whiteRoot(200, 90);
+        auto label = Label::create({ 0, 0, 200, 90 }, "9:41");
+        label->setFont(cast<Font>(font));
+        root->addSubview(label);
+        return inkOf(*Renderer::render(*root, { .scale = 1.0 }), { 0, 0, 200, 90 }).count;
+    };
+    Class* fonts = Font::staticClass();
+    int thin = inkIn(send<Id>(fonts, "fontWithName:size:", String::make("HelveticaNeue-UltraLight"), 72.0));
+    int regular = inkIn(send<Id>(fonts, "systemFontOfSize:", 72.0));
+    int unknown = inkIn(send<Id>(fonts, "fontWithName:size:", String::make("NoSuchFont"), 72.0));
+    EXPECT_GT(thin, 50);
+    EXPECT_LT(thin * 3, regular * 2) << "the clock's face is thin";
+    EXPECT_EQ(unknown, regular) << "an unknown name gets the system font";
+}
+
+TEST(ScreenRendering, TheStatusBarShowsAPadlockInsteadOfTheTimeWhileLocked)
+{
+    auto bar = make<StatusBar>();
+    bar->setFrame({ 0, 0, 320, StatusBar::height });
+    auto root = whiteRoot(320, StatusBar::height);
+    root->addSubview(bar);
+    auto middleInk = [&] { return inkOf(*Renderer::render(*root, { .scale = 1.0 }), { 140, 0, 40, StatusBar::height }).count; };
+    int time = middleInk();
+    bar->setShowsLock(true);
+    int padlock = middleInk();
+    EXPECT_GT(padlock, 20);
+    EXPECT_LT(padlock, time) << "a small padlock, not the time";
+    bar->setNeedsLayout();
+    bar->setShowsLock(false);
+    EXPECT_EQ(middleInk(), time);
 }
 
 TEST(ScreenRendering, DrawsTheVisibleWindowsThenTheStatusBar)

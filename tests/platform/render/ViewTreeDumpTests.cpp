@@ -6,9 +6,17 @@
 #include "platform/runtime/Message.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TextAttributes.h"
+#include "platform/ui/Window.h"
+#include "platform/foundation/Dictionary.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include <string>
 #include <vector>
@@ -44,6 +52,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
 
     EXPECT_EQ(ViewTreeDump::json(*root), R"({
   "class": "UIView",
+  "role": null,
   "frame": [0, 0, 320, 568],
   "hidden": false,
   "alpha": 1,
@@ -56,6 +65,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
   "subviews": [
     {
       "class": "UIImageView",
+      "role": null,
       "frame": [30, 154.5, 260, 260],
       "hidden": false,
       "alpha": 1,
@@ -64,12 +74,13 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
       "clipsToBounds": true,
       "backgroundColor": null,
       "tintColor": "#ff000080",
-      "image": {"size": [260, 260], "scale": 2},
+      "image": {"size": [260, 260], "scale": 2, "averageColor": "#ff0000ff"},
       "layer": {"cornerRadius": 7.5, "mask": {"frame": [0, 0, 260, 260], "contentsSize": [260, 260]}},
       "subviews": []
     },
     {
       "class": "UIImageView",
+      "role": null,
       "frame": [0, 0, 0, 0],
       "hidden": true,
       "alpha": 1,
@@ -84,6 +95,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
     },
     {
       "class": "Dump\"Test\\View\n",
+      "role": null,
       "frame": [0, 0, 0, 0],
       "hidden": false,
       "alpha": 0.25,
@@ -98,6 +110,134 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
   ]
 }
 )");
+}
+
+// Whether the dump has an object of that class whose role is `role`
+// (a JSON string, or null).
+bool hasRole(const std::string& dump, const std::string& className, const std::string& role)
+{
+    return std::regex_search(dump, std::regex("\"class\": \"" + className + "\",\\s*\"role\": " + role + ","));
+}
+
+Class* viewClass(const char* name, Class* superclass = View::staticClass())
+{
+    Class* cls = Class::define(name, superclass);
+    return cls ? cls : objc_getClass(name);
+}
+
+Ref<View> newView(Class* cls)
+{
+    return cast<View>(send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", Rect()));
+}
+
+TEST(ViewTreeDump, NamesViewsByTheVariablesThatHoldThemAndByTheCallersNames)
+{
+    Class* holderClass = viewClass("DumpRoleHolder");
+    const Ivar* date = holderClass->addIvar("_dateView");
+    const Ivar* foreground = holderClass->addIvar("_foregroundView");
+    const Ivar* plain = holderClass->addIvar("plainName");
+    const Ivar* elsewhere = holderClass->addIvar("_elsewhere");
+    // A getter of the name without "_" makes it a property.
+    holderClass->setMethod("dateView", method<Id(Id)>([date](Id self) { return object_getIvar(self, date); }));
+    auto holder = newView(holderClass);
+    auto dateView = newView(viewClass("DumpRoleA"));
+    auto foregroundView = newView(viewClass("DumpRoleB"));
+    auto named = newView(viewClass("DumpRoleC"));
+    auto loose = newView(viewClass("DumpRoleD"));
+    auto statusBar = make<StatusBar>();
+    holder->addSubview(foregroundView);
+    foregroundView->addSubview(dateView);
+    foregroundView->addSubview(named);
+    holder->addSubview(loose);
+    holder->addSubview(statusBar);
+    object_setIvar(Id(holder), date, Id(dateView));
+    object_setIvar(Id(holder), foreground, Id(foregroundView));
+    object_setIvar(Id(holder), plain, Id(named));
+    // A view held but not in the tree names nothing.
+    object_setIvar(Id(holder), elsewhere, Id(View::create()));
+
+    std::string dump = ViewTreeDump::json(*holder, { { named.get(), "backgroundArtworkView" }, { statusBar.get(), "notTheStatusBar" } });
+    EXPECT_TRUE(hasRole(dump, "DumpRoleHolder", "null")) << dump;
+    EXPECT_TRUE(hasRole(dump, "DumpRoleA", "\"dateView\"")) << dump;
+    EXPECT_TRUE(hasRole(dump, "DumpRoleB", "\"_foregroundView\"")) << dump;
+    EXPECT_TRUE(hasRole(dump, "DumpRoleC", "\"backgroundArtworkView\"")) << "the caller's name wins: " << dump;
+    EXPECT_TRUE(hasRole(dump, "DumpRoleD", "null")) << dump;
+    EXPECT_TRUE(hasRole(dump, "UIStatusBar", "\"statusBar\"")) << dump;
+    EXPECT_EQ(dump.find("_elsewhere"), std::string::npos);
+}
+
+TEST(ViewTreeDump, ShowsTextSliderPartsButtonImagesAndAttributeColours)
+{
+    auto root = View::create({ 0, 0, 320, 100 });
+    auto label = Label::create({ 0, 0, 100, 20 }, "9:41");
+    root->addSubview(label);
+    auto tinted = Label::create({ 0, 20, 100, 20 }, "Tuesday");
+    tinted->setTextColor(Color::rgba(1, 0, 0, 1));
+    root->addSubview(tinted);
+    // Opaque red, half-transparent blue and a clear pixel: the clear one
+    // does not count, and the blue counts at its own colour.
+    auto mixed = imageFromColours(3, 1, 1, [](uint32_t x, uint32_t) { return x == 0 ? red : x == 1 ? StraightRgba { 0, 0, 255, 128 } : StraightRgba { 0, 255, 0, 0 }; });
+    auto slider = Slider::create({ 0, 40, 200, 30 });
+    slider->setMinimumTrackImage(mixed, ControlState::Normal);
+    slider->setMaximumValueImage(solidImage(2, 2, premultiplied(white)));
+    slider->setMinimumTrackTintColor(Color::grey(0, 1));
+    slider->setValue(0.25);
+    root->addSubview(slider);
+    auto button = Button::create(Button::Type::Custom, { 0, 70, 30, 30 });
+    button->setImage(solidImage(1, 1, premultiplied(green)), ControlState::Normal);
+    button->setImage(solidImage(1, 1, premultiplied(blue)), ControlState::Highlighted);
+    root->addSubview(button);
+    Class* titlesClass = viewClass("DumpTitlesView");
+    titlesClass->setMethod("titleTextAttributes", method<Id(Id)>([](Id) {
+        return Id(Dictionary::make({ { NSForegroundColorAttributeName, Id(Color::rgba(0, 1, 0, 1)) } }));
+    }));
+    root->addSubview(newView(titlesClass));
+
+    std::string dump = ViewTreeDump::json(*root);
+    EXPECT_NE(dump.find("\"text\": \"9:41\",\n      \"textColor\": \"#000000ff\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"text\": \"Tuesday\",\n      \"textColor\": \"#ff0000ff\""), std::string::npos);
+    EXPECT_NE(dump.find("\"value\": 0.25,\n      \"minimumTrackImage\": {\"size\": [3, 1], \"scale\": 1, \"averageColor\": \"#800080c0\"},"), std::string::npos);
+    EXPECT_NE(dump.find("\"maximumTrackImage\": null,\n      \"thumbImage\": null,\n      \"minimumValueImage\": null,\n"
+                        "      \"maximumValueImage\": {\"size\": [2, 2], \"scale\": 1, \"averageColor\": \"#ffffffff\"},\n"
+                        "      \"minimumTrackTintColor\": \"#000000ff\",\n      \"maximumTrackTintColor\": null,"),
+        std::string::npos);
+    // The states with an image of their own; the others show the normal one.
+    EXPECT_NE(dump.find("\"images\": {\n        \"normal\": {\"size\": [1, 1], \"scale\": 1, \"averageColor\": \"#00ff00ff\"},\n"
+                        "        \"highlighted\": {\"size\": [1, 1], \"scale\": 1, \"averageColor\": \"#0000ffff\"}\n      },"),
+        std::string::npos);
+    EXPECT_NE(dump.find("\"titleTextColor\": \"#00ff00ff\","), std::string::npos);
+    EXPECT_EQ(dump.find("detailTextColor"), std::string::npos) << "a view that does not answer the selector has no such field";
+}
+
+TEST(ViewTreeDump, AnImageWithNothingVisibleHasNoAverageColour)
+{
+    auto view = ImageView::create(solidImage(4, 4, premultiplied(transparent)));
+    EXPECT_NE(ViewTreeDump::json(*view).find("\"averageColor\": null"), std::string::npos);
+}
+
+TEST(ViewTreeDump, TheScreenIsEveryVisibleWindowBackToFrontThenTheStatusBar)
+{
+    Class* backClass = viewClass("DumpBackWindow", Window::staticClass());
+    Class* hiddenClass = viewClass("DumpHiddenWindow", Window::staticClass());
+    Class* frontClass = viewClass("DumpFrontWindow", Window::staticClass());
+    auto back = cast<Window>(send<Id>(send<Id>(backClass, "alloc"), "initWithFrame:", Rect { 0, 0, 320, 568 }));
+    auto hidden = cast<Window>(send<Id>(send<Id>(hiddenClass, "alloc"), "initWithFrame:", Rect { 0, 0, 320, 568 }));
+    auto front = cast<Window>(send<Id>(send<Id>(frontClass, "alloc"), "initWithFrame:", Rect { 0, 0, 320, 568 }));
+    back->makeKeyAndVisible();
+    front->makeKeyAndVisible();
+    Application::shared()->statusBar()->setForegroundColor(Color::rgba(1, 0, 0, 1));
+
+    std::string dump = ViewTreeDump::screenJson();
+    size_t backAt = dump.find("DumpBackWindow");
+    size_t frontAt = dump.find("DumpFrontWindow");
+    size_t statusBarAt = dump.find("\"class\": \"UIStatusBar\"");
+    EXPECT_LT(backAt, frontAt);
+    EXPECT_LT(frontAt, statusBarAt);
+    EXPECT_NE(statusBarAt, std::string::npos);
+    EXPECT_EQ(dump.find("DumpHiddenWindow"), std::string::npos);
+    EXPECT_NE(dump.find("\"foregroundColor\": \"#ff0000ff\""), std::string::npos);
+    EXPECT_EQ(dump.rfind("{\n  \"screen\": {\"size\": [320, 568], \"scale\": ", 0), 0u) << dump.substr(0, 80);
+    Application::shared()->statusBar()->setForegroundColor(nullptr);
 }
 
 TEST(JsonWriter, EscapesStringsAndWritesNumbersCompactly)

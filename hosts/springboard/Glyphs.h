@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/foundation/Geometry.h"
+#include "platform/graphics/Image.h"
+
+// The lock screen's own artwork: transport glyphs, slider parts, grabbers,
+// the explicit badge and the stock wallpaper, drawn with cairo at the main
+// screen's scale in the platform's white-on-clear style (the host tints or
+// masks them where the device does). Each image is made once per process.
+namespace springboard::Glyphs {
+
+platform::Ref<platform::Image> play();
+platform::Ref<platform::Image> pause();
+platform::Ref<platform::Image> previousTrack();
+platform::Ref<platform::Image> nextTrack();
+
+// The progress slider: a hairline track and a thin upright thumb.
+platform::Ref<platform::Image> scrubberMinimumTrack();
+platform::Ref<platform::Image> scrubberMaximumTrack();
+platform::Ref<platform::Image> scrubberThumb();
+
+// The volume slider: a rounded track, a white knob and the two speakers.
+platform::Ref<platform::Image> volumeMinimumTrack();
+platform::Ref<platform::Image> volumeMaximumTrack();
+platform::Ref<platform::Image> volumeThumb();
+platform::Ref<platform::Image> speakerQuiet();
+platform::Ref<platform::Image> speakerLoud();
+
+// Shapes the grabbers show their background view through.
+platform::Ref<platform::Image> topGrabber();
+platform::Ref<platform::Image> bottomGrabber();
+platform::Ref<platform::Image> cameraGrabber();
+
+platform::Ref<platform::Image> explicitBadge();
+
+// The stock wallpaper at a size in points (the screen's), at the screen's scale.
+platform::Ref<platform::Image> wallpaper(platform::Size);
+
+}

@@ -1,0 +1,203 @@
+#include "hosts/springboard/LockScreenDriver.h"
+
+#include "hosts/springboard/HostClass.h"
+
+#include "hosts/springboard/ControlCenter.h"
+#include "hosts/springboard/LockScreenManager.h"
+#include "hosts/springboard/LockScreenView.h"
+#include "hosts/springboard/MediaController.h"
+#include "hosts/springboard/Notifications.h"
+#include "hosts/springboard/NowPlayingInfo.h"
+#include "hosts/springboard/SpringBoard.h"
+#include "hosts/springboard/Wallpaper.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/foundation/TweakLoader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace platform;
+
+namespace springboard::LockScreenDriver {
+
+namespace {
+
+bool booted = false;
+
+void requireBoot()
+{
+    if (!booted)
+        throw std::logic_error("LockScreenDriver: boot() first");
+}
+
+// What the device does before it draws a frame: every window and the status
+// bar lay out what changed (through dispatch, so hooks on layoutSubviews run).
+void displayPass()
+{
+    auto application = Application::shared();
+    std::vector<Ref<View>> roots;
+    for (Window* window : application->windows())
+        roots.push_back(Ref<View>::retain(window));
+    if (auto statusBar = application->statusBar())
+        roots.push_back(statusBar);
+    for (auto& root : roots)
+        root->layoutIfNeeded();
+}
+
+}
+
+// The device's start: the program's classes exist, the loader injects the
+// tweaks (whose initialisers install their hooks on those classes), and only
+// then does the application start and make its controllers and windows.
+std::vector<std::string> boot(BootOptions options)
+{
+    if (booted)
+        throw std::logic_error("LockScreenDriver: a process boots once");
+    leaveOutIvars(options.withoutIvars);
+    registerClasses();
+    MainBundle::setIdentifier("com.apple.springboard");
+    std::vector<std::string> loaded;
+    if (options.loadTweaks)
+        loaded = TweakLoader::loadTweaks();
+    Application::launch(springBoardClass());
+    // The wallpaper first (its window is the back of the screen), then the
+    // lock screen, the media controller and the Control Centre.
+    WallpaperController::shared()->show();
+    LockScreenManager::shared();
+    MediaController::shared();
+    ControlCenterController::shared();
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setStyle(1);
+    booted = true;
+    displayPass();
+    return loaded;
+}
+
+bool isBooted()
+{
+    return booted;
+}
+
+void lock()
+{
+    requireBoot();
+    send(Id(LockScreenManager::shared()), "lockUIFromSource:withOptions:", 1L, Id());
+    displayPass();
+}
+
+void unlock()
+{
+    requireBoot();
+    send(Id(LockScreenManager::shared()), "unlockUIFromSource:withOptions:", 0L, Id());
+    displayPass();
+}
+
+Ref<Dictionary> nowPlayingInfo(const Track& track)
+{
+    auto info = Dictionary::make();
+    info->setObject(NowPlayingInfo::title, String::make(track.title));
+    info->setObject(NowPlayingInfo::artist, String::make(track.artist));
+    info->setObject(NowPlayingInfo::album, String::make(track.album));
+    info->setObject(NowPlayingInfo::duration, Number::make(track.duration));
+    info->setObject(NowPlayingInfo::elapsedTime, Number::make(track.elapsed));
+    if (track.isExplicit)
+        info->setObject(NowPlayingInfo::isExplicit, Number::make(true));
+    if (track.artworkData)
+        info->setObject(NowPlayingInfo::artworkData, Data::make(*track.artworkData));
+    if (track.uniqueIdentifier)
+        info->setObject(NowPlayingInfo::uniqueIdentifier, Number::make(*track.uniqueIdentifier));
+    return info;
+}
+
+// The media service's order: the playing state first, then the new
+// track's information.
+void play(const Track& track)
+{
+    requireBoot();
+    Id media(MediaController::shared());
+    if (!send<bool>(media, "isPlaying"))
+        send(media, "setPlaying:", true);
+    send(media, "setNowPlayingInfo:", nowPlayingInfo(track));
+    displayPass();
+}
+
+void deliverNowPlayingInfo(Id info)
+{
+    requireBoot();
+    send(Id(MediaController::shared()), "setNowPlayingInfo:", info);
+    displayPass();
+}
+
+void pause()
+{
+    requireBoot();
+    send(Id(MediaController::shared()), "setPlaying:", false);
+    displayPass();
+}
+
+void resume()
+{
+    requireBoot();
+    send(Id(MediaController::shared()), "setPlaying:", true);
+    displayPass();
+}
+
+void stopMusic()
+{
+    requireBoot();
+    Id media(MediaController::shared());
+    send(media, "setPlaying:", false);
+    send(media, "setNowPlayingInfo:", Id());
+    displayPass();
+}
+
+void deliverNotification(const std::string& appName, const std::string& message)
+{
+    requireBoot();
+    auto bulletin = Bulletin::make("com.apple.MobileSMS", appName, message);
+    send(Id(NotificationListController::shared()), "observer:addBulletin:forFeed:", Id(), bulletin, 1L);
+    displayPass();
+}
+
+void openControlCenter()
+{
+    requireBoot();
+    send(Id(ControlCenterController::shared()), "presentAnimated:", false);
+    displayPass();
+}
+
+void closeControlCenter()
+{
+    requireBoot();
+    send(Id(ControlCenterController::shared()), "dismissAnimated:", false);
+    displayPass();
+}
+
+void runFor(double seconds)
+{
+    requireBoot();
+    constexpr double frame = 1.0 / 60;
+    double left = std::max(0.0, seconds);
+    do {
+        double step = std::min(frame, left);
+        RunLoop::main().runFor(step);
+        displayPass();
+        left -= step;
+    } while (left > 1e-9);
+}
+
+Ref<LockScreenView> lockScreenView()
+{
+    requireBoot();
+    return LockScreenManager::shared()->lockScreenViewController()->lockScreenView();
+}
+
+}

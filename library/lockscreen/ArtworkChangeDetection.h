@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+// The lock screen's change test: a new artwork is no change when its JPEG
+// encoding at quality 0.01 equals that of `currentArtwork`. A nil image, or
+// one without pixels, has no encoding and never compares equal.
+//
+// Encodings are kept by image identity for the artwork now current and the
+// one last compared, so that an artwork is encoded once: when it arrives,
+// and never again while it stays current. Identities are never reused, so
+// whatever makes an image current (the track's artwork, the placeholder,
+// Convergence's path, outside code setting the global) cannot be mistaken
+// for an image whose encoding is kept: that image is encoded when first
+// compared.
+namespace tessaline::lockscreen {
+
+bool encodesLikeCurrentArtwork(const platform::Ref<platform::Image>& candidate);
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "library/startup/HookTable.h"
+
+#include <vector>
+
+namespace tessaline::lockscreen {
+
+// The layout and control colouring rows of the lock-screen table (rows 14
+// to 23): the lock-screen view, the transport controls, the plug-in's
+// overlay and the now-playing titles.
+std::vector<startup::HookRow> layoutRows();
+
+}

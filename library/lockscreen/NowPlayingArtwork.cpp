@@ -1,0 +1,113 @@
+#include "library/lockscreen/NowPlayingArtwork.h"
+
+#include "library/imaging/ImageEffects.h"
+#include "library/imaging/ImageScale.h"
+#include "library/lockscreen/LockScreenClasses.h"
+#include "library/startup/Globals.h"
+#include "library/startup/Preferences.h"
+#include "library/themes/ThemePackage.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/ViewAnimation.h"
+
+#include <cmath>
+#include <functional>
+
+using namespace platform;
+using namespace tessaline::startup;
+
+namespace tessaline::lockscreen {
+
+namespace {
+
+constexpr long padIdiom = 1;
+constexpr Size backdropSize { 320, 320 };
+
+Id informationValue(const Id& information, std::string_view key)
+{
+    auto dictionary = cast<Dictionary>(information);
+    return dictionary ? dictionary->objectForKey(key) : Id();
+}
+
+}
+
+Ref<Image> artworkOfInformation(const Id& information)
+{
+    auto data = cast<Data>(informationValue(information, "artworkData"));
+    if (!data)
+        return nullptr;
+    return ImageCodec::decode(data->bytes().data(), data->bytes().size()).image();
+}
+
+Id trackIdentifierOfInformation(const Id& information)
+{
+    auto number = cast<Number>(informationValue(information, "uniqueIdentifier"));
+    return number ? Id(String::make(number->description())) : Id();
+}
+
+Ref<Image> themePlaceholder()
+{
+    auto theme = stringValue(selectedThemeName);
+    if (!theme)
+        return nullptr;
+    return themes::themeImage(*theme, deviceName ? deviceName->text() : "iPhone", themes::ThemeFile::Default);
+}
+
+Ref<Image> artworkBackdrop(const Ref<Image>& artwork)
+{
+    if (!artwork)
+        return nullptr;
+    long mode = preferenceInteger("LSBackgroundMode");
+    if (mode == 2)
+        return artwork;
+    auto scaled = imaging::scaledToSize(artwork, backdropSize);
+    return mode == 1 ? imaging::musicLightBlurredImage(scaled) : imaging::musicDarkBlurredImage(scaled);
+}
+
+Ref<View> makeThemedCover(Rect frame)
+{
+    Id cover = send<Id>(send<Id>(classes::TLLockScreenView.get(), "alloc"), "initWithFrame:andThemeName:andPreferences:", frame, selectedThemeName, preferences);
+    return cast<View>(cover);
+}
+
+bool coverShowsSelectedTheme(const Ref<View>& cover)
+{
+    auto shown = stringValue(send<Id>(cover, "themeName"));
+    auto selected = stringValue(selectedThemeName);
+    return shown && selected && *shown == *selected;
+}
+
+void crossDissolveImage(const Id& imageView, const Ref<Image>& image)
+{
+    std::function<void()> change = [imageView, image] { send(imageView, "setImage:", image); };
+    send(View::staticClass(), "transitionWithView:duration:options:animations:completion:", imageView, 0.2, ViewAnimation::transitionCrossDissolve, change,
+        std::function<void(bool)>());
+}
+
+Rect mainScreenBounds()
+{
+    return send<Rect>(send<Id>(objc_getClass("UIScreen"), "mainScreen"), "bounds");
+}
+
+bool deviceReportsPad()
+{
+    Id device = send<Id>(objc_getClass("UIDevice"), "currentDevice");
+    return respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom;
+}
+
+bool tintConditionHolds()
+{
+    return preferenceBool("colourFromArtwork") || preferenceBool("ArtworkBG") || hasPreference("LSPrimaryCol");
+}
+
+double offsetPreference(const char* key)
+{
+    double value = preferenceDouble(key);
+    return std::isfinite(value) ? value : 0;
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace sim {
+
+// A copy of a device root in a temporary folder, removed when this goes: a
+// run that changes files (preferences for the run, an add-on installed for
+// it, the library's cache) leaves the root it was given as it was.
+class ScratchRoot {
+public:
+    // Throws with a one-line reason when the copy cannot be made.
+    explicit ScratchRoot(const std::filesystem::path& original);
+    ~ScratchRoot();
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}

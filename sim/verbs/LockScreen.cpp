@@ -1,0 +1,288 @@
+// tessaline-sim lockscreen: the whole lock screen of the device with music
+// playing, as the lock-screen process shows it with the deliverables loaded
+// (or, with --stock, without them): boot, lock, play each track in turn,
+// let the run loop run, then render the screen and, if asked, its tree.
+#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/springboard/LockScreenView.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ViewTreeDump.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/View.h"
+#include "sim/Library.h"
+#include "sim/Installation.h"
+#include "sim/LockScreenState.h"
+#include "sim/PreferenceSetting.h"
+#include "sim/ScratchRoot.h"
+#include "sim/Verb.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using namespace platform;
+using springboard::Track;
+namespace Driver = springboard::LockScreenDriver;
+
+namespace {
+
+constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+// The lock-screen replacement's own switch.
+constexpr const char* convergencePreferencesFile = "/var/mobile/Library/Preferences/com.standin.convergence.plist";
+constexpr const char* demoArtworkFolder = "/var/mobile/Media/DemoArtwork/";
+// Artwork files are read whole: far more than any cover needs.
+constexpr uintmax_t largestArtworkFile = 64 << 20;
+// The last change's cross-dissolve, frame by frame.
+constexpr double frameInterval = 1.0 / 30;
+constexpr double framesLength = 0.4;
+
+struct LockScreenOptions {
+    std::vector<std::string> artworks;
+    std::vector<std::string> settings;
+    bool convergence = false;
+    bool paused = false;
+    bool stock = false;
+    bool notification = false;
+    std::optional<double> at;
+    std::string out = "lockscreen.png";
+    std::optional<std::string> tree;
+    std::optional<std::string> state;
+    std::optional<std::string> frames;
+};
+
+struct DemoTrack {
+    const char* artwork;
+    const char* title;
+    const char* artist;
+    const char* album;
+};
+constexpr DemoTrack demoTracks[] = {
+    { "Aurora.png", "Northern Lights", "Aurora Fields", "Polar Nights" },
+    { "Bloom.png", "Petals in the Rain", "The Gardeners", "Bloom" },
+    { "Neon Grid.png", "Night Drive", "Neon Grid", "Synthwave Summer" },
+    { "Dunes.png", "Sand and Wind", "Dune Sea", "Mirage" },
+};
+
+std::vector<uint8_t> readArtworkFile(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        throw sim::VerbError::failure("cannot read the artwork '" + path + "': no such file");
+    if (fs::file_size(path, error) > largestArtworkFile)
+        throw sim::VerbError::failure("the artwork '" + path + "' is larger than 64 MiB");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad())
+        throw sim::VerbError::failure("cannot read the artwork '" + path + "'");
+    if (!ImageCodec::decode(bytes.data(), bytes.size()))
+        throw sim::VerbError::failure("the artwork '" + path + "' is not a PNG or JPEG image that can be decoded");
+    return bytes;
+}
+
+// "FILE", "FILE:ID", "none" or "none:ID".
+Track parseTrack(const std::string& text, size_t index)
+{
+    std::string file = text;
+    std::optional<int64_t> identifier;
+    if (size_t colon = text.rfind(':'); colon != std::string::npos) {
+        std::string digits = text.substr(colon + 1);
+        int64_t value = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
+            identifier = value;
+            file = text.substr(0, colon);
+        } else if (!fs::exists(text)) {
+            throw sim::VerbError::usage("--artwork wants FILE[:ID] with a number for ID, not '" + text + "'");
+        }
+    }
+    // The demo artwork plays as its demo track; any other file as a track
+    // named after it.
+    const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
+    Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
+    if (file != "none") {
+        track.artworkData = readArtworkFile(file);
+        std::string name = fs::path(file).filename().string();
+        auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
+        if (demo != std::end(demoTracks))
+            track = { track.artworkData, identifier, demo->title, demo->artist, demo->album, 214, 62, false };
+        else
+            track = { track.artworkData, identifier, fs::path(file).stem().string(), "Unknown Artist", "", 214, 62, false };
+    }
+    return track;
+}
+
+std::vector<Track> chosenTracks(const LockScreenOptions& options)
+{
+    std::vector<Track> tracks;
+    for (size_t index = 0; index < options.artworks.size(); ++index)
+        tracks.push_back(parseTrack(options.artworks[index], index));
+    if (tracks.empty()) {
+        const DemoTrack& demo = demoTracks[0];
+        auto path = DevicePath::resolve(std::string(demoArtworkFolder) + demo.artwork);
+        if (!path || !fs::exists(*path))
+            throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none");
+        Track track { readArtworkFile(path->string()), 1, demo.title, demo.artist, demo.album, 214, 62, false };
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+// The preferences of the run, written into the scratch root's preferences
+// file: the library reads that file again while the lock screen comes up.
+void applySettings(const std::vector<std::pair<std::string, Id>>& settings)
+{
+    if (settings.empty())
+        return;
+    auto existing = PropertyList::readDictionary(preferencesFile);
+    auto changed = existing ? existing->mutableCopy() : Dictionary::make();
+    for (auto& [key, value] : settings)
+        changed->setObject(key, value);
+    if (!PropertyList::writeFile(preferencesFile, changed))
+        throw sim::VerbError::failure("cannot write the preferences of the run");
+}
+
+// The views the library holds in its globals, named after them in the tree.
+ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface* library)
+{
+    return library ? sim::lockScreenViewNames(*library) : ViewTreeDump::Names();
+}
+
+void writePicture(const std::string& path, std::optional<double> time = std::nullopt)
+{
+    auto picture = Renderer::renderScreen({ time, {} });
+    if (!Renderer::writePNG(picture.get(), path))
+        throw sim::VerbError::failure("cannot write '" + path + "'");
+}
+
+// The change just made, frame by frame, from its start: the pictures are
+// taken as the run loop moves on, so what the change scheduled runs too.
+// Answers the time that passed meanwhile.
+double writeFrames(const std::string& folder)
+{
+    int frame = 0;
+    double elapsed = 0;
+    for (; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
+        writePicture((fs::path(folder) / name).string());
+        Driver::runFor(frameInterval);
+    }
+    return elapsed;
+}
+
+int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& global)
+{
+    std::vector<std::pair<std::string, Id>> settings;
+    for (auto& text : options.settings) {
+        auto parsed = sim::parsePreferenceSetting(text);
+        if (!parsed)
+            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
+        settings.push_back(std::move(*parsed));
+    }
+    if (options.stock && options.convergence)
+        throw sim::VerbError::usage("--stock and --convergence cannot be combined: the replacement's cover is the tweak's");
+    if (options.stock && !settings.empty())
+        throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
+    if (options.stock && options.state)
+        throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
+    auto tracks = chosenTracks(options);
+    if (options.frames) {
+        std::error_code error;
+        fs::create_directories(*options.frames, error);
+        if (!fs::is_directory(*options.frames, error))
+            throw sim::VerbError::failure("cannot make the folder '" + *options.frames + "'");
+    }
+
+    sim::ScratchRoot scratch(global.root);
+    DevicePath::setRoot(scratch.path());
+    setenv("TESSALINE_DEVICE_ROOT", scratch.path().c_str(), 1);
+    applySettings(settings);
+    if (options.convergence) {
+        sim::Installation::installAddon("convergence");
+        if (!PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })))
+            throw sim::VerbError::failure("cannot switch the lock-screen replacement on");
+    }
+
+    Driver::boot({ !options.stock });
+    Driver::lock();
+    Driver::runFor(Driver::settleTime);
+    // The changes in order; the run loop runs past each one's animations
+    // before the next, and --at after the last.
+    // Each change answers the time that passed while it was made.
+    std::vector<std::function<double()>> changes;
+    for (size_t index = 0; index < tracks.size(); ++index) {
+        bool lastTrack = index + 1 == tracks.size();
+        changes.push_back([&, index, lastTrack] {
+            Driver::play(tracks[index]);
+            return lastTrack && options.frames ? writeFrames(*options.frames) : 0.0;
+        });
+    }
+    if (options.paused)
+        changes.push_back([] { Driver::pause(); return 0.0; });
+    if (options.notification)
+        changes.push_back([] { Driver::deliverNotification("Messages", "Are you still coming tonight?"); return 0.0; });
+    for (size_t index = 0; index < changes.size(); ++index) {
+        double passed = changes[index]();
+        bool last = index + 1 == changes.size();
+        Driver::runFor(std::max(0.0, (last && options.at ? *options.at : Driver::settleTime) - passed));
+    }
+
+    writePicture(options.out);
+    std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
+    if (options.tree) {
+        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary())))
+            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
+        std::cout << "wrote " << *options.tree << "\n";
+    }
+    if (options.state) {
+        auto* library = sim::loadedLibrary();
+        if (!library)
+            throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
+        std::ofstream out(*options.state, std::ios::binary);
+        out << sim::lockScreenStateJson(*library);
+        out.close();
+        if (!out)
+            throw sim::VerbError::failure("cannot write '" + *options.state + "'");
+        std::cout << "wrote " << *options.state << "\n";
+    }
+    return 0;
+}
+
+sim::VerbRunner configure(CLI::App& command)
+{
+    auto options = std::make_shared<LockScreenOptions>();
+    command.add_option("--artwork", options->artworks, "FILE[:ID]: one track change, in order; the file (PNG or JPEG) is the artwork, ID the track's uniqueIdentifier; 'none' is a track without artwork (default: one demo track)");
+    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example ArtworkBG=true (repeatable)");
+    command.add_flag("--convergence", options->convergence, "show the lock-screen replacement's screen, with the cover inside it");
+    command.add_flag("--paused", options->paused, "pause the music before rendering");
+    command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
+    command.add_flag("--notification", options->notification, "a notification arrives before rendering");
+    command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
+    command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
+    command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
+    command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
+    return [options](const sim::GlobalOptions& global) {
+        struct ReleaseResources {
+            ~ReleaseResources() { Renderer::releaseResources(); }
+        } release;
+        return runLockScreen(*options, global);
+    };
+}
+
+const sim::VerbRegistration registration({
+    "lockscreen",
+    "renders the device's lock screen with music playing, restyled by the tweak (or --stock), to a PNG, and optionally its view tree as JSON",
+    configure,
+});
+
+}

@@ -1,0 +1,292 @@
+// The lock screen under the replacement (the Convergence stand-in in the same
+// process): the cover in its scroll view, its wallpaper replaced and given
+// back, its notification and music view, and the library's own lock-screen
+// hooks standing aside.
+#include "LockScreenDevice.h"
+
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/runtime/Hooking.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+using namespace lockscreen_tests;
+namespace driver = springboard::LockScreenDriver;
+
+namespace {
+
+Ref<View>& cover()
+{
+    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
+}
+
+Id mainWindow()
+{
+    return send<Id>(objc_getClass("CVAPI"), "mainWindow");
+}
+
+Id scrollView()
+{
+    return send<Id>(objc_getClass("CVAPI"), "mainScrollView");
+}
+
+Ref<Image> wallpaper(const char* which)
+{
+    return cast<Image>(send<Id>(send<Id>(mainWindow(), which), "image"));
+}
+
+std::string wallpapers()
+{
+    auto own = libraryGlobal<Ref<Image>>("convergenceBackground");
+    auto ownBlurred = libraryGlobal<Ref<Image>>("convergenceBlurredBackground");
+    auto background = wallpaper("background");
+    auto blurred = wallpaper("blurredBackground");
+    if (own && ownBlurred && background == own && blurred == ownBlurred)
+        return "its own";
+    if (background && background == blurred && background->size() == Size { 320, 320 })
+        return "the artwork";
+    return "other: " + imageText(background) + " / " + imageText(blurred);
+}
+
+std::string scrollBackground()
+{
+    return colourText(cast<View>(scrollView())->backgroundColor());
+}
+
+// Where the cover is: in the scroll view at the back, in its band.
+std::string coverPlace()
+{
+    if (!cover())
+        return "none";
+    auto scroll = cast<View>(scrollView());
+    if (cover()->superview() != scroll.get())
+        return "outside";
+    Rect screen = send<Rect>(send<Id>(objc_getClass("UIScreen"), "mainScreen"), "bounds");
+    bool band = cover()->frame() == Rect(screen.width(), screen.height() - 600, screen.width(), 600);
+    bool back = scroll->subviews().front() == cover();
+    return std::string(back ? "back" : "not at the back") + (band ? ", band" : ", elsewhere") + (cover()->isUserInteractionEnabled() ? ", touchable" : "");
+}
+
+DeviceSetup underConvergence(Dictionary::Entries preferences)
+{
+    DeviceSetup setup;
+    setup.convergence = true;
+    preferences["SelectedTheme"] = String::make("Frame");
+    setup.preferences = std::move(preferences);
+    return setup;
+}
+
+Id yes()
+{
+    return Number::make(true);
+}
+
+}
+
+TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
+{
+    auto seen = onLockScreen(
+        underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } }), [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            Ref<Image> ownWallpaper = wallpaper("background");
+            Id ownArtwork = send<Id>(mainWindow(), "artwork");
+            driver::lock();
+            driver::runFor(driver::settleTime);
+            seen["flags"] = boolText(libraryGlobal<bool>("isConvergence")) + " " + boolText(libraryGlobal<bool>("convergenceConfigured"));
+            seen["saved"] = boolText(libraryGlobal<Ref<Image>>("convergenceBackground") == ownWallpaper);
+            seen["cover"] = coverPlace();
+            seen["coverShown"] = boolText(cover() && !cover()->isHidden());
+            // The theme's layers around the band's centre, inside the band.
+            Rect content = cover() && !cover()->subviews().empty() ? cover()->subviews().front()->frame() : Rect();
+            seen["coverContent"] = boolText(!content.isEmpty() && content.minY() >= 0 && content.maxY() <= 600
+                && std::abs(content.midY() - 300) < content.height());
+            seen["wallpapers"] = wallpapers();
+            seen["scroll"] = scrollBackground();
+            seen["ownArtwork"] = send<Id>(ownArtwork, "superview") ? "kept" : "removed";
+            // The stock path stands aside: no backdrop, no colours.
+            seen["stock"] = std::string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "backdrop " : "") + (libraryGlobal<Ref<Color>>("pCol") ? "colours" : "");
+            seen["pluginCover"] = boolText(cover() && cover()->superview() && cover()->superview() != cast<View>(scrollView()).get());
+        },
+        false);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["flags"], "true true");
+    EXPECT_EQ(seen["saved"], "true");
+    EXPECT_EQ(seen["cover"], "back, band");
+    EXPECT_EQ(seen["coverShown"], "true");
+    EXPECT_EQ(seen["coverContent"], "true");
+    EXPECT_EQ(seen["wallpapers"], "the artwork");
+    EXPECT_EQ(seen["scroll"], "#00000080");
+    EXPECT_EQ(seen["ownArtwork"], "removed");
+    EXPECT_EQ(seen["stock"], "");
+    EXPECT_EQ(seen["pluginCover"], "false");
+}
+
+TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
+{
+    auto seen = onLockScreen(
+        underConvergence({ { "ArtworkBG", yes() } }), [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::pause();
+            driver::runFor(driver::settleTime);
+            driver::lock();
+            driver::runFor(driver::settleTime);
+            seen["pausedCover"] = cover() ? boolText(cover()->isHidden()) : "none";
+            seen["pausedPlace"] = coverPlace();
+            seen["pausedWallpapers"] = wallpapers();
+            seen["pausedScroll"] = scrollBackground();
+            driver::resume();
+            driver::runFor(driver::settleTime);
+            seen["playingCover"] = boolText(!cover()->isHidden());
+            seen["playingWallpapers"] = wallpapers();
+        },
+        false);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["pausedCover"], "true");
+    EXPECT_EQ(seen["pausedPlace"], "back, band");
+    EXPECT_EQ(seen["pausedWallpapers"], "its own");
+    EXPECT_EQ(seen["pausedScroll"], "#00000000");
+    EXPECT_EQ(seen["playingCover"], "true");
+    EXPECT_EQ(seen["playingWallpapers"], "the artwork");
+}
+
+TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
+{
+    auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(driver::settleTime);
+        seen["before"] = std::to_string(cover()->alpha());
+        driver::deliverNotification("Messages", "On my way");
+        driver::runFor(driver::settleTime);
+        seen["notified"] = std::to_string(cover()->alpha());
+        send(send<Id>(objc_getClass("CVLockController"), "sharedInstance"), "showMusicView");
+        seen["music"] = std::to_string(cover()->alpha());
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["before"], "1.000000");
+    EXPECT_EQ(seen["notified"], "0.000000");
+    EXPECT_EQ(seen["music"], "1.000000");
+}
+
+TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
+{
+    auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } }), [](Observations& seen) {
+        auto coverImage = [] { return imageText(cast<ImageView>(ivarNamed(cover(), "albumArtworkView"))->image()); };
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(driver::settleTime);
+        uint64_t first = libraryGlobal<Ref<Image>>("currentArtwork")->identity();
+        driver::play(track(jpegArtwork(300, 1), 12));
+        driver::runFor(driver::settleTime);
+        seen["sameEncoding"] = boolText(libraryGlobal<Ref<Image>>("currentArtwork")->identity() == first);
+
+        driver::play(track(jpegArtwork(300, 2), 13));
+        driver::runFor(driver::settleTime);
+        seen["changed"] = boolText(libraryGlobal<Ref<Image>>("currentArtwork")->identity() != first);
+        seen["cover"] = boolText(coverImage() == imageText(libraryGlobal<Ref<Image>>("currentArtwork")));
+        seen["wallpapers"] = wallpapers();
+
+        driver::play(track(std::nullopt, 14));
+        driver::runFor(driver::settleTime);
+        seen["placeholder"] = coverImage();
+        seen["placeholderWallpapers"] = wallpapers();
+
+        changePreferences({ { "SelectedTheme", String::make("Frame") } });
+        driver::play(track(jpegArtwork(300, 3), 15));
+        driver::runFor(driver::settleTime);
+        seen["offWallpapers"] = wallpapers();
+        seen["offScroll"] = scrollBackground();
+        seen["cache"] = cacheFileText();
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["sameEncoding"], "true");
+    EXPECT_EQ(seen["changed"], "true");
+    EXPECT_EQ(seen["cover"], "true");
+    EXPECT_EQ(seen["wallpapers"], "the artwork");
+    EXPECT_EQ(seen["placeholder"], "64x64@1 #5a5a5aff");
+    EXPECT_EQ(seen["placeholderWallpapers"], "its own") << "no artwork, no backdrop: never an empty wallpaper";
+    EXPECT_EQ(seen["offWallpapers"], "its own");
+    EXPECT_EQ(seen["offScroll"], "#00000000");
+    EXPECT_EQ(seen["cache"], "none") << "no colours are resolved under the replacement";
+}
+
+TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacementInCharge)
+{
+    auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(driver::settleTime);
+        seen["first"] = coverPlace();
+        cover()->removeFromSuperview();
+        driver::lock();
+        driver::runFor(driver::settleTime);
+        seen["second"] = coverPlace();
+        seen["isConvergence"] = boolText(libraryGlobal<bool>("isConvergence"));
+        driver::play(track(jpegArtwork(300, 2), 12));
+        driver::runFor(driver::settleTime);
+        seen["stockBackdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
+        driver::unlock();
+        seen["configured"] = boolText(libraryGlobal<bool>("convergenceConfigured"));
+        driver::lock();
+        driver::runFor(driver::settleTime);
+        seen["third"] = coverPlace();
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["first"], "back, band");
+    EXPECT_EQ(seen["second"], "outside") << "no second set-up";
+    EXPECT_EQ(seen["isConvergence"], "true");
+    EXPECT_EQ(seen["stockBackdrop"], "none");
+    EXPECT_EQ(seen["configured"], "false");
+    EXPECT_EQ(seen["third"], "back, band");
+}
+
+TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkBG)
+{
+    DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
+    setup.preferences["SelectedTheme"] = String::make("Default");
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(driver::settleTime);
+        seen["cover"] = coverPlace();
+        seen["wallpapers"] = wallpapers();
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cover"], "none");
+    EXPECT_EQ(seen["wallpapers"], "the artwork");
+}
+
+TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
+{
+    struct Case {
+        const char* what;
+        bool installed;
+        bool enabled;
+        size_t hooks;
+    };
+    for (const Case& test : { Case { "switched off", true, false, 24 }, Case { "not installed", false, true, 20 } }) {
+        DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
+        setup.convergence = test.installed;
+        setup.convergenceEnabled = test.enabled;
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            seen["isConvergence"] = boolText(libraryGlobal<bool>("isConvergence"));
+            seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
+            seen["cover"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());
+            size_t hooks = 0;
+            for (auto& record : installedHooks())
+                hooks += record.installer == "Tessaline.dylib";
+            seen["hooks"] = std::to_string(hooks);
+        });
+        EXPECT_EQ(seen["error"], "") << test.what;
+        EXPECT_EQ(seen["isConvergence"], "false") << test.what;
+        EXPECT_EQ(seen["backdrop"], "made") << test.what;
+        EXPECT_EQ(seen["cover"], "true") << test.what;
+        EXPECT_EQ(seen["hooks"], std::to_string(test.hooks)) << test.what;
+    }
+}

@@ -1,0 +1,445 @@
+// The lock screen's layout and colouring through the real host: the three
+// backdrop configurations, the fixed colours, the offsets, the controls'
+// parts and the badge, on the screen the host draws.
+#include "LockScreenDevice.h"
+
+#include "hosts/springboard/ControlCenter.h"
+#include "hosts/springboard/MediaControls.h"
+#include "hosts/springboard/Metrics.h"
+#include "platform/foundation/Array.h"
+#include "platform/foundation/DeviceDescription.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TextAttributes.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace lockscreen_tests;
+namespace driver = springboard::LockScreenDriver;
+
+namespace {
+
+Id systemControls()
+{
+    auto subviews = cast<Array>(send<Id>(hostPart(lockScreenView(), "mediaControlsView"), "subviews"));
+    return subviews ? subviews->objectAtIndex(0) : Id();
+}
+
+std::string global(const char* colour)
+{
+    return colourText(libraryGlobal<Ref<Color>>(colour));
+}
+
+std::string viewColour(const Id& view)
+{
+    auto v = cast<View>(view);
+    return v ? colourText(v->backgroundColor()) : "no view";
+}
+
+std::string labelColour(const Id& label)
+{
+    auto l = cast<Label>(label);
+    return l ? colourText(l->textColor()) : "no label";
+}
+
+// The colour of an image's opaque pixels, without its alpha: what a burn
+// tint made it.
+std::string tintOf(const Ref<Image>& image)
+{
+    if (!image)
+        return "nil";
+    return averageColour(*image).substr(0, 7);
+}
+
+std::string statusBarColour()
+{
+    auto statusBar = Application::shared()->statusBar();
+    return statusBar ? colourText(statusBar->effectiveForegroundColor()) : "none";
+}
+
+long subviewIndex(const View& parent, const View* child)
+{
+    auto& subviews = parent.subviews();
+    for (size_t i = 0; i < subviews.size(); ++i)
+        if (subviews[i].get() == child)
+            return long(i);
+    return -1;
+}
+
+// Where a backdrop sits: directly below the foreground, or elsewhere.
+std::string placement(const Ref<View>& backdrop)
+{
+    if (!backdrop)
+        return "none";
+    auto lock = cast<View>(lockScreenView());
+    auto foreground = cast<View>(ivarNamed(lockScreenView(), "_foregroundView"));
+    if (backdrop->superview() != lock.get())
+        return "elsewhere";
+    return subviewIndex(*lock, backdrop.get()) + 1 == subviewIndex(*lock, foreground.get()) ? "below foreground" : "misplaced";
+}
+
+Dictionary::Entries withTheme(Dictionary::Entries entries)
+{
+    entries["SelectedTheme"] = String::make("Frame");
+    return entries;
+}
+
+Id yes()
+{
+    return Number::make(true);
+}
+
+}
+
+TEST(LayoutAndColours, TheThreeBackdropConfigurations)
+{
+    struct Case {
+        const char* what;
+        Dictionary::Entries preferences;
+        std::string artworkBackdrop;
+        std::string darkening;
+        std::string backdropImage;
+        std::string colourBackdrop;
+        bool artworkColours;
+        bool overlay;
+    };
+    const std::string scaled = "320x320@2";
+    const Case cases[] = {
+        { "artwork, dark", withTheme({ { "ArtworkBG", yes() } }), "below foreground", "#000000b3", scaled, "none", false, false },
+        { "artwork, light", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(1)) } }), "below foreground", "#ffffff4d", scaled, "none",
+            false, false },
+        { "artwork unchanged", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(2)) } }), "below foreground", "#000000cc", "300x300@1",
+            "none", false, false },
+        { "artwork colours", withTheme({ { "colourFromArtwork", yes() } }), "none", "", "", "below foreground", true, false },
+        { "neither", withTheme({}), "none", "", "", "none", false, true },
+        { "neither, no blur", withTheme({ { "NoBlur", yes() } }), "none", "", "", "none", false, false },
+    };
+    for (const auto& test : cases) {
+        DeviceSetup setup;
+        setup.preferences = test.preferences;
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            auto& backdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
+            auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
+            auto& colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+            seen["artworkBackdrop"] = placement(backdrop);
+            if (backdrop) {
+                seen["darkening"] = darkening && darkening->superview() == backdrop.get() && !darkening->isHidden() ? colourText(darkening->backgroundColor()) : "absent";
+                seen["backdropImage"] = imageText(backdrop->image()).substr(0, imageText(backdrop->image()).find(' '));
+                seen["backdropShown"] = boolText(!backdrop->isHidden());
+            }
+            seen["colourBackdrop"] = placement(colourBackdrop);
+            if (colourBackdrop) {
+                seen["colourBackdropFill"] = boolText(colourText(colourBackdrop->backgroundColor()) == global("bCol") && !colourBackdrop->isHidden());
+                seen["colourBackdropFrame"] = boolText(colourBackdrop->frame() == cast<View>(lockScreenView())->frame());
+            }
+            seen["artworkColours"] = boolText(global("pCol") != "#ffffffff");
+            seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
+        });
+        EXPECT_EQ(seen["error"], "") << test.what;
+        EXPECT_EQ(seen["artworkBackdrop"], test.artworkBackdrop) << test.what;
+        if (test.artworkBackdrop != "none") {
+            EXPECT_EQ(seen["darkening"], test.darkening) << test.what;
+            EXPECT_EQ(seen["backdropImage"], test.backdropImage) << test.what;
+            EXPECT_EQ(seen["backdropShown"], "true") << test.what;
+        }
+        EXPECT_EQ(seen["colourBackdrop"], test.colourBackdrop) << test.what;
+        if (test.colourBackdrop != "none") {
+            EXPECT_EQ(seen["colourBackdropFill"], "true") << test.what;
+            EXPECT_EQ(seen["colourBackdropFrame"], "true") << test.what;
+        }
+        EXPECT_EQ(seen["artworkColours"], boolText(test.artworkColours)) << test.what;
+        EXPECT_EQ(seen["overlay"], boolText(test.overlay)) << test.what;
+    }
+}
+
+TEST(LayoutAndColours, WithBothBackdropsOnTheFirstInsertionIsFixedAndTheNextArtworkColoursIt)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } });
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        // The track's information comes first (its colours are applied), then
+        // the lock screen lays out and puts the artwork backdrop in place.
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(0.05);
+        seen["inserted"] = placement(libraryGlobal<Ref<ImageView>>("backgroundArtworkView"));
+        seen["first"] = global("pCol") + " " + global("sCol");
+        seen["colourBackdrop"] = placement(libraryGlobal<Ref<View>>("backgroundColourView"));
+        // The plug-in's delayed update applies the artwork it knows.
+        driver::runFor(driver::settleTime);
+        seen["next"] = global("pCol") + " " + global("sCol");
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["inserted"], "below foreground");
+    EXPECT_EQ(seen["first"], "#ffffffff #ffffff80");
+    EXPECT_EQ(seen["colourBackdrop"], "none");
+    EXPECT_NE(seen["next"], seen["first"]);
+}
+
+TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
+{
+    struct Case {
+        const char* what;
+        Dictionary::Entries preferences;
+        std::string primary;
+        std::string secondary;
+    };
+    const Case cases[] = {
+        { "none chosen", {}, "#ffffffff", "#ffffff80" },
+        { "a primary only", { { "LSPrimaryCol", String::make("#ff0000") } }, "#ff0000ff", "#ff000080" },
+        { "two colours", { { "LSPrimaryCol", String::make("#ff0000") }, { "LSSecondaryCol", String::make("#00ff00") } }, "#ff0000ff", "#00ff00ff" },
+        { "the same text twice", { { "LSPrimaryCol", String::make("#336699") }, { "LSSecondaryCol", String::make("#336699") } }, "#336699ff", "#33669980" },
+        { "equal colours, other texts", { { "LSPrimaryCol", String::make("#FF0000") }, { "LSSecondaryCol", String::make("#ff0000") } }, "#ff0000ff", "#ff000080" },
+        { "a primary that is no text", { { "LSPrimaryCol", Number::make(int64_t(5)) } }, "#ffffffff", "#ffffff80" },
+    };
+    for (const auto& test : cases) {
+        DeviceSetup setup;
+        setup.preferences = withTheme(test.preferences);
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            seen["pCol"] = global("pCol");
+            seen["sCol"] = global("sCol");
+            Id controls = systemControls();
+            Id time = send<Id>(controls, "timeInformationView");
+            seen["date"] = colourText(cast<Color>(send<Id>(hostPart(lockScreenView(), "dateView"), "textColor")));
+            seen["elapsed"] = labelColour(ivarNamed(time, "_currentTimeLabel"));
+            seen["remaining"] = labelColour(ivarNamed(time, "_remainingTimeLabel"));
+            auto titles = cast<springboard::TitlesView>(send<Id>(controls, "trackInformationView"));
+            seen["title"] = colourText(cast<Color>(titles->titleTextAttributes()->objectForKey(NSForegroundColorAttributeName)));
+            seen["detail"] = colourText(cast<Color>(titles->detailTextAttributes()->objectForKey(NSForegroundColorAttributeName)));
+            seen["statusBar"] = statusBarColour();
+            std::string grabbers;
+            for (const char* grabber : { "cameraGrabberView", "topGrabberView", "bottomGrabberView" })
+                grabbers += viewColour(send<Id>(hostPart(lockScreenView(), grabber), "backgroundView")) + " ";
+            seen["grabbers"] = grabbers;
+        });
+        EXPECT_EQ(seen["error"], "") << test.what;
+        EXPECT_EQ(seen["pCol"], test.primary) << test.what;
+        EXPECT_EQ(seen["sCol"], test.secondary) << test.what;
+        EXPECT_EQ(seen["date"], test.primary) << test.what;
+        EXPECT_EQ(seen["title"], test.primary) << test.what;
+        EXPECT_EQ(seen["detail"], test.secondary) << test.what;
+        EXPECT_EQ(seen["elapsed"], test.secondary) << test.what;
+        EXPECT_EQ(seen["remaining"], test.secondary) << test.what;
+        EXPECT_EQ(seen["statusBar"], test.primary) << test.what;
+        EXPECT_EQ(seen["grabbers"], test.secondary + " " + test.secondary + " " + test.secondary + " ") << test.what;
+    }
+}
+
+TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePluginShows)
+{
+    struct Case {
+        const char* what;
+        Dictionary::Entries preferences;
+        std::optional<double> controlsY;
+        double dateShift;
+    };
+    const Case cases[] = {
+        { "absent", {}, std::nullopt, 0 },
+        { "zero", { { "controlsOffset", Number::make(int64_t(0)) } }, 20, 0 },
+        { "thirty", { { "controlsOffset", Number::make(30.0) } }, 50, 30 },
+        { "not a number", { { "controlsOffset", String::make("a lot") } }, 20, 0 },
+    };
+    for (const auto& test : cases) {
+        DeviceSetup setup;
+        setup.preferences = withTheme(test.preferences);
+        setup.preferences["LSPrimaryCol"] = String::make("#ff0000");
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            Id dateView = hostPart(lockScreenView(), "dateView");
+            double stockCentre = send<Point>(dateView, "center").y;
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            double recorded = libraryGlobal<double>("lsClockOrigY");
+            seen["recorded"] = boolText(recorded == stockCentre);
+            seen["dateShift"] = std::to_string(send<Point>(dateView, "center").y - recorded);
+            Rect controls = send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame");
+            double stockY = springboard::Metrics::lockScreen(send<Rect>(lockScreenView(), "bounds").size).mediaControlsY;
+            seen["controlsY"] = std::to_string(controls.y());
+            seen["stockY"] = std::to_string(stockY);
+            driver::stopMusic();
+            driver::runFor(driver::settleTime);
+            seen["dateBack"] = boolText(send<Point>(dateView, "center").y == recorded);
+            seen["dateColourBack"] = colourText(cast<Color>(send<Id>(dateView, "textColor")));
+        });
+        EXPECT_EQ(seen["error"], "") << test.what;
+        EXPECT_EQ(seen["recorded"], "true") << test.what;
+        EXPECT_EQ(seen["dateShift"], std::to_string(test.dateShift)) << test.what;
+        EXPECT_EQ(seen["controlsY"], test.controlsY ? std::to_string(*test.controlsY) : seen["stockY"]) << test.what;
+        EXPECT_EQ(seen["dateBack"], "true") << test.what;
+        EXPECT_EQ(seen["dateColourBack"], "#ffffffff") << test.what << ": the legibility colour";
+    }
+}
+
+TEST(LayoutAndColours, HideControlsFollowsThePreferenceOnEveryPass)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({ { "HideControls", yes() } });
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(driver::settleTime);
+        Id controls = hostPart(lockScreenView(), "mediaControlsView");
+        seen["hidden"] = boolText(send<bool>(controls, "isHidden"));
+        changePreferences(withTheme({ { "HideControls", Number::make(false) } }));
+        seen["shown"] = boolText(!send<bool>(controls, "isHidden"));
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["hidden"], "true");
+    EXPECT_EQ(seen["shown"], "true");
+}
+
+TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
+{
+    struct Case {
+        std::string systemVersion;
+        bool imagesOnTheVolumeTrack;
+    };
+    for (const Case& test : { Case { "7.0.6", false }, Case { "7.1", true } }) {
+        DeviceSetup setup;
+        setup.systemVersion = test.systemVersion;
+        setup.preferences = withTheme({ { "LSPrimaryCol", String::make("#ff0000") }, { "LSSecondaryCol", String::make("#0000ff") } });
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            Id controls = systemControls();
+
+            auto progress = cast<Slider>(ivarNamed(send<Id>(controls, "timeInformationView"), "_slider"));
+            seen["progressTracks"] = tintOf(progress->currentMinimumTrackImage()) + " " + tintOf(progress->currentMaximumTrackImage());
+            auto thumb = cast<View>(ivarNamed(progress, "_thumbView"));
+            auto& bar = libraryGlobal<Ref<View>>("lsScrubThumbView");
+            seen["thumbBar"] = bar && bar->superview() == thumb.get() && bar->frame() == Rect(2, 2, 2, thumb->frame().height() - 4)
+                ? colourText(bar->backgroundColor())
+                : "misplaced";
+
+            auto volume = cast<Slider>(send<Id>(send<Id>(controls, "volumeView"), "slider"));
+            seen["valueImages"] = tintOf(volume->minimumValueImage()) + " " + tintOf(volume->maximumValueImage());
+            seen["volumeThumb"] = tintOf(volume->currentThumbImage());
+            auto minTrack = cast<View>(ivarNamed(volume, "_minTrackView"));
+            auto maxTrack = cast<View>(ivarNamed(volume, "_maxTrackView"));
+            seen["trackTints"] = colourText(volume->minimumTrackTintColor()) + " " + colourText(volume->maximumTrackTintColor());
+            seen["minTrackFill"] = colourText(minTrack->backgroundColor());
+            seen["corners"] = std::to_string(minTrack->layer().cornerRadius()) + " " + std::to_string(maxTrack->layer().cornerRadius());
+            seen["volumeTracks"] = averageColour(*volume->currentMinimumTrackImage()) + " " + tintOf(volume->currentMaximumTrackImage());
+
+            Id transport = send<Id>(controls, "transportControlsView");
+            std::string buttons;
+            for (const char* name : { "_leftButton", "_middleButton", "_rightButton" }) {
+                auto button = cast<Button>(ivarNamed(transport, name));
+                buttons += tintOf(button->imageForState(ControlState::Normal)) + "/" + tintOf(button->imageForState(ControlState::Highlighted)) + " ";
+            }
+            seen["buttons"] = buttons;
+        });
+        const std::string& v = test.systemVersion;
+        EXPECT_EQ(seen["error"], "") << v;
+        EXPECT_EQ(seen["progressTracks"], "#ff0000 #0000ff") << v;
+        EXPECT_EQ(seen["thumbBar"], "#ff0000ff") << v;
+        EXPECT_EQ(seen["valueImages"], "#0000ff #0000ff") << v;
+        EXPECT_EQ(seen["volumeThumb"], "#ff0000") << v;
+        EXPECT_EQ(seen["buttons"], "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ") << v;
+        if (test.imagesOnTheVolumeTrack) {
+            EXPECT_EQ(seen["minTrackFill"], "#ff0000ff") << v;
+            EXPECT_EQ(seen["corners"], "1.000000 1.000000") << v;
+            EXPECT_EQ(seen["volumeTracks"], "transparent #0000ff") << v;
+            EXPECT_EQ(seen["trackTints"], "nil nil") << v;
+        } else {
+            EXPECT_EQ(seen["trackTints"], "#ff0000ff #0000ffff") << v;
+            EXPECT_EQ(seen["corners"], "0.000000 0.000000") << v;
+        }
+    }
+}
+
+TEST(LayoutAndColours, WithoutTintingTheButtonsAndTheBadgeKeepTheirOwnLook)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({});
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        auto explicitTrack = track(jpegArtwork(300, 1), 11);
+        explicitTrack.isExplicit = true;
+        driver::play(explicitTrack);
+        driver::runFor(driver::settleTime);
+        Id controls = systemControls();
+        auto button = cast<Button>(ivarNamed(send<Id>(controls, "transportControlsView"), "_leftButton"));
+        seen["button"] = tintOf(button->imageForState(ControlState::Normal));
+        seen["badge"] = colourText(cast<View>(ivarNamed(send<Id>(controls, "trackInformationView"), "_explicitImageView"))->ownTintColor());
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["button"], "#ffffff") << "the host's own white glyph";
+    EXPECT_EQ(seen["badge"], "#ffffffff");
+}
+
+TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitles)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({ { "LSPrimaryCol", String::make("#ff0000") } });
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        auto explicitTrack = track(jpegArtwork(300, 1), 11);
+        explicitTrack.isExplicit = true;
+        driver::play(explicitTrack);
+        driver::runFor(driver::settleTime);
+        auto badgeOf = [](const Id& titles) {
+            auto badge = cast<ImageView>(ivarNamed(titles, "_explicitImageView"));
+            std::string mode = badge->image() && badge->image()->renderingMode() == Image::RenderingMode::AlwaysTemplate ? "template" : "plain";
+            return colourText(badge->ownTintColor()) + " " + mode;
+        };
+        seen["lockScreen"] = badgeOf(send<Id>(systemControls(), "trackInformationView"));
+
+        driver::openControlCenter();
+        driver::runFor(driver::settleTime);
+        Id centre = springboard::ControlCenterController::shared()->mediaControls();
+        seen["controlCentre"] = badgeOf(send<Id>(centre, "trackInformationView"));
+        driver::closeControlCenter();
+
+        // The Music app's titles view is a kind of the same class.
+        Class* musicTitles = Class::define("MusicNowPlayingTitlesView", objc_getClass("MPUNowPlayingTitlesView"),
+            [](Class* cls) { return Id(makeOfClass<springboard::TitlesView>(cls)); });
+        Id music = send<Id>(send<Id>(musicTitles, "alloc"), "initWithFrame:", Rect(0, 0, 280, 60));
+        send(music, "setExplicit:", true);
+        send(music, "layoutSubviews");
+        seen["music"] = badgeOf(music);
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["lockScreen"], "#ff0000ff template");
+    EXPECT_EQ(seen["controlCentre"], "#ffffffff template");
+    EXPECT_EQ(seen["music"], "#ffffffff template");
+}
+
+TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
+{
+    struct Case {
+        DeviceDescription::Idiom idiom;
+        long mask;
+    };
+    for (const Case& test : { Case { DeviceDescription::Idiom::Pad, 18 }, Case { DeviceDescription::Idiom::Phone, 0 } }) {
+        DeviceSetup setup;
+        setup.idiom = test.idiom;
+        if (test.idiom == DeviceDescription::Idiom::Pad) {
+            setup.screenWidth = 768;
+            setup.screenHeight = 1024;
+        }
+        setup.preferences = withTheme({ { "ArtworkBG", yes() } });
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            driver::play(track(jpegArtwork(300, 1), 11));
+            driver::runFor(driver::settleTime);
+            seen["artwork"] = std::to_string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView")->autoresizingMask());
+            seen["darkening"] = std::to_string(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->autoresizingMask());
+            changePreferences(withTheme({ { "colourFromArtwork", yes() } }));
+            seen["colour"] = std::to_string(libraryGlobal<Ref<View>>("backgroundColourView")->autoresizingMask());
+        });
+        std::string mask = std::to_string(test.mask);
+        EXPECT_EQ(seen["error"], "") << mask;
+        EXPECT_EQ(seen["artwork"], mask);
+        EXPECT_EQ(seen["darkening"], mask);
+        EXPECT_EQ(seen["colour"], mask);
+    }
+}

@@ -1,0 +1,145 @@
+// lockscreen, and the lock-screen side of new-root and inspect, run as the
+// built tessaline-sim on fresh device roots.
+#include "SimulatorRun.h"
+#include "TemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testing_support::runSimulator;
+using testing_support::shellQuoted;
+using testing_support::StandardError;
+
+namespace {
+
+const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+
+// The pixel size a PNG's header gives.
+std::pair<uint32_t, uint32_t> pngSize(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&](int at) { return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | header[at + 3]; };
+    return in ? std::pair(word(16), word(20)) : std::pair(0u, 0u);
+}
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class LockScreenVerb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto run = runSimulator("new-root " + shellQuoted(root().string()) + " " + m_newRootOptions);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    fs::path root() const { return m_folder.path() / "device"; }
+    fs::path file(const std::string& name) const { return m_folder.path() / name; }
+    std::string onRoot(const std::string& globalOptions = "") const { return "--root " + shellQuoted(root().string()) + " " + globalOptions + " "; }
+
+    testing_support::TemporaryDeviceRoot m_folder;
+    std::string m_newRootOptions;
+};
+
+TEST_F(LockScreenVerb, RendersTheWholeScreenOfEachDeviceAndItsTree)
+{
+    struct Case {
+        std::string device;
+        std::pair<uint32_t, uint32_t> pixels;
+    };
+    for (auto& device : { Case { "iphone", { 640, 1136 } }, Case { "iphone-480", { 640, 960 } }, Case { "ipad", { 1536, 2048 } } }) {
+        auto run = runSimulator(onRoot("--device " + device.device) + "lockscreen --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));
+        ASSERT_EQ(run.exitCode, 0) << device.device << ": " << run.output;
+        EXPECT_EQ(pngSize(file("screen.png")), device.pixels) << device.device;
+        std::string tree = fileText(file("tree.json"));
+        // The demo root selects a theme: the themed cover stands in for the
+        // plug-in's own artwork view.
+        for (const char* role : { "statusBar", "dateView", "mediaControlsView", "_pluginView", "activeTLLockScreenView", "_slider", "cameraGrabberView" })
+            EXPECT_NE(tree.find(std::string("\"role\": \"") + role + "\""), std::string::npos) << device.device << " " << role;
+    }
+}
+
+TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
+{
+    std::ofstream(file("notes.txt")) << "not an image";
+    struct Case {
+        std::string options;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "--artwork " + shellQuoted(file("missing.png").string()), 1, "cannot read the artwork" },
+        { "--artwork " + shellQuoted(file("missing.png").string() + ":seven"), 2, "--artwork wants FILE[:ID]" },
+        { "--artwork " + shellQuoted(file("notes.txt").string()), 1, "is not a PNG or JPEG image" },
+        { "--set ArtworkBG", 2, "--set wants KEY=VALUE" },
+        { "--stock --convergence", 2, "cannot be combined" },
+        { "--stock --set ArtworkBG=true", 2, "no effect with --stock" },
+        { "--at -1", 2, "--at" },
+        { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write" },
+    };
+    for (auto& testCase : cases) {
+        auto run = runSimulator(onRoot() + "lockscreen " + testCase.options, StandardError::Captured);
+        EXPECT_EQ(run.exitCode, testCase.exitCode) << testCase.options << ": " << run.output;
+        EXPECT_NE(run.output.find(testCase.message), std::string::npos) << testCase.options << ": " << run.output;
+        EXPECT_EQ(run.lines().size(), 1u) << run.output;
+    }
+}
+
+TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
+{
+    std::string preferencesBefore = fileText(root() / preferencesPath);
+    std::string artwork = shellQuoted((root() / "var/mobile/Media/DemoArtwork/Bloom.png").string());
+    auto run = runSimulator(onRoot() + "lockscreen --artwork " + artwork + ":5 --artwork none --set ArtworkBG=true --convergence"
+        + " --out " + shellQuoted(file("screen.png").string()) + " --frames " + shellQuoted(file("frames").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t frames = 0;
+    for (auto& entry : fs::directory_iterator(file("frames")))
+        frames += entry.path().filename().string().starts_with("frame-") ? 1 : 0;
+    EXPECT_EQ(frames, 13u) << "0.4 s at 30 frames a second, both ends";
+    EXPECT_TRUE(fs::exists(file("frames/frame-000.png")));
+    EXPECT_EQ(fileText(root() / preferencesPath), preferencesBefore) << "the run's preferences were the run's";
+    EXPECT_FALSE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"));
+}
+
+TEST_F(LockScreenVerb, TheReplacementDrawsItsOwnScreenOverTheLockScreen)
+{
+    auto run = runSimulator(onRoot() + "lockscreen --convergence --notification --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string tree = fileText(file("tree.json"));
+    size_t lock = tree.find("\"class\": \"SBLockScreenWindow\"");
+    size_t replacement = tree.find("\"class\": \"CVLockWindow\"");
+    EXPECT_LT(lock, replacement);
+    EXPECT_NE(replacement, std::string::npos);
+    EXPECT_NE(tree.find("\"role\": \"blurredBackground\""), std::string::npos);
+    EXPECT_NE(tree.find("Are you still coming tonight?"), std::string::npos);
+
+    auto stock = runSimulator(onRoot() + "lockscreen --stock --out " + shellQuoted(file("stock.png").string()));
+    EXPECT_EQ(stock.exitCode, 0);
+    EXPECT_NE(stock.output.find("without the tweak"), std::string::npos) << stock.output;
+}
+
+class LockScreenWithReplacement : public LockScreenVerb {
+protected:
+    LockScreenWithReplacement() { m_newRootOptions = "--addon convergence"; }
+};
+
+TEST_F(LockScreenWithReplacement, NewRootInstallsItOnlyWhenAskedAndTheLoaderOpensItFirst)
+{
+    EXPECT_TRUE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"));
+    EXPECT_TRUE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.plist"));
+    auto run = runSimulator(onRoot() + "inspect --bundle com.apple.springboard");
+    EXPECT_NE(run.output.find("loaded: Convergence.dylib,Tessaline.dylib"), std::string::npos) << run.output;
+    auto music = runSimulator(onRoot() + "inspect --bundle com.apple.Music");
+    EXPECT_NE(music.output.find("loaded: Tessaline.dylib\n"), std::string::npos) << "its filter names the lock screen only: " << music.output;
+    auto unknown = runSimulator("new-root " + shellQuoted(file("other").string()) + " --addon nothing", StandardError::Captured);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+}
+
+}
