@@ -11,10 +11,10 @@ using namespace platform;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto dictionary = cast<Dictionary>(PropertyList::parse(data, size));
-    tessaline::ThemeMetrics metrics = tessaline::themeMetricsFromDictionary(dictionary.get());
+    tessaline::themes::ThemeMetrics metrics = tessaline::themes::themeMetricsFromDictionary(dictionary.get());
     for (double screenHeight : { 480.0, 568.0, 1024.0 }) {
-        auto offsets = tessaline::lockScreenCoverOffsets(metrics, screenHeight, -20, 35.5);
-        auto geometry = tessaline::coverGeometry(metrics, { 160, screenHeight / 2 }, offsets);
+        auto offsets = tessaline::themes::lockScreenCoverOffsets(metrics, screenHeight, -20, 35.5);
+        auto geometry = tessaline::themes::coverGeometry(metrics, { 160, screenHeight / 2 }, offsets);
         // The frames are used, as the cover view uses them.
         volatile bool empty = geometry.container.isEmpty() && geometry.artwork.isEmpty();
         (void)empty;
