@@ -76,7 +76,7 @@ DecodeError truncated()
     return failure(DecodeError::Kind::Truncated, "truncated");
 }
 
-// `limit` names it: "the 4096 × 4096 limit for artwork".
+// `limit` names it: "the 3072 × 3072 limit for artwork".
 DecodeError tooLarge(uint64_t width, uint64_t height, const std::string& limit)
 {
     return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is above " + limit);
