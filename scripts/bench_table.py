@@ -90,6 +90,7 @@ def main(arguments):
     rows.append(("colour counting throughput (1024^2)", rate_text, "", "", rate_text, ">= 1.3 Gpx/s", bool(rate) and rate >= 1.3e9))
     speed_row("colour counting vs calcHist", "BM_ColourCount", "opencv_calchist_1024", 1.5)
     speed_row("colour counting vs numpy", "BM_ColourCount", "numpy_count_1024", 10)
+    time_row("colour map tiles (300 x 200 pt at scale 2, background queue)", "BM_ColourMapTiles", "numpy_colour_map_300x200", 0.2)
     time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
     time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
     time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode", 1.0)

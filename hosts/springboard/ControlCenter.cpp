@@ -1,6 +1,6 @@
 #include "hosts/springboard/ControlCenter.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/MediaController.h"
 #include "platform/runtime/RootClass.h"
@@ -15,15 +15,15 @@ namespace springboard {
 
 Class* ControlCenterSectionView::staticClass()
 {
-    static Class* cls = defineHostClass<ControlCenterSectionView>("SBControlCenterSectionView", View::staticClass());
+    static Class* cls = hosts::defineHostClass<ControlCenterSectionView>("SBControlCenterSectionView", View::staticClass());
     return cls;
 }
 
 Class* ControlCenterController::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<ControlCenterController>("SBControlCenterController", rootClass());
-        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return sharedInstanceOf(static_cast<Class*>(self.get())); }));
+        Class* c = hosts::defineHostClass<ControlCenterController>("SBControlCenterController", rootClass());
+        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return hosts::sharedInstanceOf(static_cast<Class*>(self.get())); }));
         c->setMethod("presentAnimated:", method<void(Id, bool)>([](Id self, bool) {
             if (auto controller = cast<ControlCenterController>(self))
                 controller->present();
@@ -46,7 +46,7 @@ Ref<ControlCenterController> ControlCenterController::shared()
 ControlCenterController::ControlCenterController()
 {
     Rect screen = Screen::main()->bounds();
-    static Class* windowClass = defineHostClass<Window>("SBControlCenterWindow", Window::staticClass());
+    static Class* windowClass = hosts::defineHostClass<Window>("SBControlCenterWindow", Window::staticClass());
     m_window = cast<Window>(send<Id>(send<Id>(windowClass, "alloc"), "initWithFrame:", screen));
     double sheetHeight = std::min(430.0, screen.height() * 0.76);
     auto sheet = View::create({ 0, screen.height() - sheetHeight, screen.width(), sheetHeight });

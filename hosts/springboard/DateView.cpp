@@ -1,7 +1,7 @@
 #include "hosts/springboard/DateView.h"
 
 #include "hosts/springboard/DeviceClock.h"
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/MethodBinding.h"
 
@@ -18,9 +18,9 @@ const Ivar* dateLabelIvar;
 Class* DateView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<DateView>("SBFLockScreenDateView", View::staticClass());
-        timeLabelIvar = addHostIvar(c, "_timeLabel");
-        dateLabelIvar = addHostIvar(c, "_dateLabel");
+        Class* c = hosts::defineHostClass<DateView>("SBFLockScreenDateView", View::staticClass());
+        timeLabelIvar = hosts::addHostIvar(c, "_timeLabel");
+        dateLabelIvar = hosts::addHostIvar(c, "_dateLabel");
         c->setMethod("textColor", getter<&DateView::textColor>());
         c->setMethod("setTextColor:", setter<&DateView::setTextColor>());
         c->setMethod("setTimeText:", method<void(Id, Id)>([](Id self, Id text) {
@@ -46,20 +46,20 @@ DateView::DateView()
     date->setTextAlignment(Label::Centre);
     addSubview(time);
     addSubview(date);
-    setIvarObject(*this, timeLabelIvar, time);
-    setIvarObject(*this, dateLabelIvar, date);
+    hosts::setIvarObject(*this, timeLabelIvar, time);
+    hosts::setIvarObject(*this, dateLabelIvar, date);
     setFontSizes(66, 16, 70);
     setTextColor(Color::white());
 }
 
 Ref<Label> DateView::timeLabel() const
 {
-    return ivarObject<Label>(*this, timeLabelIvar);
+    return hosts::ivarObject<Label>(*this, timeLabelIvar);
 }
 
 Ref<Label> DateView::dateLabel() const
 {
-    return ivarObject<Label>(*this, dateLabelIvar);
+    return hosts::ivarObject<Label>(*this, dateLabelIvar);
 }
 
 Ref<Color> DateView::textColor() const

@@ -1,6 +1,6 @@
 #include "hosts/springboard/GrabberView.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "platform/ui/Layer.h"
 #include "platform/runtime/MethodBinding.h"
 
@@ -16,8 +16,8 @@ const Ivar* backgroundViewIvar;
 Class* GrabberView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<GrabberView>("SBLockScreenGrabberView", View::staticClass());
-        backgroundViewIvar = addHostIvar(c, "_backgroundView");
+        Class* c = hosts::defineHostClass<GrabberView>("SBLockScreenGrabberView", View::staticClass());
+        backgroundViewIvar = hosts::addHostIvar(c, "_backgroundView");
         c->setMethod("backgroundView", getter<&GrabberView::backgroundView>());
         c->setMethod("setBackgroundView:", setter<&GrabberView::setBackgroundView>());
         return c;
@@ -41,14 +41,14 @@ void GrabberView::setGlyph(Ref<Image> glyph)
 
 Ref<View> GrabberView::backgroundView() const
 {
-    return ivarObject<View>(*this, backgroundViewIvar);
+    return hosts::ivarObject<View>(*this, backgroundViewIvar);
 }
 
 void GrabberView::setBackgroundView(Ref<View> view)
 {
     if (auto old = backgroundView(); old && old != view)
         old->removeFromSuperview();
-    setIvarObject(*this, backgroundViewIvar, view);
+    hosts::setIvarObject(*this, backgroundViewIvar, view);
     if (view) {
         insertSubviewAtIndex(view, 0);
         setNeedsLayout();

@@ -1,6 +1,6 @@
 #include "hosts/springboard/LockScreenDriver.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/LockScreenManager.h"
@@ -61,7 +61,7 @@ std::vector<std::string> boot(BootOptions options)
 {
     if (booted)
         throw std::logic_error("LockScreenDriver: a process boots once");
-    leaveOutIvars(options.withoutIvars);
+    hosts::leaveOutIvars(options.withoutIvars);
     registerClasses();
     MainBundle::setIdentifier("com.apple.springboard");
     std::vector<std::string> loaded;

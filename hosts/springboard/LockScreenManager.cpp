@@ -1,6 +1,6 @@
 #include "hosts/springboard/LockScreenManager.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/Wallpaper.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/Application.h"
@@ -16,8 +16,8 @@ namespace springboard {
 Class* LockScreenManager::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LockScreenManager>("SBLockScreenManager", rootClass());
-        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return sharedInstanceOf(static_cast<Class*>(self.get())); }));
+        Class* c = hosts::defineHostClass<LockScreenManager>("SBLockScreenManager", rootClass());
+        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return hosts::sharedInstanceOf(static_cast<Class*>(self.get())); }));
         c->setMethod("lockUIFromSource:withOptions:", method<void(Id, long, Id)>([](Id self, long, Id) {
             if (auto manager = cast<LockScreenManager>(self))
                 manager->lock();
@@ -41,7 +41,7 @@ Ref<LockScreenManager> LockScreenManager::shared()
 LockScreenManager::LockScreenManager()
 {
     m_controller = cast<LockScreenViewController>(send<Id>(send<Id>(LockScreenViewController::staticClass(), "alloc"), "init"));
-    static Class* windowClass = defineHostClass<Window>("SBLockScreenWindow", Window::staticClass());
+    static Class* windowClass = hosts::defineHostClass<Window>("SBLockScreenWindow", Window::staticClass());
     m_window = cast<Window>(send<Id>(send<Id>(windowClass, "alloc"), "initWithFrame:", Screen::main()->bounds()));
 }
 

@@ -1,7 +1,7 @@
 #include "hosts/springboard/LockScreenPlugin.h"
 
-#include "hosts/springboard/HostClass.h"
-#include "platform/foundation/DevicePath.h"
+#include "hosts/shared/HostClass.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/MethodBinding.h"
@@ -16,7 +16,7 @@ namespace springboard {
 Class* LockScreenPlugin::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LockScreenPlugin>("SBLockScreenPlugin", rootClass());
+        Class* c = hosts::defineHostClass<LockScreenPlugin>("SBLockScreenPlugin", rootClass());
         c->setMethod("bundleName", method<Id(Id)>([](Id self) {
             auto plugin = cast<LockScreenPlugin>(self);
             return plugin ? Id(String::make(plugin->bundleName())) : Id();
@@ -35,8 +35,7 @@ Ref<LockScreenPlugin> LockScreenPlugin::load(const std::string& bundleName, cons
     // The device loads a plug-in bundle when it first shows it; a bundle
     // already loaded (the injected library loads this one at start) is
     // simply found again.
-    auto resolved = DevicePath::resolve(path);
-    if (!resolved || !dlopen(resolved->c_str(), RTLD_NOW))
+    if (!DynamicLibrary::open(path, RTLD_NOW).handle)
         return nullptr;
     Class* controllerClass = objc_getClass(principalClass);
     if (!controllerClass)

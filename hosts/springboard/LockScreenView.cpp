@@ -1,9 +1,9 @@
 #include "hosts/springboard/LockScreenView.h"
 
 #include "hosts/springboard/DateView.h"
-#include "hosts/springboard/Glyphs.h"
+#include "hosts/shared/Glyphs.h"
 #include "hosts/springboard/GrabberView.h"
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/MediaControls.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/Application.h"
@@ -57,7 +57,7 @@ Ref<GrabberView> newGrabber(Ref<Image> glyph)
 Class* LegibilitySettings::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LegibilitySettings>("_UILegibilitySettings", rootClass());
+        Class* c = hosts::defineHostClass<LegibilitySettings>("_UILegibilitySettings", rootClass());
         c->setMethod("primaryColor", getter<&LegibilitySettings::primaryColor>());
         c->setMethod("secondaryColor", getter<&LegibilitySettings::secondaryColor>());
         return c;
@@ -74,19 +74,19 @@ LegibilitySettings::LegibilitySettings()
 Class* LockScreenView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LockScreenView>("SBLockScreenView", View::staticClass());
+        Class* c = hosts::defineHostClass<LockScreenView>("SBLockScreenView", View::staticClass());
         ivars = {
-            addHostIvar(c, "_foregroundView"),
-            addHostIvar(c, "_pluginView"),
-            addHostIvar(c, "_pluginOverlayView"),
-            addHostIvar(c, "_dateView"),
-            addHostIvar(c, "_mediaControlsView"),
-            addHostIvar(c, "_notificationView"),
-            addHostIvar(c, "_slideToUnlockView"),
-            addHostIvar(c, "_cameraGrabberView"),
-            addHostIvar(c, "_topGrabberView"),
-            addHostIvar(c, "_bottomGrabberView"),
-            addHostIvar(c, "_legibilitySettings"),
+            hosts::addHostIvar(c, "_foregroundView"),
+            hosts::addHostIvar(c, "_pluginView"),
+            hosts::addHostIvar(c, "_pluginOverlayView"),
+            hosts::addHostIvar(c, "_dateView"),
+            hosts::addHostIvar(c, "_mediaControlsView"),
+            hosts::addHostIvar(c, "_notificationView"),
+            hosts::addHostIvar(c, "_slideToUnlockView"),
+            hosts::addHostIvar(c, "_cameraGrabberView"),
+            hosts::addHostIvar(c, "_topGrabberView"),
+            hosts::addHostIvar(c, "_bottomGrabberView"),
+            hosts::addHostIvar(c, "_legibilitySettings"),
         };
         c->setMethod("layoutSubviews", command<&LockScreenView::layoutSubviews>());
         c->setMethod("_mediaControlsY", method<double(Id)>([](Id self) {
@@ -101,12 +101,12 @@ Class* LockScreenView::staticClass()
             if (auto statusBar = Application::shared()->statusBar())
                 statusBar->setForegroundColor(color);
         }));
-        c->setMethod("dateView", ivarGetter(ivars.dateView));
-        c->setMethod("mediaControlsView", ivarGetter(ivars.mediaControlsView));
-        c->setMethod("legibilitySettings", ivarGetter(ivars.legibilitySettings));
-        c->setMethod("cameraGrabberView", ivarGetter(ivars.cameraGrabberView));
-        c->setMethod("topGrabberView", ivarGetter(ivars.topGrabberView));
-        c->setMethod("bottomGrabberView", ivarGetter(ivars.bottomGrabberView));
+        c->setMethod("dateView", hosts::ivarGetter(ivars.dateView));
+        c->setMethod("mediaControlsView", hosts::ivarGetter(ivars.mediaControlsView));
+        c->setMethod("legibilitySettings", hosts::ivarGetter(ivars.legibilitySettings));
+        c->setMethod("cameraGrabberView", hosts::ivarGetter(ivars.cameraGrabberView));
+        c->setMethod("topGrabberView", hosts::ivarGetter(ivars.topGrabberView));
+        c->setMethod("bottomGrabberView", hosts::ivarGetter(ivars.bottomGrabberView));
         c->setMethod("setPluginView:", setter<&LockScreenView::setPluginView>());
         c->setMethod("setPluginOverlayView:", setter<&LockScreenView::setPluginOverlayView>());
         c->setMethod("setMediaControlsVisible:", setter<&LockScreenView::setMediaControlsVisible>());
@@ -121,40 +121,40 @@ LockScreenView::LockScreenView()
     auto foreground = View::create();
     foreground->setAutoresizingMask(18);
     addSubview(foreground);
-    setIvarObject(*this, ivars.foregroundView, foreground);
+    hosts::setIvarObject(*this, ivars.foregroundView, foreground);
 
     auto notifications = View::create();
     notifications->setUserInteractionEnabled(false);
     foreground->addSubview(notifications);
-    setIvarObject(*this, ivars.notificationView, notifications);
+    hosts::setIvarObject(*this, ivars.notificationView, notifications);
 
     auto date = newView<DateView>(DateView::staticClass());
     foreground->addSubview(date);
-    setIvarObject(*this, ivars.dateView, date);
+    hosts::setIvarObject(*this, ivars.dateView, date);
 
     auto mediaControls = View::create();
     mediaControls->addSubview(newView<SystemMediaControlsView>(SystemMediaControlsView::staticClass()));
     mediaControls->setAlpha(0);
     foreground->addSubview(mediaControls);
-    setIvarObject(*this, ivars.mediaControlsView, mediaControls);
+    hosts::setIvarObject(*this, ivars.mediaControlsView, mediaControls);
 
     auto slideToUnlock = Label::create({}, "slide to unlock");
     slideToUnlock->setTextAlignment(Label::Centre);
     slideToUnlock->setTextColor(Color::white());
     foreground->addSubview(slideToUnlock);
-    setIvarObject(*this, ivars.slideToUnlockView, slideToUnlock);
+    hosts::setIvarObject(*this, ivars.slideToUnlockView, slideToUnlock);
 
-    auto camera = newGrabber(Glyphs::cameraGrabber());
-    auto top = newGrabber(Glyphs::topGrabber());
-    auto bottom = newGrabber(Glyphs::bottomGrabber());
+    auto camera = newGrabber(hosts::Glyphs::cameraGrabber());
+    auto top = newGrabber(hosts::Glyphs::topGrabber());
+    auto bottom = newGrabber(hosts::Glyphs::bottomGrabber());
     foreground->addSubview(top);
     foreground->addSubview(bottom);
     foreground->addSubview(camera);
-    setIvarObject(*this, ivars.cameraGrabberView, camera);
-    setIvarObject(*this, ivars.topGrabberView, top);
-    setIvarObject(*this, ivars.bottomGrabberView, bottom);
+    hosts::setIvarObject(*this, ivars.cameraGrabberView, camera);
+    hosts::setIvarObject(*this, ivars.topGrabberView, top);
+    hosts::setIvarObject(*this, ivars.bottomGrabberView, bottom);
 
-    setIvarObject(*this, ivars.legibilitySettings, make<LegibilitySettings>());
+    hosts::setIvarObject(*this, ivars.legibilitySettings, make<LegibilitySettings>());
 }
 
 Metrics::LockScreen LockScreenView::metrics() const
@@ -162,17 +162,17 @@ Metrics::LockScreen LockScreenView::metrics() const
     return Metrics::lockScreen(bounds().size);
 }
 
-Ref<View> LockScreenView::foregroundView() const { return ivarObject<View>(*this, ivars.foregroundView); }
-Ref<View> LockScreenView::pluginView() const { return ivarObject<View>(*this, ivars.pluginView); }
-Ref<DateView> LockScreenView::dateView() const { return ivarObject<DateView>(*this, ivars.dateView); }
-Ref<View> LockScreenView::mediaControlsView() const { return ivarObject<View>(*this, ivars.mediaControlsView); }
-Ref<View> LockScreenView::notificationView() const { return ivarObject<View>(*this, ivars.notificationView); }
+Ref<View> LockScreenView::foregroundView() const { return hosts::ivarObject<View>(*this, ivars.foregroundView); }
+Ref<View> LockScreenView::pluginView() const { return hosts::ivarObject<View>(*this, ivars.pluginView); }
+Ref<DateView> LockScreenView::dateView() const { return hosts::ivarObject<DateView>(*this, ivars.dateView); }
+Ref<View> LockScreenView::mediaControlsView() const { return hosts::ivarObject<View>(*this, ivars.mediaControlsView); }
+Ref<View> LockScreenView::notificationView() const { return hosts::ivarObject<View>(*this, ivars.notificationView); }
 
 void LockScreenView::setPluginView(Ref<View> view)
 {
     if (auto old = pluginView(); old && old != view)
         old->removeFromSuperview();
-    setIvarObject(*this, ivars.pluginView, view);
+    hosts::setIvarObject(*this, ivars.pluginView, view);
     if (view) {
         // At the back of the foreground: the clock and the controls stay on top.
         if (auto foreground = foregroundView())
@@ -183,9 +183,9 @@ void LockScreenView::setPluginView(Ref<View> view)
 
 void LockScreenView::setPluginOverlayView(Ref<View> view)
 {
-    if (auto old = ivarObject<View>(*this, ivars.pluginOverlayView); old && old != view)
+    if (auto old = hosts::ivarObject<View>(*this, ivars.pluginOverlayView); old && old != view)
         old->removeFromSuperview();
-    setIvarObject(*this, ivars.pluginOverlayView, view);
+    hosts::setIvarObject(*this, ivars.pluginOverlayView, view);
     if (view)
         insertSubviewAtIndex(view, 0);
     setNeedsLayout();
@@ -202,7 +202,7 @@ void LockScreenView::layoutSubviews()
     Rect bounds = this->bounds();
     Metrics::LockScreen layout = metrics();
     auto self = Id::retain(this);
-    if (auto overlay = ivarObject<View>(*this, ivars.pluginOverlayView))
+    if (auto overlay = hosts::ivarObject<View>(*this, ivars.pluginOverlayView))
         overlay->setFrame(bounds);
     auto foreground = foregroundView();
     if (foreground)
@@ -229,12 +229,12 @@ void LockScreenView::layoutSubviews()
         for (auto& part : controls->subviews())
             part->setFrame(controls->bounds());
     }
-    if (auto slide = ivarObject<Label>(*this, ivars.slideToUnlockView)) {
+    if (auto slide = hosts::ivarObject<Label>(*this, ivars.slideToUnlockView)) {
         slide->setFont(Font::lightSystem(std::round(layout.slideToUnlock.height() * 0.75)));
         slide->setFrame(layout.slideToUnlock);
     }
     auto place = [&](const Ivar* ivar, Rect frame) {
-        if (auto grabber = ivarObject<View>(*this, ivar))
+        if (auto grabber = hosts::ivarObject<View>(*this, ivar))
             grabber->setFrame(frame);
     };
     place(ivars.topGrabberView, layout.topGrabber);

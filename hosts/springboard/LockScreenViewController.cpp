@@ -1,6 +1,6 @@
 #include "hosts/springboard/LockScreenViewController.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/MediaController.h"
@@ -23,7 +23,7 @@ constexpr const char* nowPlayingController = "NowPlayingArtPluginController";
 Class* LockScreenViewController::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<LockScreenViewController>("SBLockScreenViewController", ViewController::staticClass());
+        Class* c = hosts::defineHostClass<LockScreenViewController>("SBLockScreenViewController", ViewController::staticClass());
         c->setMethod("loadView", method<void(Id)>([](Id self) {
             auto view = send<Id>(send<Id>(LockScreenView::staticClass(), "alloc"), "initWithFrame:", Screen::main()->bounds());
             send(self, "setView:", view);

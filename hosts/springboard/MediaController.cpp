@@ -1,6 +1,6 @@
 #include "hosts/springboard/MediaController.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/NowPlayingInfo.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
@@ -14,8 +14,8 @@ namespace springboard {
 Class* MediaController::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<MediaController>("SBMediaController", rootClass());
-        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return sharedInstanceOf(static_cast<Class*>(self.get())); }));
+        Class* c = hosts::defineHostClass<MediaController>("SBMediaController", rootClass());
+        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return hosts::sharedInstanceOf(static_cast<Class*>(self.get())); }));
         c->setMethod("setNowPlayingInfo:", method<void(Id, Id)>([](Id self, Id info) {
             if (auto controller = cast<MediaController>(self))
                 controller->setNowPlayingInfo(info);

@@ -1,7 +1,7 @@
 #include "hosts/springboard/MediaControls.h"
 
-#include "hosts/springboard/Glyphs.h"
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/Glyphs.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/NowPlayingInfo.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
@@ -73,13 +73,13 @@ struct SystemIvars {
 
 Class* detailSliderClass()
 {
-    static Class* cls = defineHostClass<Slider>("MPDetailSlider", Slider::staticClass());
+    static Class* cls = hosts::defineHostClass<Slider>("MPDetailSlider", Slider::staticClass());
     return cls;
 }
 
 Class* volumeSliderClass()
 {
-    static Class* cls = defineHostClass<Slider>("MPVolumeSlider", Slider::staticClass());
+    static Class* cls = hosts::defineHostClass<Slider>("MPVolumeSlider", Slider::staticClass());
     return cls;
 }
 
@@ -90,11 +90,11 @@ Class* volumeSliderClass()
 Class* TitlesView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<TitlesView>("MPUNowPlayingTitlesView", View::staticClass());
-        titlesIvars = { addHostIvar(c, "_titleLabel"), addHostIvar(c, "_detailLabel"), addHostIvar(c, "_explicitImageView") };
+        Class* c = hosts::defineHostClass<TitlesView>("MPUNowPlayingTitlesView", View::staticClass());
+        titlesIvars = { hosts::addHostIvar(c, "_titleLabel"), hosts::addHostIvar(c, "_detailLabel"), hosts::addHostIvar(c, "_explicitImageView") };
         c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
             self = sendSuper<Id>(c, self, "initWithFrame:", frame);
-            send(self, "setExplicitImage:", Glyphs::explicitBadge());
+            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadge());
             return self;
         }));
         c->setMethod("layoutSubviews", command<&TitlesView::layoutSubviews>());
@@ -133,17 +133,17 @@ TitlesView::TitlesView()
     addSubview(title);
     addSubview(detail);
     addSubview(badge);
-    setIvarObject(*this, titlesIvars.titleLabel, title);
-    setIvarObject(*this, titlesIvars.detailLabel, detail);
-    setIvarObject(*this, titlesIvars.explicitImageView, badge);
+    hosts::setIvarObject(*this, titlesIvars.titleLabel, title);
+    hosts::setIvarObject(*this, titlesIvars.detailLabel, detail);
+    hosts::setIvarObject(*this, titlesIvars.explicitImageView, badge);
     setFontSizes(16, 14);
     setTitleTextAttributes(colorAttributes(Color::white()));
     setDetailTextAttributes(colorAttributes(Color::grey(1, 0.62)));
 }
 
-Ref<Label> TitlesView::titleLabel() const { return ivarObject<Label>(*this, titlesIvars.titleLabel); }
-Ref<Label> TitlesView::detailLabel() const { return ivarObject<Label>(*this, titlesIvars.detailLabel); }
-Ref<ImageView> TitlesView::explicitImageView() const { return ivarObject<ImageView>(*this, titlesIvars.explicitImageView); }
+Ref<Label> TitlesView::titleLabel() const { return hosts::ivarObject<Label>(*this, titlesIvars.titleLabel); }
+Ref<Label> TitlesView::detailLabel() const { return hosts::ivarObject<Label>(*this, titlesIvars.detailLabel); }
+Ref<ImageView> TitlesView::explicitImageView() const { return hosts::ivarObject<ImageView>(*this, titlesIvars.explicitImageView); }
 
 void TitlesView::setTitleTextAttributes(Ref<Dictionary> attributes)
 {
@@ -217,8 +217,8 @@ void TitlesView::layoutSubviews()
 Class* ProgressView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<ProgressView>("MPUChronologicalProgressView", View::staticClass());
-        progressIvars = { addHostIvar(c, "_currentTimeLabel"), addHostIvar(c, "_remainingTimeLabel"), addHostIvar(c, "_slider") };
+        Class* c = hosts::defineHostClass<ProgressView>("MPUChronologicalProgressView", View::staticClass());
+        progressIvars = { hosts::addHostIvar(c, "_currentTimeLabel"), hosts::addHostIvar(c, "_remainingTimeLabel"), hosts::addHostIvar(c, "_slider") };
         c->setMethod("layoutSubviews", command<&ProgressView::layoutSubviews>());
         c->setMethod("setCurrentTime:", method<void(Id, double)>([](Id self, double seconds) {
             if (auto view = cast<ProgressView>(self))
@@ -245,19 +245,19 @@ ProgressView::ProgressView()
         addSubview(label);
     }
     auto slider = newView<Slider>(detailSliderClass());
-    slider->setMinimumTrackImage(Glyphs::scrubberMinimumTrack(), ControlState::Normal);
-    slider->setMaximumTrackImage(Glyphs::scrubberMaximumTrack(), ControlState::Normal);
-    slider->setThumbImage(Glyphs::scrubberThumb(), ControlState::Normal);
+    slider->setMinimumTrackImage(hosts::Glyphs::scrubberMinimumTrack(), ControlState::Normal);
+    slider->setMaximumTrackImage(hosts::Glyphs::scrubberMaximumTrack(), ControlState::Normal);
+    slider->setThumbImage(hosts::Glyphs::scrubberThumb(), ControlState::Normal);
     addSubview(slider);
-    setIvarObject(*this, progressIvars.currentTimeLabel, current);
-    setIvarObject(*this, progressIvars.remainingTimeLabel, remaining);
-    setIvarObject(*this, progressIvars.slider, slider);
+    hosts::setIvarObject(*this, progressIvars.currentTimeLabel, current);
+    hosts::setIvarObject(*this, progressIvars.remainingTimeLabel, remaining);
+    hosts::setIvarObject(*this, progressIvars.slider, slider);
     setTimes(0, 0);
 }
 
-Ref<Label> ProgressView::currentTimeLabel() const { return ivarObject<Label>(*this, progressIvars.currentTimeLabel); }
-Ref<Label> ProgressView::remainingTimeLabel() const { return ivarObject<Label>(*this, progressIvars.remainingTimeLabel); }
-Ref<Slider> ProgressView::slider() const { return ivarObject<Slider>(*this, progressIvars.slider); }
+Ref<Label> ProgressView::currentTimeLabel() const { return hosts::ivarObject<Label>(*this, progressIvars.currentTimeLabel); }
+Ref<Label> ProgressView::remainingTimeLabel() const { return hosts::ivarObject<Label>(*this, progressIvars.remainingTimeLabel); }
+Ref<Slider> ProgressView::slider() const { return hosts::ivarObject<Slider>(*this, progressIvars.slider); }
 
 void ProgressView::setTimes(double current, double duration)
 {
@@ -292,10 +292,10 @@ void ProgressView::layoutSubviews()
 Class* TransportControlsView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<TransportControlsView>("MPUTransportControlsView", View::staticClass());
-        transportButtonIvars[0] = addHostIvar(c, "_leftButton");
-        transportButtonIvars[1] = addHostIvar(c, "_middleButton");
-        transportButtonIvars[2] = addHostIvar(c, "_rightButton");
+        Class* c = hosts::defineHostClass<TransportControlsView>("MPUTransportControlsView", View::staticClass());
+        transportButtonIvars[0] = hosts::addHostIvar(c, "_leftButton");
+        transportButtonIvars[1] = hosts::addHostIvar(c, "_middleButton");
+        transportButtonIvars[2] = hosts::addHostIvar(c, "_rightButton");
         c->setMethod("layoutSubviews", command<&TransportControlsView::layoutSubviews>());
         c->setMethod("_setImage:forButton:", method<void(Id, Id, Id)>([](Id, Id image, Id button) {
             if (auto target = cast<Button>(button))
@@ -305,7 +305,7 @@ Class* TransportControlsView::staticClass()
             auto view = cast<TransportControlsView>(self);
             if (!view)
                 return;
-            Ref<Image> images[] = { Glyphs::previousTrack(), view->isPlaying() ? Glyphs::pause() : Glyphs::play(), Glyphs::nextTrack() };
+            Ref<Image> images[] = { hosts::Glyphs::previousTrack(), view->isPlaying() ? hosts::Glyphs::pause() : hosts::Glyphs::play(), hosts::Glyphs::nextTrack() };
             for (int index = 0; index < 3; ++index) {
                 Ref<Image> image = view->hasDarkGlyphs() ? images[index]->withRenderingMode(Image::RenderingMode::AlwaysTemplate) : images[index];
                 send(self, "_setImage:forButton:", image, view->button(index));
@@ -322,13 +322,13 @@ TransportControlsView::TransportControlsView()
     for (auto* ivar : transportButtonIvars) {
         auto button = Button::create(Button::Type::Custom);
         addSubview(button);
-        setIvarObject(*this, ivar, button);
+        hosts::setIvarObject(*this, ivar, button);
     }
 }
 
 Ref<Button> TransportControlsView::button(int index) const
 {
-    return index >= 0 && index < 3 ? ivarObject<Button>(*this, transportButtonIvars[index]) : nullptr;
+    return index >= 0 && index < 3 ? hosts::ivarObject<Button>(*this, transportButtonIvars[index]) : nullptr;
 }
 
 void TransportControlsView::setPlaying(bool playing)
@@ -364,9 +364,9 @@ void TransportControlsView::layoutSubviews()
 Class* VolumeView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<VolumeView>("MPUMediaControlsVolumeView", View::staticClass());
-        volumeSliderIvar = addHostIvar(c, "_slider");
-        c->setMethod("slider", ivarGetter(volumeSliderIvar));
+        Class* c = hosts::defineHostClass<VolumeView>("MPUMediaControlsVolumeView", View::staticClass());
+        volumeSliderIvar = hosts::addHostIvar(c, "_slider");
+        c->setMethod("slider", hosts::ivarGetter(volumeSliderIvar));
         c->setMethod("layoutSubviews", command<&VolumeView::layoutSubviews>());
         return c;
     }();
@@ -377,19 +377,19 @@ VolumeView::VolumeView()
 {
     staticClass();
     auto slider = newView<Slider>(volumeSliderClass());
-    slider->setMinimumValueImage(Glyphs::speakerQuiet());
-    slider->setMaximumValueImage(Glyphs::speakerLoud());
-    slider->setMinimumTrackImage(Glyphs::volumeMinimumTrack(), ControlState::Normal);
-    slider->setMaximumTrackImage(Glyphs::volumeMaximumTrack(), ControlState::Normal);
-    slider->setThumbImage(Glyphs::volumeThumb(), ControlState::Normal);
+    slider->setMinimumValueImage(hosts::Glyphs::speakerQuiet());
+    slider->setMaximumValueImage(hosts::Glyphs::speakerLoud());
+    slider->setMinimumTrackImage(hosts::Glyphs::volumeMinimumTrack(), ControlState::Normal);
+    slider->setMaximumTrackImage(hosts::Glyphs::volumeMaximumTrack(), ControlState::Normal);
+    slider->setThumbImage(hosts::Glyphs::volumeThumb(), ControlState::Normal);
     slider->setValue(0.62);
     addSubview(slider);
-    setIvarObject(*this, volumeSliderIvar, slider);
+    hosts::setIvarObject(*this, volumeSliderIvar, slider);
 }
 
 Ref<Slider> VolumeView::slider() const
 {
-    return ivarObject<Slider>(*this, volumeSliderIvar);
+    return hosts::ivarObject<Slider>(*this, volumeSliderIvar);
 }
 
 void VolumeView::layoutSubviews()
@@ -403,12 +403,12 @@ void VolumeView::layoutSubviews()
 Class* SystemMediaControlsView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<SystemMediaControlsView>("_MPUSystemMediaControlsView", View::staticClass());
-        systemIvars = { addHostIvar(c, "_trackInformationView"), addHostIvar(c, "_timeInformationView"), addHostIvar(c, "_transportControlsView"), addHostIvar(c, "_volumeView") };
-        c->setMethod("trackInformationView", ivarGetter(systemIvars.trackInformationView));
-        c->setMethod("timeInformationView", ivarGetter(systemIvars.timeInformationView));
-        c->setMethod("transportControlsView", ivarGetter(systemIvars.transportControlsView));
-        c->setMethod("volumeView", ivarGetter(systemIvars.volumeView));
+        Class* c = hosts::defineHostClass<SystemMediaControlsView>("_MPUSystemMediaControlsView", View::staticClass());
+        systemIvars = { hosts::addHostIvar(c, "_trackInformationView"), hosts::addHostIvar(c, "_timeInformationView"), hosts::addHostIvar(c, "_transportControlsView"), hosts::addHostIvar(c, "_volumeView") };
+        c->setMethod("trackInformationView", hosts::ivarGetter(systemIvars.trackInformationView));
+        c->setMethod("timeInformationView", hosts::ivarGetter(systemIvars.timeInformationView));
+        c->setMethod("transportControlsView", hosts::ivarGetter(systemIvars.transportControlsView));
+        c->setMethod("volumeView", hosts::ivarGetter(systemIvars.volumeView));
         c->setMethod("layoutSubviews", command<&SystemMediaControlsView::layoutSubviews>());
         return c;
     }();
@@ -426,17 +426,17 @@ SystemMediaControlsView::SystemMediaControlsView()
     addSubview(titles);
     addSubview(transport);
     addSubview(volume);
-    setIvarObject(*this, systemIvars.trackInformationView, titles);
-    setIvarObject(*this, systemIvars.timeInformationView, progress);
-    setIvarObject(*this, systemIvars.transportControlsView, transport);
-    setIvarObject(*this, systemIvars.volumeView, volume);
+    hosts::setIvarObject(*this, systemIvars.trackInformationView, titles);
+    hosts::setIvarObject(*this, systemIvars.timeInformationView, progress);
+    hosts::setIvarObject(*this, systemIvars.transportControlsView, transport);
+    hosts::setIvarObject(*this, systemIvars.volumeView, volume);
     transport->setPlaying(false);
 }
 
-Ref<TitlesView> SystemMediaControlsView::trackInformationView() const { return ivarObject<TitlesView>(*this, systemIvars.trackInformationView); }
-Ref<ProgressView> SystemMediaControlsView::timeInformationView() const { return ivarObject<ProgressView>(*this, systemIvars.timeInformationView); }
-Ref<TransportControlsView> SystemMediaControlsView::transportControlsView() const { return ivarObject<TransportControlsView>(*this, systemIvars.transportControlsView); }
-Ref<VolumeView> SystemMediaControlsView::volumeView() const { return ivarObject<VolumeView>(*this, systemIvars.volumeView); }
+Ref<TitlesView> SystemMediaControlsView::trackInformationView() const { return hosts::ivarObject<TitlesView>(*this, systemIvars.trackInformationView); }
+Ref<ProgressView> SystemMediaControlsView::timeInformationView() const { return hosts::ivarObject<ProgressView>(*this, systemIvars.timeInformationView); }
+Ref<TransportControlsView> SystemMediaControlsView::transportControlsView() const { return hosts::ivarObject<TransportControlsView>(*this, systemIvars.transportControlsView); }
+Ref<VolumeView> SystemMediaControlsView::volumeView() const { return hosts::ivarObject<VolumeView>(*this, systemIvars.volumeView); }
 
 void SystemMediaControlsView::showNowPlaying(const Ref<Dictionary>& info, bool playing)
 {

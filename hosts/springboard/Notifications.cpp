@@ -1,6 +1,6 @@
 #include "hosts/springboard/Notifications.h"
 
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/String.h"
@@ -15,7 +15,7 @@ namespace springboard {
 Class* Bulletin::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<Bulletin>("BBBulletin", rootClass());
+        Class* c = hosts::defineHostClass<Bulletin>("BBBulletin", rootClass());
         auto text = [](std::string (*read)(const Bulletin&)) {
             return method<Id(Id)>([read](Id self) {
                 auto bulletin = cast<Bulletin>(self);
@@ -42,8 +42,8 @@ Ref<Bulletin> Bulletin::make(std::string sectionID, std::string title, std::stri
 Class* NotificationListController::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<NotificationListController>("SBLockScreenNotificationListController", rootClass());
-        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return sharedInstanceOf(static_cast<Class*>(self.get())); }));
+        Class* c = hosts::defineHostClass<NotificationListController>("SBLockScreenNotificationListController", rootClass());
+        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return hosts::sharedInstanceOf(static_cast<Class*>(self.get())); }));
         c->setMethod("observer:addBulletin:forFeed:", method<void(Id, Id, Id, long)>([](Id self, Id, Id bulletin, long) {
             auto controller = cast<NotificationListController>(self);
             auto item = cast<Bulletin>(bulletin);

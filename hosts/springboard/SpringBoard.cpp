@@ -3,7 +3,7 @@
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/DateView.h"
 #include "hosts/springboard/GrabberView.h"
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/LockScreenPlugin.h"
 #include "hosts/springboard/LockScreenView.h"
@@ -19,7 +19,7 @@ namespace springboard {
 
 Class* springBoardClass()
 {
-    static Class* cls = defineHostClass<Application>("SpringBoard", Application::staticClass());
+    static Class* cls = hosts::defineHostClass<Application>("SpringBoard", Application::staticClass());
     return cls;
 }
 

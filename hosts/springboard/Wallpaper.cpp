@@ -1,7 +1,7 @@
 #include "hosts/springboard/Wallpaper.h"
 
-#include "hosts/springboard/Glyphs.h"
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/Glyphs.h"
+#include "hosts/shared/HostClass.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/RootClass.h"
@@ -97,7 +97,7 @@ Ref<Image> blurredWallpaperImage(const Image& image, long style)
 Class* staticWallpaperViewClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<ImageView>("SBFStaticWallpaperView", ImageView::staticClass());
+        Class* c = hosts::defineHostClass<ImageView>("SBFStaticWallpaperView", ImageView::staticClass());
         return c;
     }();
     return cls;
@@ -106,8 +106,8 @@ Class* staticWallpaperViewClass()
 Class* WallpaperController::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<WallpaperController>("SBWallpaperController", rootClass());
-        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return sharedInstanceOf(static_cast<Class*>(self.get())); }));
+        Class* c = hosts::defineHostClass<WallpaperController>("SBWallpaperController", rootClass());
+        c->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id self) { return hosts::sharedInstanceOf(static_cast<Class*>(self.get())); }));
         c->setMethod("_newWallpaperViewForProcedural:orImage:", method<Id(Id, Id, Id)>([](Id self, Id, Id image) {
             auto controller = cast<WallpaperController>(self);
             if (!controller)
@@ -135,10 +135,10 @@ Ref<WallpaperController> WallpaperController::shared()
 }
 
 WallpaperController::WallpaperController()
-    : m_image(Glyphs::wallpaper(Screen::main()->bounds().size))
+    : m_image(hosts::Glyphs::wallpaper(Screen::main()->bounds().size))
 {
     Rect bounds = Screen::main()->bounds();
-    static Class* windowClass = defineHostClass<Window>("_SBWallpaperWindow", Window::staticClass());
+    static Class* windowClass = hosts::defineHostClass<Window>("_SBWallpaperWindow", Window::staticClass());
     m_window = cast<Window>(send<Id>(send<Id>(windowClass, "alloc"), "initWithFrame:", bounds));
     auto view = cast<ImageView>(send<Id>(send<Id>(staticWallpaperViewClass(), "alloc"), "initWithFrame:", bounds));
     view->setImage(m_image);
@@ -155,7 +155,7 @@ void WallpaperController::show()
 Class* FakeBlurView::staticClass()
 {
     static Class* cls = [] {
-        Class* c = defineHostClass<FakeBlurView>("_SBFakeBlurView", ImageView::staticClass());
+        Class* c = hosts::defineHostClass<FakeBlurView>("_SBFakeBlurView", ImageView::staticClass());
         c->metaclass()->setMethod("_imageForStyle:withSource:", method<Id(Id, long*, Id)>([](Id, long* style, Id source) {
             auto view = cast<ImageView>(source);
             if (!view || !view->image())

@@ -3,6 +3,7 @@
 #include "library/lockscreen/ArtworkPipelineHooks.h"
 #include "library/lockscreen/ConvergenceHooks.h"
 #include "library/lockscreen/LayoutHooks.h"
+#include "library/music/NowPlayingHooks.h"
 
 namespace tessaline::startup {
 
@@ -24,7 +25,14 @@ std::vector<HookRow> lockScreenHookRows()
 // titles, the detail slider and the theme's tint.
 std::vector<HookRow> musicHookRows()
 {
-    return {};
+    // FIXME: the playback controls' (1-3), rating, button, flipside, volume,
+    // vignette, titles and detail-slider rows (23-41) are not built yet.
+    std::vector<HookRow> rows;
+    for (auto section : { music::nowPlayingControllerRows, music::musicThemeRows }) {
+        auto sectionRows = section();
+        rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
+    }
+    return rows;
 }
 
 }

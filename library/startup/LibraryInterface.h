@@ -22,7 +22,9 @@
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
 #include "library/lockscreen/LockScreenGlobals.h"
+#include "library/music/MusicGlobals.h"
 #include "library/startup/Globals.h"
+#include "library/startup/TrackIdentifier.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemeList.h"
@@ -62,12 +64,26 @@
     row(isConvergence, ::isConvergence)                   \
     row(convergenceConfigured, ::convergenceConfigured)   \
     row(convergenceBackground, ::convergenceBackground)   \
-    row(convergenceBlurredBackground, ::convergenceBlurredBackground)
+    row(convergenceBlurredBackground, ::convergenceBlurredBackground) \
+    row(musicTLContainerView, ::musicTLContainerView)     \
+    row(musicTLArtworkView, ::musicTLArtworkView)         \
+    row(musicBlurredBGView, ::musicBlurredBGView)         \
+    row(oldThemeName, ::oldThemeName)                     \
+    row(musicPCol, ::musicPCol)                           \
+    row(musicSCol, ::musicSCol)                           \
+    row(musicBCol, ::musicBCol)                           \
+    row(musicColoursReset, ::musicColoursReset)           \
+    row(flipsideActive, ::flipsideActive)                 \
+    row(canUpdateSlider, ::canUpdateSlider)               \
+    row(progressBGView, ::progressBGView)                 \
+    row(volumeBGView, ::volumeBGView)                     \
+    row(scrubThumbView, ::scrubThumbView)
 
 // A function's row gives the table the function.
 #define TESSALINE_LIBRARY_FUNCTIONS(row)                                           \
     row(colourHexString, ::colourHexString)                                        \
     row(colourFromHexString, ::colourFromHexString)                                \
+    row(trackIdentifierForImage, tessaline::startup::trackIdentifierForImage)      \
     row(installedThemes, tessaline::themes::installedThemes)                       \
     row(themeMetricsKeys, tessaline::themes::themeMetricsKeys)                     \
     row(themeMetricsFromDictionary, tessaline::themes::themeMetricsFromDictionary) \

@@ -1,6 +1,12 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/Array.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/URL.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/MethodBinding.h"
@@ -52,6 +58,16 @@ Class* Application::staticClass()
         }));
         c->setMethod("isStatusBarHidden", getter<&Application::isStatusBarHidden>());
         c->setMethod("setStatusBarHidden:", setter<&Application::setStatusBarHidden>());
+        c->setMethod("canOpenURL:", method<bool(Id, Id)>([](Id self, Id url) {
+            auto application = cast<Application>(self);
+            auto address = cast<URL>(url);
+            return application && address && application->canOpenURL(address->absoluteString());
+        }));
+        c->setMethod("openURL:", method<bool(Id, Id)>([](Id self, Id url) {
+            auto application = cast<Application>(self);
+            auto address = cast<URL>(url);
+            return application && address && application->openURL(address->absoluteString());
+        }));
         return c;
     }();
     return cls;
@@ -111,6 +127,40 @@ void Application::setStatusBarHidden(bool hidden)
 {
     if (auto bar = statusBar())
         bar->setHidden(hidden);
+}
+
+bool Application::canOpenURL(const std::string& text) const
+{
+    auto url = URL::make(text);
+    std::string scheme = url ? url->scheme() : "";
+    if (scheme.empty())
+        return false;
+    if (scheme == "http" || scheme == "https")
+        return true;
+    for (auto& entry : FileManager::contentsOfDirectory("/Applications")) {
+        if (!entry.ends_with(".app") || !DevicePath::isSafeComponent(entry))
+            continue;
+        auto info = PropertyList::readDictionary("/Applications/" + entry + "/Info.plist");
+        auto types = info ? cast<Array>(info->objectForKey("CFBundleURLTypes")) : nullptr;
+        for (auto& type : types ? types->items() : std::vector<Id>()) {
+            auto typeEntry = cast<Dictionary>(type);
+            auto schemes = typeEntry ? cast<Array>(typeEntry->objectForKey("CFBundleURLSchemes")) : nullptr;
+            for (auto& listed : schemes ? schemes->items() : std::vector<Id>()) {
+                if (isEqualToString(listed, scheme))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!canOpenURL(url))
+        return false;
+    if (m_urlHandler)
+        m_urlHandler(url);
+    return true;
 }
 
 void Application::windowCreated(Window* window)

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/Object.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,17 @@ public:
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool);
 
+    // Addresses: "http" and "https" always open; another scheme opens when
+    // an app installed in the device root ("/Applications/NAME.app") lists
+    // it under "CFBundleURLTypes" > "CFBundleURLSchemes" in its Info.plist.
+    bool canOpenURL(const std::string& url) const;
+    // Hands an address that can be opened to the URL handler (the host's:
+    // the simulated device records it rather than leaving the process) and
+    // answers whether it could.
+    bool openURL(const std::string& url);
+    using URLHandler = std::function<void(const std::string&)>;
+    void setURLHandler(URLHandler handler) { m_urlHandler = std::move(handler); }
+
 private:
     friend class Construction;
     Application();
@@ -44,6 +57,7 @@ private:
 
     std::vector<Window*> m_windows;
     Window* m_keyWindow = nullptr;
+    URLHandler m_urlHandler;
 };
 
 }

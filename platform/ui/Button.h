@@ -46,6 +46,8 @@ public:
 
     // The system font at 15 points.
     const Ref<Font>& titleFont() const { return m_titleFont; }
+    // Nil gives the system font at 15 points back.
+    void setTitleFont(Ref<Font> font) { m_titleFont = font ? std::move(font) : Font::system(15); }
 
     // Whether an image is drawn in the tint colour rather than its own.
     bool drawsTinted(const Image&) const;

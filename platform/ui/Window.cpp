@@ -16,6 +16,14 @@ Class* Window::staticClass()
         c->setMethod("makeKeyAndVisible", command<&Window::makeKeyAndVisible>());
         c->setMethod("makeKeyWindow", command<&Window::makeKeyWindow>());
         c->setMethod("isKeyWindow", getter<&Window::isKeyWindow>());
+        c->setMethod("rootViewController", method<Id(Id)>([](Id self) {
+            auto window = cast<Window>(self);
+            return window ? window->rootViewController() : Id();
+        }));
+        c->setMethod("setRootViewController:", method<void(Id, Id)>([](Id self, Id controller) {
+            if (auto window = cast<Window>(self))
+                window->setRootViewController(controller);
+        }));
         c->setMethod("screen", method<Id(Id)>([](Id) { return Id(Screen::main()); }));
         return c;
     }();
@@ -43,6 +51,16 @@ Window::Window()
 Window::~Window()
 {
     Application::shared()->windowDestroyed(this);
+}
+
+void Window::setRootViewController(Id controller)
+{
+    m_rootViewController = std::move(controller);
+    Id view = send<Id>(m_rootViewController, "view");
+    if (auto content = cast<View>(view)) {
+        content->setFrame(bounds());
+        addSubview(content);
+    }
 }
 
 void Window::makeKeyAndVisible()

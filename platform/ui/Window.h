@@ -24,6 +24,13 @@ public:
     void makeKeyAndVisible();
     void makeKeyWindow();
     bool isKeyWindow() const;
+    // The controller whose view the window shows ("rootViewController");
+    // setting it puts that view into the window, filling it.
+    const Id& rootViewController() const { return m_rootViewController; }
+    void setRootViewController(Id controller);
+
+private:
+    Id m_rootViewController;
 };
 
 }

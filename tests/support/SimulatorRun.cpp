@@ -26,10 +26,14 @@ std::vector<std::string> SimulatorRun::lines() const
 
 std::filesystem::path buildDirectory()
 {
-    const char* build = std::getenv("TESSALINE_BUILD_DIR");
-    if (!build)
-        throw std::runtime_error("TESSALINE_BUILD_DIR is not set");
-    return build;
+    if (const char* build = std::getenv("TESSALINE_BUILD_DIR"))
+        return build;
+    // Run by hand: test executables are built into the build folder's bin/.
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw std::runtime_error("TESSALINE_BUILD_DIR is not set and the test executable cannot be found");
+    return executable.parent_path().parent_path();
 }
 
 std::string shellQuoted(const std::string& text)

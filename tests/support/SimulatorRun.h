@@ -16,7 +16,8 @@ struct SimulatorRun {
     std::vector<std::string> lines() const;
 };
 
-// The build folder the tests belong to (TESSALINE_BUILD_DIR, set by ctest).
+// The build folder the tests belong to: TESSALINE_BUILD_DIR (ctest sets it),
+// or else the one the test executable was built into.
 std::filesystem::path buildDirectory();
 std::string shellQuoted(const std::string&);
 

@@ -161,7 +161,7 @@ Id mainWindow()
         scroll->addSubview(container);
         // Its own artwork, in the middle of the music page.
         double side = std::min(width - 80, height * 0.4);
-        auto artwork = ImageView::create(Rect { width + (width - side) / 2, height * 0.33, side, side });
+        auto artwork = ImageView::create(Rect { width + (width - side) / 2, height * 0.2, side, side });
         artwork->setContentMode(ContentMode::ScaleAspectFill);
         artwork->setClipsToBounds(true);
         artwork->layer().setCornerRadius(6);
@@ -229,18 +229,21 @@ void defineTimeContainer()
         if (!view)
             return self;
         double width = frame.width(), height = frame.height();
-        // The clock at the top left, large and thin, the date under it.
-        auto time = label({ 24, 34, width - 48, 84 }, Font::lightSystem(std::round(height * 0.15)), Label::Left);
+        // The clock at the bottom left, large and thin, the date under it;
+        // the music above it, a notification at the top.
+        double clockHeight = std::round(height * 0.15);
+        double clockTop = height - clockHeight - 70;
+        auto time = label({ 24, clockTop, width - 48, clockHeight }, Font::lightSystem(clockHeight), Label::Left);
         time->setText("9:41");
-        auto date = label({ 26, 34 + 84, width - 48, 24 }, Font::system(17), Label::Left, 0.8);
+        auto date = label({ 26, clockTop + clockHeight, width - 48, 24 }, Font::system(17), Label::Left, 0.8);
         date->setText("TUESDAY 11 MARCH");
-        auto music = View::create({ 0, height * 0.33 + std::min(width - 80, height * 0.4) + 14, width, 56 });
+        auto music = View::create({ 0, height * 0.2 + std::min(width - 80, height * 0.4) + 10, width, 56 });
         auto title = label({ 20, 0, width - 40, 26 }, Font::boldSystem(17), Label::Centre);
         auto artist = label({ 20, 26, width - 40, 22 }, Font::system(15), Label::Centre, 0.75);
         music->addSubview(title);
         music->addSubview(artist);
         music->setHidden(true);
-        auto notification = View::create({ 16, 150, width - 32, 58 });
+        auto notification = View::create({ 16, 30, width - 32, 58 });
         notification->setBackgroundColor(Color::grey(1, 0.18));
         notification->layer().setCornerRadius(10);
         notification->setHidden(true);

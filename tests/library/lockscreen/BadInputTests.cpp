@@ -187,7 +187,7 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
             },
             { { "date", "#ff0000ff" } } },
         { "no plug-in view: the plug-in counts as not showing",
-            [lock] {
+            [] {
                 static Slot<void(Id, Id)> previous;
                 MSHookMessageEx(objc_getClass("SBLockScreenView"), "setPluginView:", std::function<void(Id, Id)>([](Id self, Id view) {
                     previous(self, view);

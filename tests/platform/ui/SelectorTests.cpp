@@ -1,6 +1,7 @@
 #include "SelectorRoundTrip.h"
 
 #include "platform/foundation/String.h"
+#include "platform/foundation/URL.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
@@ -552,6 +553,32 @@ std::vector<SelectorRow> contentRows()
             ASSERT_TRUE(view);
             EXPECT_EQ(view->frame(), Screen::main()->bounds());
         }),
+        row("UIViewController", { "title", "setTitle:" }, [] {
+            Id controller = newInstance("UIViewController");
+            EXPECT_FALSE(send<Id>(controller, "title")) << "no title is nil";
+            send(controller, "setTitle:", Id(String::make("Tessaline")));
+            EXPECT_EQ(cast<ViewController>(controller)->title(), "Tessaline");
+            EXPECT_TRUE(isEqualToString(send<Id>(controller, "title"), "Tessaline"));
+        }),
+        row("UIViewController", { "navigationController", "navigationItem" }, [] {
+            Id controller = newInstance("UIViewController");
+            EXPECT_FALSE(send<Id>(controller, "navigationController")) << "not pushed";
+            Id item = send<Id>(controller, "navigationItem");
+            ASSERT_TRUE(item);
+            EXPECT_EQ(send<Id>(controller, "navigationItem"), item) << "one item per controller";
+        }),
+        row("UIViewController", { "presentViewController:animated:completion:", "presentedViewController", "dismissViewControllerAnimated:completion:" }, [] {
+            auto window = Window::create();
+            Id presenting = newInstance("UIViewController");
+            window->addSubview(cast<ViewController>(presenting)->view());
+            Id presented = newInstance("UIViewController");
+            int completions = 0;
+            send(presenting, "presentViewController:animated:completion:", presented, true, std::function<void()>([&] { ++completions; }));
+            EXPECT_EQ(send<Id>(presenting, "presentedViewController"), presented);
+            send(presented, "dismissViewControllerAnimated:completion:", true, std::function<void()>([&] { ++completions; }));
+            EXPECT_FALSE(send<Id>(presenting, "presentedViewController")) << "the presented controller asks its presenter";
+            EXPECT_EQ(completions, 2);
+        }),
         property<ScrollView>("UIScrollView", "contentSize", "setContentSize:", &ScrollView::contentSize, &ScrollView::setContentSize, Size { 960, 568 }, Size { 320, 1000 }),
         property<ScrollView>("UIScrollView", "contentOffset", "setContentOffset:", &ScrollView::contentOffset, &ScrollView::setContentOffset, Point { 320, 0 }, Point { 0, 40 }),
         property<ScrollView>("UIScrollView", "isPagingEnabled", "setPagingEnabled:", &ScrollView::isPagingEnabled, &ScrollView::setPagingEnabled, true, false),
@@ -615,6 +642,25 @@ std::vector<SelectorRow> applicationRows()
         }),
         property<Application>("UIApplication", "isStatusBarHidden", "setStatusBarHidden:", &Application::isStatusBarHidden, &Application::setStatusBarHidden, true,
             false, sharedApplication),
+        row("UIApplication", { "canOpenURL:", "openURL:" }, [] {
+            auto application = Application::shared();
+            std::vector<std::string> opened;
+            application->setURLHandler([&](const std::string& url) { opened.push_back(url); });
+            EXPECT_TRUE(send<bool>(application, "canOpenURL:", Id(URL::make("https://example.org/a"))));
+            EXPECT_FALSE(send<bool>(application, "canOpenURL:", Id(URL::make("nosuchapp:///x"))));
+            EXPECT_TRUE(send<bool>(application, "openURL:", Id(URL::make("https://example.org/a"))));
+            EXPECT_FALSE(send<bool>(application, "openURL:", Id(URL::make("nosuchapp:///x"))));
+            EXPECT_EQ(opened, std::vector<std::string> { "https://example.org/a" });
+            application->setURLHandler(nullptr);
+        }),
+        row("UIWindow", { "rootViewController", "setRootViewController:" }, [] {
+            auto window = Window::create();
+            auto controller = ViewController::create();
+            send(window, "setRootViewController:", Id(controller));
+            EXPECT_EQ(send<Id>(window, "rootViewController"), Id(controller));
+            EXPECT_EQ(controller->view()->superview(), window.get());
+            EXPECT_EQ(controller->view()->frame(), window->bounds());
+        }),
         row("UIWindow", { "makeKeyAndVisible" }, [] {
             auto window = Window::create();
             send(window, "makeKeyAndVisible");

@@ -9,7 +9,7 @@
 // Small helpers for the host's classes: each is a runtime class backed by a
 // C++ type, with the instance variables the device's class has, so that
 // code outside the host reaches its parts by name exactly as on the device.
-namespace springboard {
+namespace hosts {
 
 // A runtime class whose instances are C++ `T`s (made through alloc, as the
 // device makes them).

@@ -3,11 +3,11 @@
 #include "platform/foundation/Geometry.h"
 #include "platform/graphics/Image.h"
 
-// The lock screen's own artwork: transport glyphs, slider parts, grabbers,
+// The hosts' own artwork: transport glyphs, slider parts, grabbers,
 // the explicit badge and the stock wallpaper, drawn with cairo at the main
 // screen's scale in the platform's white-on-clear style (the host tints or
 // masks them where the device does). Each image is made once per process.
-namespace springboard::Glyphs {
+namespace hosts::Glyphs {
 
 platform::Ref<platform::Image> play();
 platform::Ref<platform::Image> pause();
@@ -32,6 +32,16 @@ platform::Ref<platform::Image> bottomGrabber();
 platform::Ref<platform::Image> cameraGrabber();
 
 platform::Ref<platform::Image> explicitBadge();
+
+// The Music app's: the bar's back chevron, the scrubber's 23-point thumb
+// (a thin upright bar), the info button, the rating's stars and the shade
+// at the foot of the artwork.
+platform::Ref<platform::Image> backChevron();
+platform::Ref<platform::Image> musicScrubberThumb();
+platform::Ref<platform::Image> infoGlyph();
+platform::Ref<platform::Image> filledStar();
+platform::Ref<platform::Image> emptyStar();
+platform::Ref<platform::Image> vignette();
 
 // The stock wallpaper at a size in points (the screen's), at the screen's scale.
 platform::Ref<platform::Image> wallpaper(platform::Size);

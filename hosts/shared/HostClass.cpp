@@ -1,9 +1,9 @@
-#include "hosts/springboard/HostClass.h"
+#include "hosts/shared/HostClass.h"
 
 #include <algorithm>
 #include <map>
 
-namespace springboard {
+namespace hosts {
 
 namespace {
 std::vector<std::string>& leftOut()

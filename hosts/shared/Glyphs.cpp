@@ -1,4 +1,4 @@
-#include "hosts/springboard/Glyphs.h"
+#include "hosts/shared/Glyphs.h"
 
 #include "platform/graphics/CairoSurface.h"
 #include "platform/ui/Screen.h"
@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-namespace springboard::Glyphs {
+namespace hosts::Glyphs {
 
 namespace {
 
@@ -269,6 +269,91 @@ Ref<Image> explicitBadge()
         cairo_rectangle(cairo, 4, 5.3, 4, 1.4);
         cairo_rectangle(cairo, 4, 8, 4.5, 1.5);
         cairo_fill(cairo);
+    });
+}
+
+Ref<Image> backChevron()
+{
+    static Ref<Image> image;
+    return once(image, { 13, 22 }, [](cairo_t* cairo) {
+        cairo_set_line_width(cairo, 3);
+        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cairo, 11, 2);
+        cairo_line_to(cairo, 2, 11);
+        cairo_line_to(cairo, 11, 20);
+        cairo_stroke(cairo);
+    });
+}
+
+Ref<Image> musicScrubberThumb()
+{
+    static Ref<Image> image;
+    return once(image, { 23, 23 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
+        cairo_rectangle(cairo, 10.5, 4, 2, 15);
+        cairo_fill(cairo);
+    });
+}
+
+Ref<Image> infoGlyph()
+{
+    static Ref<Image> image;
+    return once(image, { 22, 22 }, [](cairo_t* cairo) {
+        cairo_set_line_width(cairo, 1.2);
+        cairo_arc(cairo, 11, 11, 9.5, 0, 2 * std::numbers::pi);
+        cairo_stroke(cairo);
+        cairo_arc(cairo, 11, 6.5, 1.3, 0, 2 * std::numbers::pi);
+        cairo_fill(cairo);
+        cairo_rectangle(cairo, 10, 9, 2, 7.5);
+        cairo_fill(cairo);
+    });
+}
+
+namespace {
+void starPath(cairo_t* cairo)
+{
+    for (int point = 0; point < 10; ++point) {
+        double radius = point % 2 ? 3.6 : 8.5;
+        double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
+        double x = 10 + radius * std::cos(angle);
+        double y = 10.5 + radius * std::sin(angle);
+        point ? cairo_line_to(cairo, x, y) : cairo_move_to(cairo, x, y);
+    }
+    cairo_close_path(cairo);
+}
+}
+
+Ref<Image> filledStar()
+{
+    static Ref<Image> image;
+    return once(image, { 20, 20 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
+        starPath(cairo);
+        cairo_fill(cairo);
+    });
+}
+
+Ref<Image> emptyStar()
+{
+    static Ref<Image> image;
+    return once(image, { 20, 20 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.3);
+        cairo_set_line_width(cairo, 1);
+        starPath(cairo);
+        cairo_stroke(cairo);
+    });
+}
+
+Ref<Image> vignette()
+{
+    static Ref<Image> image;
+    return once(image, { 4, 60 }, [](cairo_t* cairo) {
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 60);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.25);
+        cairo_set_source(cairo, shade);
+        cairo_paint(cairo);
+        cairo_pattern_destroy(shade);
     });
 }
 

@@ -1,7 +1,7 @@
 // The simulator's theme verbs, run as the built tessaline-sim on a device root
 // with the built package installed.
 #include "SimulatorRun.h"
-#include "ThemeFixture.h"
+#include "library/themes/ThemeFixture.h"
 #include "support/Json.h"
 #include "support/Pixels.h"
 

@@ -1,0 +1,567 @@
+#include "hosts/music/MusicClasses.h"
+
+#include "hosts/shared/Glyphs.h"
+#include "hosts/shared/HostClass.h"
+#include "platform/foundation/Array.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/ValueConversions.h"
+#include "platform/runtime/RootClass.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace platform;
+
+namespace music {
+
+namespace {
+
+// The app's red, as MusicTheme answers it.
+Ref<Color> musicRed()
+{
+    return Color::rgba(1, 45 / 255.0, 85 / 255.0, 1);
+}
+
+Ref<Color> detailGrey()
+{
+    return Color::grey(0.56, 1);
+}
+
+Id newView(Class* cls, Rect frame = {})
+{
+    return send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", frame);
+}
+
+template<typename T>
+Ref<T> ivar(const Id& owner, const char* name)
+{
+    return cast<T>(ivarNamed(owner, name));
+}
+
+bool isPad()
+{
+    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
+}
+
+std::string timeText(double seconds, bool negative)
+{
+    long whole = long(std::max(0.0, std::round(seconds)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%ld:%02ld", negative ? "-" : "", whole / 60, whole % 60);
+    return text;
+}
+
+// Defines a class of plain views (its state is its instance variables).
+Class* viewClass(const char* name, std::initializer_list<const char*> ivars, Class* superclass = View::staticClass())
+{
+    Class* c = hosts::defineHostClass<View>(name, superclass);
+    for (auto* ivarName : ivars)
+        hosts::addHostIvar(c, ivarName);
+    return c;
+}
+
+// MARK: items
+
+// The player's items: plain objects whose answers are their ivars.
+Class* mediaItemArtworkClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("MPMediaItemArtwork", rootClass());
+        hosts::addHostIvar(c, "_imageData");
+        // The artwork as the library stores it; the size asked for is where
+        // the device would pick a rendition, and this library keeps one.
+        c->setMethod("albumImageWithSize:", method<Id(Id, Size)>([](Id self, Size) {
+            auto data = cast<Data>(ivarNamed(self, "_imageData"));
+            return data ? Id(ImageCodec::decode(data->bytes().data(), data->bytes().size()).image()) : Id();
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* mediaItemClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("MPMediaItem", rootClass());
+        const Ivar* artwork = hosts::addHostIvar(c, "_artwork");
+        c->setMethod("artwork", hosts::ivarGetter(artwork));
+        return c;
+    }();
+    return cls;
+}
+
+Class* radioArtworkClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("RadioArtwork", rootClass());
+        c->setMethod("URL", hosts::ivarGetter(hosts::addHostIvar(c, "_URL")));
+        return c;
+    }();
+    return cls;
+}
+
+Class* radioArtworkCollectionClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("RadioArtworkCollection", rootClass());
+        const Ivar* artwork = hosts::addHostIvar(c, "_artwork");
+        c->setMethod("bestArtworkForPointSize:", method<Id(Id, Size)>([artwork](Id self, Size) { return self && artwork ? self->ivarValue(artwork->index()) : Id(); }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* radioTrackClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("RadioTrack", rootClass());
+        c->setMethod("artworkCollection", hosts::ivarGetter(hosts::addHostIvar(c, "_artworkCollection")));
+        return c;
+    }();
+    return cls;
+}
+
+// MARK: playback controls
+
+Class* detailSliderClass()
+{
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<Slider>("MPDetailSlider", Slider::staticClass());
+        for (auto* name : { "_currentTimeLabel", "_currentTimeInverseLabel", "_thumbImageView" })
+            hosts::addHostIvar(c, name);
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            auto slider = cast<Slider>(self);
+            slider->setMinimumTrackImage(hosts::Glyphs::scrubberMinimumTrack(), 0);
+            slider->setMaximumTrackImage(hosts::Glyphs::scrubberMaximumTrack(), 0);
+            slider->setThumbImage(hosts::Glyphs::musicScrubberThumb(), 0);
+            for (auto* name : { "_currentTimeLabel", "_currentTimeInverseLabel" }) {
+                auto label = Label::create({});
+                label->setFont(Font::system(10));
+                label->setTextColor(detailGrey());
+                slider->addSubview(label);
+                setIvarNamed(self, name, label);
+            }
+            ivar<Label>(self, "_currentTimeInverseLabel")->setTextAlignment(Label::Right);
+            setIvarNamed(self, "_thumbImageView", ivarNamed(self, "_thumbView"));
+            return self;
+        }));
+        // The time labels sit at the two ends, the track between them.
+        c->setMethod("layoutSubviews", method<void(Id)>([c](Id self) {
+            sendSuper<void>(c, self, "layoutSubviews");
+            auto slider = cast<Slider>(self);
+            if (!slider)
+                return;
+            double width = slider->bounds().width();
+            if (auto current = ivar<Label>(self, "_currentTimeLabel"))
+                current->setFrame({ 0, 8, 44, 12 });
+            if (auto inverse = ivar<Label>(self, "_currentTimeInverseLabel"))
+                inverse->setFrame({ width - 44, 8, 44, 12 });
+        }));
+        c->setMethod("setTimes:", method<void(Id, Size)>([](Id self, Size times) {
+            if (auto current = ivar<Label>(self, "_currentTimeLabel"))
+                current->setText(timeText(times.width, false));
+            if (auto inverse = ivar<Label>(self, "_currentTimeInverseLabel"))
+                inverse->setText(timeText(times.height - times.width, true));
+            if (auto slider = cast<Slider>(self)) {
+                slider->setMaximumValue(std::max(1.0, times.height));
+                slider->setValue(times.width);
+            }
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* volumeSliderClass()
+{
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<Slider>("MusicNowPlayingVolumeSlider", Slider::staticClass());
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            auto slider = cast<Slider>(self);
+            slider->setMinimumValueImage(hosts::Glyphs::speakerQuiet()->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+            slider->setMaximumValueImage(hosts::Glyphs::speakerLoud()->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+            slider->setThumbImage(hosts::Glyphs::volumeThumb(), 0);
+            slider->setValue(0.6);
+            send(self, "_updateTrackTintForVolumeControlAvailability");
+            return self;
+        }));
+        // The device greys the track out while the route has no volume of its
+        // own; here the route always has one.
+        c->setMethod("_updateTrackTintForVolumeControlAvailability", method<void(Id)>([](Id self) {
+            auto slider = cast<Slider>(self);
+            slider->setMinimumTrackImage(hosts::Glyphs::volumeMinimumTrack()->withRenderingMode(Image::RenderingMode::AlwaysTemplate), 0);
+            slider->setMaximumTrackImage(hosts::Glyphs::volumeMaximumTrack(), 0);
+            slider->setMinimumTrackTintColor(Color::black());
+            slider->setMaximumTrackTintColor(Color::grey(0, 0.2));
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* transportButtonClass()
+{
+    static Class* cls = hosts::defineHostClass<Button>("MPTransportButton", Button::staticClass());
+    return cls;
+}
+
+Class* buttonClass()
+{
+    static Class* cls = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+    return cls;
+}
+
+Class* transportControlsClass()
+{
+    static Class* cls = [] {
+        Class* c = viewClass("MusicNowPlayingTransportControls", { "_previousButton", "_playButton", "_nextButton" });
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            const std::pair<const char*, Ref<Image>> parts[] = {
+                { "_previousButton", hosts::Glyphs::previousTrack() },
+                { "_playButton", hosts::Glyphs::pause() },
+                { "_nextButton", hosts::Glyphs::nextTrack() },
+            };
+            for (auto& [name, glyph] : parts) {
+                auto button = cast<Button>(newView(transportButtonClass()));
+                button->setImage(glyph->withRenderingMode(Image::RenderingMode::AlwaysTemplate), 0);
+                send(Id(button), "setTintColor:", Color::black());
+                send(self, "addSubview:", Id(button));
+                setIvarNamed(self, name, button);
+            }
+            return self;
+        }));
+        c->setMethod("layoutSubviews", method<void(Id)>([](Id self) {
+            auto view = cast<View>(self);
+            double width = view->bounds().width();
+            double height = view->bounds().height();
+            const char* names[] = { "_previousButton", "_playButton", "_nextButton" };
+            for (int i = 0; i < 3; ++i) {
+                if (auto button = ivar<View>(self, names[i]))
+                    button->setFrame({ width / 2 + (i - 1) * width / 3.2 - 30, 0, 60, height });
+            }
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Id textButton(const char* title, Rect frame)
+{
+    auto button = cast<Button>(newView(buttonClass(), frame));
+    button->setTitle(String::make(title), 0);
+    send(Id(button), "setTitleColor:forState:", send<Id>(objc_getClass("MusicTheme"), "tintColor"), 0L);
+    send(Id(button), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
+    return button;
+}
+
+Class* playbackControlsClass()
+{
+    static Class* cls = [] {
+        Class* c = viewClass("MusicNowPlayingPlaybackControlsView",
+            { "_transportControls", "_progressControl", "_volumeSlider", "_createButton", "_infoButton", "_repeatButton", "_shuffleButton" });
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            cast<View>(self)->setBackgroundColor(Color::clear());
+            auto add = [&](const char* name, Id part) {
+                send(self, "addSubview:", part);
+                setIvarNamed(self, name, part);
+            };
+            add("_progressControl", newView(detailSliderClass()));
+            add("_transportControls", newView(transportControlsClass()));
+            add("_volumeSlider", newView(volumeSliderClass()));
+            add("_repeatButton", textButton("Repeat", {}));
+            add("_createButton", textButton("Create", {}));
+            add("_shuffleButton", textButton("Shuffle", {}));
+            auto info = cast<Button>(newView(buttonClass()));
+            info->setImage(hosts::Glyphs::infoGlyph()->withRenderingMode(Image::RenderingMode::AlwaysTemplate), 0);
+            send(Id(info), "setTintColor:", Color::black());
+            add("_infoButton", info);
+            return self;
+        }));
+        // From the top: the progress slider with its times, room for the
+        // titles (the controller's), the transport, the volume, the buttons.
+        c->setMethod("layoutSubviews", method<void(Id)>([](Id self) {
+            auto view = cast<View>(self);
+            double width = view->bounds().width();
+            double height = view->bounds().height();
+            double inset = isPad() ? (width - 486) / 2 : 0;
+            double row = std::min(1.0, height / 184);
+            auto place = [&](const char* name, Rect frame) {
+                if (auto part = ivar<View>(self, name))
+                    part->setFrame(frame);
+            };
+            place("_progressControl", { inset, -6, width - 2 * inset, 23 });
+            place("_transportControls", { inset, 86 * row, width - 2 * inset, 40 });
+            place("_volumeSlider", { inset + 26, 128 * row + 2, width - 2 * inset - 52, 28 });
+            double buttons = std::min(height - 26, 160 * row);
+            place("_repeatButton", { inset + 12, buttons, 60, 22 });
+            place("_createButton", { width / 2 - 30, buttons, 60, 22 });
+            place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
+            place("_infoButton", { width - inset - 40, 86 * row + 8, 24, 24 });
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* ratingControlClass()
+{
+    static Class* cls = [] {
+        Class* c = viewClass("MPURatingControl", { "_imageViews" });
+        hosts::addHostIvar(c, "_rating");
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            std::vector<Id> stars;
+            for (int i = 0; i < 5; ++i) {
+                auto star = ImageView::create(Rect { double(i) * 24, 0, 20, 20 });
+                star->setContentMode(4);
+                send(self, "addSubview:", Id(star));
+                stars.push_back(star);
+            }
+            setIvarNamed(self, "_imageViews", Array::make(std::move(stars)));
+            send(self, "_updateImageViewsForRatingAnimated:", false);
+            return self;
+        }));
+        c->setMethod("setRating:", method<void(Id, long)>([](Id self, long rating) {
+            setIvarNamed(self, "_rating", Number::make(rating));
+            send(self, "_updateImageViewsForRatingAnimated:", false);
+        }));
+        c->setMethod("_updateImageViewsForRatingAnimated:", method<void(Id, bool)>([](Id self, bool) {
+            long rating = integerValue(ivarNamed(self, "_rating"));
+            auto stars = cast<Array>(ivarNamed(self, "_imageViews"));
+            for (size_t i = 0; stars && i < stars->count(); ++i) {
+                if (auto star = cast<ImageView>(stars->objectAtIndex(i)))
+                    star->setImage(long(i) < rating ? hosts::Glyphs::filledStar() : hosts::Glyphs::emptyStar());
+            }
+        }));
+        c->setMethod("layoutSubviews", method<void(Id)>([](Id) {}));
+        return c;
+    }();
+    return cls;
+}
+
+Class* titlesViewClass()
+{
+    static Class* cls = [] {
+        Class* c = viewClass("MusicNowPlayingTitlesView", { "_titleLabel", "_detailLabel", "_explicitImageView" });
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            auto title = Label::create({});
+            title->setFont(Font::boldSystem(15));
+            title->setTextAlignment(Label::Centre);
+            auto detail = Label::create({});
+            detail->setFont(Font::system(13));
+            detail->setTextAlignment(Label::Centre);
+            detail->setTextColor(detailGrey());
+            auto badge = ImageView::create(Rect {});
+            badge->setHidden(true);
+            for (auto& [name, part] : { std::pair<const char*, Ref<View>> { "_titleLabel", title }, { "_detailLabel", detail }, { "_explicitImageView", badge } }) {
+                send(self, "addSubview:", Id(part));
+                setIvarNamed(self, name, part);
+            }
+            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadge());
+            return self;
+        }));
+        c->setMethod("setExplicitImage:", method<void(Id, Id)>([](Id self, Id image) {
+            if (auto badge = ivar<ImageView>(self, "_explicitImageView"))
+                badge->setImage(cast<Image>(image));
+        }));
+        c->setMethod("setTitle:detail:explicit:", method<void(Id, Id, Id, bool)>([](Id self, Id title, Id detail, bool isExplicit) {
+            if (auto label = ivar<Label>(self, "_titleLabel"))
+                label->setText(stringValue(title).value_or(""));
+            if (auto label = ivar<Label>(self, "_detailLabel"))
+                label->setText(stringValue(detail).value_or(""));
+            if (auto badge = ivar<View>(self, "_explicitImageView"))
+                badge->setHidden(!isExplicit);
+            cast<View>(self)->setNeedsLayout();
+        }));
+        c->setMethod("layoutSubviews", method<void(Id)>([](Id self) {
+            auto view = cast<View>(self);
+            double width = view->bounds().width();
+            auto title = ivar<Label>(self, "_titleLabel");
+            if (title)
+                title->setFrame({ 20, 0, width - 40, 20 });
+            if (auto detail = ivar<Label>(self, "_detailLabel"))
+                detail->setFrame({ 10, 22, width - 20, 18 });
+            if (auto badge = ivar<View>(self, "_explicitImageView")) {
+                double textWidth = title ? std::min(width - 40, title->font()->widthOf(title->text())) : 0;
+                badge->setFrame({ width / 2 + textWidth / 2 + 4, 4, 12, 12 });
+            }
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+// Darkens the foot of the artwork so the controls read over a light cover.
+Class* vignetteClass()
+{
+    static Class* cls = [] {
+        Class* c = viewClass("MPUVignetteBackgroundView", { "_imageView" });
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            auto image = ImageView::create(Rect { 0, 0, frame.width(), frame.height() });
+            image->setImage(hosts::Glyphs::vignette());
+            image->setAutoresizingMask(2 | 16);
+            send(self, "addSubview:", Id(image));
+            setIvarNamed(self, "_imageView", image);
+            cast<View>(self)->setUserInteractionEnabled(false);
+            return self;
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* contentViewClass()
+{
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<ImageView>("MusicNowPlayingItemContentView", ImageView::staticClass());
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            auto view = cast<ImageView>(self);
+            view->setContentMode(2);
+            view->setClipsToBounds(true);
+            view->setUserInteractionEnabled(true);
+            view->setBackgroundColor(Color::grey(0.9, 1));
+            return self;
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+// The list's bar: its backdrop holds a shade that the system draws under it.
+Class* flipsideBarClass()
+{
+    static Class* cls = viewClass("MusicFlipsideBar", { "__backgroundView" });
+    return cls;
+}
+
+Class* flipsideClass()
+{
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<ViewController>("MusicFlipsideTracksViewController", ViewController::staticClass());
+        hosts::addHostIvar(c, "_segmentedControl");
+        c->setMethod("loadView", method<void(Id)>([](Id self) {
+            auto view = View::create(Screen::main()->bounds());
+            view->setBackgroundColor(Color::white());
+            auto bar = cast<View>(newView(flipsideBarClass(), { 0, 0, view->bounds().width(), 64 }));
+            auto barBackground = View::create(bar->bounds());
+            auto shade = View::create(bar->bounds());
+            shade->setBackgroundColor(Color::grey(0.97, 1));
+            barBackground->addSubview(shade);
+            bar->addSubview(barBackground);
+            setIvarNamed(bar, "__backgroundView", barBackground);
+            auto segments = Label::create({ view->bounds().width() / 2 - 80, 26, 160, 28 }, "Tracks  |  Album");
+            segments->setTextAlignment(Label::Centre);
+            segments->setFont(Font::system(13));
+            bar->addSubview(segments);
+            view->addSubview(bar);
+            setIvarNamed(self, "_segmentedControl", segments);
+            double y = 80;
+            for (auto* track : { "1  Northern Lights", "2  Petals in the Rain", "3  Night Drive", "4  Sand and Wind" }) {
+                auto row = Label::create({ 16, y, view->bounds().width() - 32, 40 }, track);
+                row->setFont(Font::system(15));
+                view->addSubview(row);
+                y += 44;
+            }
+            cast<ViewController>(self)->setView(view);
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+Class* musicThemeClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("MusicTheme", rootClass());
+        c->metaclass()->setMethod("tintColor", method<Id(Id)>([](Id) { return Id(musicRed()); }));
+        return c;
+    }();
+    return cls;
+}
+
+}
+
+Class* avItemClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("MPAVItem", rootClass());
+        for (auto* name : { "artworkImageData", "mediaItem", "title", "artist", "album" })
+            c->setMethod(name, hosts::ivarGetter(hosts::addHostIvar(c, (std::string("_") + name).c_str())));
+        for (auto* name : { "_persistentID", "_duration", "_rating", "_explicit" })
+            hosts::addHostIvar(c, name);
+        // The unsigned 64-bit identifier travels in a long, as the runtime carries it.
+        c->setMethod("persistentID", method<long(Id)>([](Id self) { return integerValue(ivarNamed(self, "_persistentID")); }));
+        c->setMethod("duration", method<double(Id)>([](Id self) { return doubleValue(ivarNamed(self, "_duration")); }));
+        c->setMethod("rating", method<long(Id)>([](Id self) { return integerValue(ivarNamed(self, "_rating")); }));
+        c->setMethod("isExplicitTrack", method<bool(Id)>([](Id self) { return boolValue(ivarNamed(self, "_explicit")); }));
+        mediaItemClass();
+        mediaItemArtworkClass();
+        return c;
+    }();
+    return cls;
+}
+
+Class* radioItemClass()
+{
+    static Class* cls = [] {
+        Class* c = Class::define("MPRadioAVItem", avItemClass());
+        c->setMethod("radioTrack", hosts::ivarGetter(hosts::addHostIvar(c, "_radioTrack")));
+        radioTrackClass();
+        radioArtworkCollectionClass();
+        radioArtworkClass();
+        return c;
+    }();
+    return cls;
+}
+
+Class* applicationClass()
+{
+    static Class* cls = hosts::defineHostClass<Application>("MusicApplication", Application::staticClass());
+    return cls;
+}
+
+void registerClasses()
+{
+    applicationClass();
+    musicThemeClass();
+    avItemClass();
+    radioItemClass();
+    detailSliderClass();
+    volumeSliderClass();
+    transportButtonClass();
+    buttonClass();
+    transportControlsClass();
+    playbackControlsClass();
+    ratingControlClass();
+    titlesViewClass();
+    vignetteClass();
+    contentViewClass();
+    flipsideClass();
+    nowPlayingControllerClass();
+}
+
+}

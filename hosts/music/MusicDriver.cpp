@@ -1,0 +1,256 @@
+#include "hosts/music/MusicDriver.h"
+
+#include "hosts/music/MusicClasses.h"
+#include "hosts/shared/HostClass.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/ValueConversions.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/TweakLoader.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TouchSimulator.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace platform;
+
+namespace music {
+
+// Library entries are small; their artwork files are read whole, with the
+// platform's own cap.
+constexpr size_t largestArtworkFile = 64 << 20;
+
+std::vector<Track> libraryTracks()
+{
+    std::vector<Track> tracks;
+    auto names = FileManager::contentsOfDirectory(musicLibraryFolder);
+    std::sort(names.begin(), names.end());
+    for (auto& name : names) {
+        if (name.size() < 7 || name.substr(name.size() - 6) != ".plist")
+            continue;
+        auto entry = PropertyList::readDictionary(std::string(musicLibraryFolder) + "/" + name);
+        if (!entry)
+            continue;
+        Track track;
+        track.title = stringValue(entry->objectForKey("Title")).value_or("");
+        track.artist = stringValue(entry->objectForKey("Artist")).value_or("");
+        track.album = stringValue(entry->objectForKey("Album")).value_or("");
+        track.persistentID = uint64_t(integerValue(entry->objectForKey("PersistentID")));
+        track.duration = doubleValue(entry->objectForKey("Duration"));
+        track.rating = integerValue(entry->objectForKey("Rating"));
+        track.isExplicit = boolValue(entry->objectForKey("Explicit"));
+        if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos)
+            track.artworkData = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile);
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+namespace MusicDriver {
+
+namespace {
+
+bool booted = false;
+Id controller;
+Ref<Window> window;
+
+void requireBoot()
+{
+    if (!booted)
+        throw std::logic_error("MusicDriver: boot() first");
+}
+
+void displayPass()
+{
+    auto application = Application::shared();
+    std::vector<Ref<View>> roots;
+    for (Window* each : application->windows())
+        roots.push_back(Ref<View>::retain(each));
+    if (auto statusBar = application->statusBar())
+        roots.push_back(statusBar);
+    for (auto& root : roots)
+        root->layoutIfNeeded();
+}
+
+Id makeItem(const Track& track)
+{
+    Id item = send<Id>(send<Id>(track.radioArtworkPath ? radioItemClass() : avItemClass(), "alloc"), "init");
+    setIvarNamed(item, "_title", String::make(track.title));
+    setIvarNamed(item, "_artist", String::make(track.artist));
+    setIvarNamed(item, "_album", String::make(track.album));
+    setIvarNamed(item, "_persistentID", Number::make(int64_t(track.persistentID)));
+    setIvarNamed(item, "_duration", Number::make(track.duration));
+    setIvarNamed(item, "_rating", Number::make(track.rating));
+    setIvarNamed(item, "_explicit", Number::make(track.isExplicit));
+    Id mediaItem = send<Id>(send<Id>(objc_getClass("MPMediaItem"), "alloc"), "init");
+    Id artwork = send<Id>(send<Id>(objc_getClass("MPMediaItemArtwork"), "alloc"), "init");
+    if (track.artworkData) {
+        auto data = Data::make(*track.artworkData);
+        setIvarNamed(item, "_artworkImageData", data);
+        setIvarNamed(artwork, "_imageData", data);
+    }
+    setIvarNamed(mediaItem, "_artwork", artwork);
+    setIvarNamed(item, "_mediaItem", mediaItem);
+    if (track.radioArtworkPath) {
+        Id radioArtwork = send<Id>(send<Id>(objc_getClass("RadioArtwork"), "alloc"), "init");
+        setIvarNamed(radioArtwork, "_URL", String::make("file://" + *track.radioArtworkPath));
+        Id collection = send<Id>(send<Id>(objc_getClass("RadioArtworkCollection"), "alloc"), "init");
+        setIvarNamed(collection, "_artwork", radioArtwork);
+        Id radioTrack = send<Id>(send<Id>(objc_getClass("RadioTrack"), "alloc"), "init");
+        setIvarNamed(radioTrack, "_artworkCollection", collection);
+        setIvarNamed(item, "_radioTrack", radioTrack);
+    }
+    return item;
+}
+
+}
+
+// The device's start: the app's classes exist, the loader injects the tweaks,
+// and only then does the application start and make its screen.
+std::vector<std::string> boot(BootOptions options)
+{
+    if (booted)
+        throw std::logic_error("MusicDriver: a process boots once");
+    hosts::leaveOutIvars(options.withoutIvars);
+    registerClasses();
+    MainBundle::setIdentifier("com.apple.Music");
+    std::vector<std::string> loaded;
+    if (options.loadTweaks)
+        loaded = TweakLoader::loadTweaks();
+    Application::launch(applicationClass());
+    window = Window::create();
+    window->setBackgroundColor(Color::white());
+    controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
+    // The screen is shown as pushed from a list: the bar has its title and
+    // a back chevron.
+    auto navigation = NavigationController::create(nullptr);
+    auto title = NavigationItem::create();
+    title->setTitle("Now Playing");
+    navigation->navigationBar()->showItems(title, NavigationItem::create(), Id(navigation), "_backButtonTapped");
+    setIvarNamed(controller, "_navigationController", Id(navigation));
+    window->makeKeyAndVisible();
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setStyle(0);
+    booted = true;
+    displayPass();
+    return loaded;
+}
+
+void showNowPlaying()
+{
+    requireBoot();
+    auto view = cast<View>(send<Id>(controller, "view"));
+    send(controller, "viewWillAppear:", true);
+    window->addSubview(view);
+    window->addSubview(cast<View>(send<Id>(send<Id>(controller, "navigationController"), "navigationBar")));
+    send(controller, "viewDidAppear:", true);
+    displayPass();
+}
+
+void leaveNowPlaying()
+{
+    requireBoot();
+    send(controller, "viewWillDisappear:", true);
+    cast<View>(send<Id>(controller, "view"))->removeFromSuperview();
+    cast<View>(send<Id>(send<Id>(controller, "navigationController"), "navigationBar"))->removeFromSuperview();
+    send(controller, "viewDidDisappear:", true);
+    displayPass();
+}
+
+void play(const Track& track, bool inPlace)
+{
+    requireBoot();
+    Id item = makeItem(track);
+    setIvarNamed(controller, "_item", item);
+    send(controller, "_updateForCurrentItemAnimated:", true);
+    auto view = cast<View>(send<Id>(controller, "view"));
+    auto old = cast<View>(ivarNamed(controller, "_contentView"));
+    if (inPlace && old) {
+        send(controller, "_updateContentView:forItem:", Id(old), item);
+    } else {
+        auto content = cast<View>(send<Id>(controller, "_createContentViewForItem:contentViewController:", item, Id()));
+        if (old)
+            old->removeFromSuperview();
+        // Under the vignette and the controls, over whatever lies behind
+        // them.
+        if (auto vignette = cast<View>(ivarNamed(controller, "_vignetteView")); content && vignette && vignette->superview() == view.get())
+            view->insertSubviewBelow(content, vignette.get());
+        else if (content)
+            view->addSubview(content);
+        setIvarNamed(controller, "_contentView", content);
+    }
+    displayPass();
+}
+
+void rotate(long orientation)
+{
+    requireBoot();
+    long previous = send<long>(controller, "interfaceOrientation");
+    send(controller, "willRotateToInterfaceOrientation:duration:", orientation, 0.3);
+    send(controller, "didRotateFromInterfaceOrientation:", previous);
+    displayPass();
+}
+
+void openFlipside()
+{
+    requireBoot();
+    send(controller, "showFlipside:", true);
+    displayPass();
+}
+
+void closeFlipside()
+{
+    requireBoot();
+    send(controller, "showFlipside:", false);
+    displayPass();
+}
+
+void tapInfoButton()
+{
+    requireBoot();
+    send(controller, "_infoButtonAction:", ivarNamed(ivarNamed(controller, "_playbackControlsView"), "_infoButton"));
+    displayPass();
+}
+
+void tapArtwork(long taps)
+{
+    requireBoot();
+    if (auto content = cast<View>(ivarNamed(controller, "_contentView")))
+        TouchSimulator::tapView(*content, taps);
+    runFor(0.5);
+}
+
+void runFor(double seconds)
+{
+    requireBoot();
+    constexpr double frame = 1.0 / 60;
+    for (double passed = 0; passed < seconds; passed += frame) {
+        RunLoop::main().runFor(std::min(frame, seconds - passed));
+        displayPass();
+    }
+}
+
+Id nowPlayingController()
+{
+    return controller;
+}
+
+Id contentView()
+{
+    return ivarNamed(controller, "_contentView");
+}
+
+}
+
+}

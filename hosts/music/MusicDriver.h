@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/runtime/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace music {
+
+// One item of the music library: what the player hands the now-playing
+// screen.
+struct Track {
+    // The artwork file's own bytes ("artworkImageData"); none: no artwork.
+    std::optional<std::vector<uint8_t>> artworkData;
+    uint64_t persistentID = 0;
+    std::string title;
+    std::string artist;
+    std::string album;
+    double duration = 0;
+    long rating = 0;
+    bool isExplicit = false;
+    // A radio item: its artwork is read from this device path's file URL
+    // ("file:///…") instead of the artwork data.
+    std::optional<std::string> radioArtworkPath;
+};
+
+// The small music library in the device root: one flat property list per
+// track in this folder ("Title", "Artist", "Album", "PersistentID",
+// "Duration", "Rating", "Explicit", "Artwork": a file name in the same
+// folder), read in name order. Unreadable entries are left out.
+inline constexpr const char* musicLibraryFolder = "/var/mobile/Media/Music";
+std::vector<Track> libraryTracks();
+
+// Drives the Music app as a person and the player do, for the simulator and
+// the tests. Everything happens on the main run loop's virtual clock, with a
+// display pass (the layout of every window) at each frame.
+//
+// The host's documented order, for every new item: the controller's
+// _updateForCurrentItemAnimated: (the animation flag), then either
+// _createContentViewForItem:contentViewController: (a new content view, put
+// in place of the old one) or, when asked to update in place,
+// _updateContentView:forItem: on the existing content view.
+namespace MusicDriver {
+
+struct BootOptions {
+    bool loadTweaks = true;
+    // "Class._name": host instance variables left out of the classes.
+    std::vector<std::string> withoutIvars = {};
+};
+
+// Registers the app's classes, makes this process "com.apple.Music", runs
+// the tweak loader (unless asked not to), then launches the app with its
+// now-playing screen not yet shown. Answers the tweaks opened, in order.
+std::vector<std::string> boot(BootOptions = {});
+
+// Shows the now-playing screen (viewWillAppear: … viewDidAppear:).
+void showNowPlaying();
+// The screen goes away (viewWillDisappear:, viewDidDisappear:).
+void leaveNowPlaying();
+// The player moves to this item; `inPlace` hands it to the existing content
+// view instead of making a new one.
+void play(const Track&, bool inPlace = false);
+// 1 portrait, 3 or 4 landscape: the will/did rotation callbacks around it.
+void rotate(long orientation);
+void openFlipside();
+void closeFlipside();
+void tapInfoButton();
+// Taps on the content view, 1 or 2 in a row.
+void tapArtwork(long taps);
+
+void runFor(double seconds);
+constexpr double settleTime = 1.0;
+
+platform::Id nowPlayingController();
+platform::Id contentView();
+
+}
+
+}

@@ -1,0 +1,250 @@
+// MusicNowPlayingViewController: the now-playing screen. Its order, which
+// other code may rely on:
+//   loadView               the screen's view: titles, playback controls, and
+//                          the content view's place (none until an item)
+//   _updateForCurrentItemAnimated:  for each new item, first
+//   _createContentViewForItem:contentViewController:  a new content view for
+//                          the item; the controller takes whatever view it
+//                          answers, at the frame that view has, in place of
+//                          the old one
+//   _updateContentView:forItem:  instead, when the player keeps the view
+//   viewDidLayoutSubviews  after every layout of its view (the content view
+//                          put back at its place)
+//   willRotate…/didRotate… around a rotation
+//   _tapAction: (one tap on the content view: rating shown or hidden),
+//   _flipsideAction: (two taps: the track list), _infoButtonAction:
+#include "hosts/music/MusicClasses.h"
+
+#include "hosts/shared/HostClass.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/ValueConversions.h"
+#include "platform/ui/Window.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WeakReference.h"
+
+using namespace platform;
+
+namespace music {
+
+namespace {
+
+// The controller's view. It points back at its controller weakly: the
+// controller owns the view, so a strong pointer would keep both alive.
+class NowPlayingView final : public View {
+public:
+    Id controller() const { return m_controller.get(); }
+    void setController(Object* controller) { m_controller = WeakReference<Object>(controller); }
+
+private:
+    friend class platform::Construction;
+    NowPlayingView() = default;
+
+    WeakReference<Object> m_controller;
+};
+
+bool isPad()
+{
+    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
+}
+
+Id newView(const char* className, Rect frame = {})
+{
+    return send<Id>(send<Id>(objc_getClass(className), "alloc"), "initWithFrame:", frame);
+}
+
+long orientationOf(const Id& controller)
+{
+    return send<long>(controller, "interfaceOrientation");
+}
+
+Size screenSize(long orientation)
+{
+    Size upright = Screen::main()->bounds().size;
+    bool landscape = orientation == 3 || orientation == 4;
+    double shorter = std::min(upright.width, upright.height);
+    double longer = std::max(upright.width, upright.height);
+    return isPad() && landscape ? Size { longer, shorter } : Size { shorter, longer };
+}
+
+// The artwork's square under the bar: the whole width on a phone (shorter on
+// the 480-point one), a centred 500-point square on a pad.
+Rect contentFrame(long orientation)
+{
+    Size screen = screenSize(orientation);
+    if (isPad())
+        return { (screen.width - 500) / 2, (screen.height - 500) / 2, 500, 500 };
+    return { 0, 64, 320, screen.height == 480 ? 265.0 : 320.0 };
+}
+
+void layoutScreen(const Id& self)
+{
+    auto view = send<Id>(self, "view");
+    long orientation = orientationOf(self);
+    Size screen = screenSize(orientation);
+    cast<View>(view)->setFrame({ 0, 0, screen.width, screen.height });
+    Rect content = contentFrame(orientation);
+    double controlsTop = content.maxY();
+    if (auto controls = cast<View>(ivarNamed(self, "_playbackControlsView")))
+        controls->setFrame({ 0, controlsTop, screen.width, screen.height - controlsTop });
+    double row = std::min(1.0, (screen.height - controlsTop) / 184);
+    if (auto titles = cast<View>(ivarNamed(self, "_titlesView")))
+        titles->setFrame({ 0, controlsTop + 30 * row, screen.width, 42 });
+    if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
+        rating->setFrame({ content.midX() - 58, content.maxY() - 36, 116, 20 });
+    if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
+        vignette->setFrame({ content.x(), content.maxY() - 60, content.width(), 60 });
+    if (auto bar = cast<View>(send<Id>(send<Id>(self, "navigationController"), "navigationBar")))
+        bar->setFrame({ 0, 20, screen.width, 44 });
+    if (auto fake = cast<View>(ivarNamed(self, "_padFakeNavigationBar")))
+        fake->setFrame({ 0, 20, screen.width, 44 });
+}
+
+// The artwork of an item as the content view shows it.
+Ref<Image> itemArtwork(const Id& item)
+{
+    auto image = cast<Image>(send<Id>(send<Id>(send<Id>(item, "mediaItem"), "artwork"), "albumImageWithSize:", Size { 320, 320 }));
+    return image;
+}
+
+void fillTitles(const Id& self, const Id& item)
+{
+    std::string detail = stringValue(send<Id>(item, "artist")).value_or("");
+    std::string album = stringValue(send<Id>(item, "album")).value_or("");
+    if (!album.empty())
+        detail += (detail.empty() ? "" : " \u2014 ") + album;
+    send(ivarNamed(self, "_titlesView"), "setTitle:detail:explicit:", send<Id>(item, "title"), Id(String::make(detail)), send<bool>(item, "isExplicitTrack"));
+    auto controls = ivarNamed(self, "_playbackControlsView");
+    double duration = send<double>(item, "duration");
+    send(ivarNamed(controls, "_progressControl"), "setTimes:", Size { duration * 0.3, duration });
+    send(ivarNamed(self, "_ratingControl"), "setRating:", send<long>(item, "rating"));
+}
+
+}
+
+Class* nowPlayingControllerClass()
+{
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<ViewController>("MusicNowPlayingViewController", ViewController::staticClass());
+        for (auto* name : { "_playbackControlsView", "_item", "_lyricsView", "_titlesView", "_padFakeNavigationBar", "_contentView", "_ratingControl", "_vignetteView",
+                 "_navigationController", "_flipside" })
+            hosts::addHostIvar(c, name);
+        const Ivar* orientation = hosts::addHostIvar(c, "_orientation");
+        c->setMethod("navigationController", hosts::ivarGetter(class_getInstanceVariable(c, "_navigationController")));
+        c->setMethod("interfaceOrientation", method<long(Id)>([orientation](Id self) {
+            long value = orientation ? integerValue(self->ivarValue(orientation->index())) : 0;
+            return value ? value : 1L;
+        }));
+        c->setMethod("setInterfaceOrientation:", method<void(Id, long)>([orientation](Id self, long value) {
+            if (orientation)
+                self->setIvarValue(orientation->index(), Number::make(value));
+        }));
+
+        c->setMethod("loadView", method<void(Id)>([](Id self) {
+            auto view = cast<View>(newView("MusicNowPlayingView", Screen::main()->bounds()));
+            view->setBackgroundColor(Color::white());
+            cast<NowPlayingView>(Id(view))->setController(self.get());
+            cast<ViewController>(self)->setView(view);
+            auto controls = newView("MusicNowPlayingPlaybackControlsView");
+            auto titles = newView("MusicNowPlayingTitlesView");
+            auto rating = newView("MPURatingControl", { 0, 0, 116, 20 });
+            cast<View>(rating)->setHidden(true);
+            auto vignette = newView("MPUVignetteBackgroundView", { 0, 0, 320, 60 });
+            auto lyrics = View::create({});
+            lyrics->setHidden(true);
+            for (auto& [name, part] : { std::pair<const char*, Id> { "_playbackControlsView", controls }, { "_vignetteView", vignette }, { "_titlesView", titles },
+                     { "_ratingControl", rating }, { "_lyricsView", Id(lyrics) } }) {
+                view->addSubview(cast<View>(part));
+                setIvarNamed(self, name, part);
+            }
+            if (isPad()) {
+                auto fake = newView("UINavigationBar", { 0, 0, view->bounds().width(), NavigationBar::height });
+                view->addSubview(cast<View>(fake));
+                setIvarNamed(self, "_padFakeNavigationBar", fake);
+            }
+            layoutScreen(self);
+        }));
+
+        c->setMethod("_updateForCurrentItemAnimated:", method<void(Id, bool)>([](Id self, bool) { fillTitles(self, ivarNamed(self, "_item")); }));
+
+        // A new image view for the item's artwork, with the taps of the
+        // screen: one shows the rating, two turn to the track list.
+        c->setMethod("_createContentViewForItem:contentViewController:", method<Id(Id, Id, Id)>([](Id self, Id item, Id) {
+            auto content = newView("MusicNowPlayingItemContentView", contentFrame(orientationOf(self)));
+            cast<ImageView>(content)->setImage(itemArtwork(item));
+            auto single = TapGestureRecognizer::create(self, "_tapAction:", 1);
+            auto twice = TapGestureRecognizer::create(self, "_flipsideAction:", 2);
+            single->requireToFail(twice.get());
+            cast<View>(content)->addGestureRecognizer(single);
+            cast<View>(content)->addGestureRecognizer(twice);
+            return content;
+        }));
+        c->setMethod("_updateContentView:forItem:", method<void(Id, Id, Id)>([](Id, Id content, Id item) {
+            if (auto view = cast<ImageView>(content))
+                view->setImage(itemArtwork(item));
+        }));
+
+        c->setMethod("viewDidLayoutSubviews", method<void(Id)>([](Id self) {
+            if (auto content = cast<View>(ivarNamed(self, "_contentView")); content && isKindOfClass(Id(content), objc_getClass("MusicNowPlayingItemContentView")))
+                content->setFrame(contentFrame(orientationOf(self)));
+        }));
+        c->setMethod("willRotateToInterfaceOrientation:duration:", method<void(Id, long, double)>([](Id self, long value, double) {
+            send(self, "setInterfaceOrientation:", value);
+        }));
+        c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) { layoutScreen(self); }));
+        c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) { layoutScreen(self); }));
+        c->setMethod("viewWillDisappear:", method<void(Id, bool)>([](Id, bool) {}));
+
+        c->setMethod("_tapAction:", method<void(Id, Id)>([](Id self, Id) {
+            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
+                rating->setHidden(!rating->isHidden());
+        }));
+        c->setMethod("_flipsideAction:", method<void(Id, Id)>([](Id self, Id) { send(self, "showFlipside:", !ivarNamed(self, "_flipside")); }));
+        c->setMethod("showFlipside:", method<void(Id, bool)>([](Id self, bool show) {
+            auto window = cast<View>(send<Id>(self, "view"))->window();
+            if (show && !ivarNamed(self, "_flipside")) {
+                auto flipside = send<Id>(send<Id>(objc_getClass("MusicFlipsideTracksViewController"), "alloc"), "init");
+                setIvarNamed(self, "_flipside", flipside);
+                send(flipside, "viewWillAppear:", true);
+                if (window)
+                    window->addSubview(cast<View>(send<Id>(flipside, "view")));
+                send(flipside, "viewDidAppear:", true);
+            } else if (!show) {
+                auto flipside = ivarNamed(self, "_flipside");
+                if (!flipside)
+                    return;
+                send(flipside, "viewWillDisappear:", true);
+                cast<View>(send<Id>(flipside, "view"))->removeFromSuperview();
+                send(flipside, "viewDidDisappear:", true);
+                setIvarNamed(self, "_flipside", Id());
+            }
+        }));
+        // The station's actions sheet: here it opens and is finished with at
+        // once, with no action taken.
+        c->setMethod("_infoButtonAction:", method<void(Id, Id)>([](Id self, Id) {
+            send(self, "stationActionsViewController:didFinishAction:withObject:error:", Id(), 0L, Id(), Id());
+        }));
+        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id, Id, long, Id, Id) {}));
+
+        // The controller's view tells it about its layouts, as the device's
+        // view controllers hear of them.
+        Class* screenView = hosts::defineHostClass<NowPlayingView>("MusicNowPlayingView", View::staticClass());
+        screenView->setMethod("layoutSubviews", method<void(Id)>([screenView](Id self) {
+            sendSuper<void>(screenView, self, "layoutSubviews");
+            if (auto controller = cast<NowPlayingView>(self)->controller())
+                send(controller, "viewDidLayoutSubviews");
+        }));
+        return c;
+    }();
+    return cls;
+}
+
+}

@@ -1,0 +1,151 @@
+#include "prefs/colourpicker/PickerRules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace tessaline::prefs::picker {
+
+MapGrid mapGrid(double width, double height, double tile)
+{
+    if (!(tile > 0) || !(width > 0) || !(height > 0))
+        return {};
+    return { long(std::floor(width / tile)), long(std::floor(height / tile)) };
+}
+
+HueSaturation tileColour(const MapGrid& grid, long column, long row, double limit)
+{
+    if (grid.columns <= 0 || grid.rows < 2)
+        return {};
+    return { double(column) / double(grid.columns), 1.0 - double(row) / double(grid.rows - 1) * limit };
+}
+
+std::optional<HueSaturation> colourAtPoint(double x, double y, double width, double height, double tile, double limit)
+{
+    if (!(x >= 0 && y >= 0 && x < width && y < height))
+        return std::nullopt;
+    MapGrid grid = mapGrid(width, height, tile);
+    if (grid.columns <= 0 || grid.rows < 2)
+        return std::nullopt;
+    // A point in the strip past the last whole tile still belongs to it.
+    long column = std::min(long(std::floor(x / tile)), grid.columns - 1);
+    long row = std::min(long(std::floor(y / tile)), grid.rows - 1);
+    return tileColour(grid, column, row, limit);
+}
+
+Offset cursorOffset(const MapGrid& grid, HueSaturation colour, double tile, double limit)
+{
+    double hue = colour.hue == 1.0 ? 0.0 : colour.hue;
+    double x = std::floor((double(grid.columns) * hue * tile + 0.5 * tile) / tile) * tile;
+    double y = limit > 0 ? std::floor((double(grid.rows - 1) * (1.0 - colour.saturation) / limit * tile + 0.5 * tile) / tile) * tile : 0;
+    return { x, y };
+}
+
+namespace {
+
+// Hue at full saturation and brightness, as bytes.
+void hueBytes(double hue, uint8_t rgb[3])
+{
+    double h = (hue - std::floor(hue)) * 6.0;
+    int sector = int(h) % 6;
+    double f = h - std::floor(h);
+    double q = 1 - f, t = f;
+    double r = 0, g = 0, b = 0;
+    switch (sector) {
+    case 0: r = 1, g = t, b = 0; break;
+    case 1: r = q, g = 1, b = 0; break;
+    case 2: r = 0, g = 1, b = t; break;
+    case 3: r = 0, g = q, b = 1; break;
+    case 4: r = t, g = 0, b = 1; break;
+    default: r = 1, g = 0, b = q; break;
+    }
+    rgb[0] = uint8_t(std::lround(r * 255));
+    rgb[1] = uint8_t(std::lround(g * 255));
+    rgb[2] = uint8_t(std::lround(b * 255));
+}
+
+}
+
+std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, double tile, double limit, double scale)
+{
+    MapGrid grid = mapGrid(width, height, tile);
+    if (grid.columns <= 0 || grid.rows < 2 || !(scale > 0))
+        return nullptr;
+    double tilePixels = tile * scale;
+    auto pixels = [&](long tiles) { return uint32_t(std::lround(double(tiles) * tilePixels)); };
+    auto bitmap = platform::Bitmap::allocate(pixels(grid.columns), pixels(grid.rows));
+    if (!bitmap)
+        return nullptr;
+    // One row of pixels per tile row: the columns' hues under that row's
+    // white, then copied down the tile.
+    std::vector<uint8_t> line(bitmap->stride());
+    for (long row = 0; row < grid.rows; ++row) {
+        double white = double(row) / double(grid.rows - 1) * limit;
+        for (long column = 0; column < grid.columns; ++column) {
+            uint8_t hue[3];
+            hueBytes(double(column) / double(grid.columns), hue);
+            uint8_t tilePixel[4];
+            for (int c = 0; c < 3; ++c)
+                tilePixel[c] = uint8_t(std::lround(hue[c] * (1 - white) + 255 * white));
+            tilePixel[3] = 255;
+            for (uint32_t x = pixels(column); x < pixels(column + 1); ++x)
+                std::copy(tilePixel, tilePixel + 4, line.data() + size_t(x) * 4);
+        }
+        for (uint32_t y = pixels(row); y < pixels(row + 1); ++y)
+            std::copy(line.begin(), line.end(), bitmap->row(y));
+    }
+    return bitmap;
+}
+
+double brightnessAt(double x, double controlLeft, double controlWidth, double lowerLimit)
+{
+    if (!(controlWidth > 0))
+        return 1;
+    double p = std::clamp(x - controlLeft, 0.0, controlWidth);
+    return (1 - p / controlWidth) * (1 - lowerLimit) + lowerLimit;
+}
+
+std::optional<double> brightnessCursorX(double brightness, double controlLeft, double controlWidth, double lowerLimit)
+{
+    if (!(lowerLimit < 1))
+        return std::nullopt;
+    double q = 1 - (brightness - lowerLimit) / (1 - lowerLimit);
+    if (q < 0)
+        return std::nullopt;
+    return q * controlWidth + controlLeft;
+}
+
+std::optional<uint32_t> hexEntryValue(const std::string& typed)
+{
+    std::string text = typed.find('#') == std::string::npos ? "#" + typed : typed;
+    constexpr std::string_view allowed = "#0123456789ABCDEFabcdef";
+    if (text.find_first_not_of(allowed) != std::string::npos)
+        return std::nullopt;
+    // The number is read as the system's scanner reads a hexadecimal
+    // integer: 32 bits, held at the largest value when it overflows.
+    uint32_t value = 0;
+    for (char c : text.substr(1)) {
+        if (c == '#')
+            break;
+        int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        if (value > (UINT32_MAX >> 4)) {
+            value = UINT32_MAX;
+            break;
+        }
+        value = value * 16 + uint32_t(digit);
+    }
+    return value & 0xffffff;
+}
+
+bool RateLimit::pass(timeval now)
+{
+    long long elapsed = (long long)(now.tv_sec - m_last.tv_sec) * 1000000 + (now.tv_usec - m_last.tv_usec);
+    if (elapsed <= waitMicroseconds)
+        return false;
+    m_last = now;
+    return true;
+}
+
+}

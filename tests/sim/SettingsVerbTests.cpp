@@ -1,0 +1,375 @@
+// The Settings app with TessalinePrefs loaded from its preference-loader
+// entry, as the Settings app loads it, driven through tessaline-sim settings.
+#include "Json.h"
+#include "SimulatorRun.h"
+#include "TemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testing_support::Json;
+using testing_support::runSimulator;
+using testing_support::shellQuoted;
+using testing_support::SimulatorRun;
+using testing_support::StandardError;
+
+namespace {
+
+const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string posted = "posted " TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+const std::string themesPath = "Library/Application Support/Tessaline/Themes";
+const std::string bundlePath = "Library/PreferenceBundles/TessalinePrefs.bundle";
+
+using Rows = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+// The option pages' rows by position in its description file.
+const Rows lockRows = { "Colours", "colourFromArtwork", "ArtworkBG", "HideControls", "LSBackgroundMode", "NoBlur", "colGroup", "LSPrimaryCol", "LSSecondaryCol" };
+const Rows musicRows = { "Colours", "colourFromArtwork", "ArtworkBG", "BackgroundMode", "Tint", "MusicTintColour" };
+Rows pick(const Rows& all, std::initializer_list<size_t> positions)
+{
+    Rows rows;
+    for (size_t position : positions)
+        rows.push_back(all.at(position));
+    return rows;
+}
+Rows lock(std::initializer_list<size_t> positions) { return pick(lockRows, positions); }
+Rows music(std::initializer_list<size_t> positions) { return pick(musicRows, positions); }
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+}
+
+// A device root holding the package only, in a fresh temporary folder.
+class SettingsRun : public ::testing::Test {
+protected:
+    void SetUp() override { makeRoot(""); }
+
+    void makeRoot(const std::string& globalOptions)
+    {
+        fs::remove_all(device());
+        auto run = runSimulator(globalOptions + " new-root --bare " + shellQuoted(device().string()));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    fs::path device() const { return m_folder.path() / "device"; }
+    fs::path state() const { return m_folder.path() / "state.json"; }
+    fs::path tree() const { return m_folder.path() / "tree.json"; }
+
+    void write(const std::string& devicePath, const std::string& contents) const
+    {
+        fs::create_directories((device() / devicePath).parent_path());
+        std::ofstream(device() / devicePath) << contents;
+    }
+    std::string read(const std::string& devicePath) const
+    {
+        std::ifstream in(device() / devicePath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    SimulatorRun settings(const std::string& arguments, const std::string& globalOptions = "") const
+    {
+        return runSimulator("--root " + shellQuoted(device().string()) + " " + globalOptions + " settings " + arguments + " --state " + shellQuoted(state().string()), StandardError::Captured);
+    }
+    Json stateJson() const { return Json::parseFile(state()); }
+    Rows rows() const
+    {
+        Rows rows;
+        Json state = stateJson();
+        for (auto& row : state["specifiers"].array())
+            rows.push_back(row.string());
+        return rows;
+    }
+
+    testing_support::TemporaryDeviceRoot m_folder;
+};
+
+// The tint colour of every navigation bar in the tree dump.
+void barTints(const Json& view, std::vector<std::string>& tints)
+{
+    if (view["class"].string() == "UINavigationBar")
+        tints.push_back(view["tintColor"].isNull() ? "nil" : view["tintColor"].string());
+    for (auto& subview : view["subviews"].array())
+        barTints(subview, tints);
+}
+
+}
+
+// The switches of each option page exclude each other; the rows move in and
+// out in the order the page's setters give at once (--at 0), and the rebuild
+// 0.3 seconds later settles the final rows (--at 1).
+TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
+{
+    struct Case {
+        const char* name;
+        std::string preferences;
+        std::string actions;
+        Rows atOnce, settled;
+        Lines output;
+    } cases[] = {
+        { "colours on, both were off", "", "--page lockOptions --toggle colourFromArtwork",
+            lock({ 0, 1, 2, 3, 7, 8 }), lock({ 0, 1, 2, 3 }),
+            { "set colourFromArtwork = true", posted, "set ArtworkBG = 0", posted } },
+        { "colours off again", "<key>colourFromArtwork</key><true/>", "--page lockOptions --toggle colourFromArtwork",
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), lock({ 0, 1, 2, 3, 5, 6, 7, 8 }),
+            { "set colourFromArtwork = false", posted } },
+        { "artwork on, both were off", "", "--page lockOptions --toggle ArtworkBG",
+            lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), lock({ 0, 1, 2, 3, 4, 6, 7, 8 }),
+            { "set ArtworkBG = true", posted, "set colourFromArtwork = 0", posted } },
+        { "artwork on while colours were on", "<key>colourFromArtwork</key><true/>", "--page lockOptions --toggle ArtworkBG",
+            lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), lock({ 0, 1, 2, 3, 4, 6, 7, 8 }),
+            { "set ArtworkBG = true", posted, "set colourFromArtwork = 0", posted } },
+        { "artwork off again", "<key>ArtworkBG</key><true/>", "--page lockOptions --toggle ArtworkBG",
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), lock({ 0, 1, 2, 3, 5, 6, 7, 8 }),
+            { "set ArtworkBG = false", posted } },
+        { "colours on while artwork was on", "<key>ArtworkBG</key><true/>", "--page lockOptions --toggle colourFromArtwork",
+            lock({ 0, 1, 2, 3, 7, 8 }), lock({ 0, 1, 2, 3 }),
+            { "set colourFromArtwork = true", posted, "set ArtworkBG = 0", posted } },
+        { "both on by hand, no flip", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions",
+            lock({ 0, 1, 2, 3, 4 }), lock({ 0, 1, 2, 3, 4 }), {} },
+        { "both on by hand, artwork flipped off", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions --toggle ArtworkBG",
+            lock({ 0, 1, 2, 3 }), lock({ 0, 1, 2, 3 }), { "set ArtworkBG = false", posted } },
+        { "music artwork on", "", "--page musicOptions --toggle ArtworkBG",
+            music({ 0, 1, 2, 3, 4, 5 }), music({ 0, 1, 2, 3, 4, 5 }),
+            { "set MusicArtworkBG = true", posted, "set MusicColourFromArtwork = 0", posted } },
+        { "music colours on while artwork was on", "<key>MusicArtworkBG</key><true/>", "--page musicOptions --toggle colourFromArtwork",
+            music({ 0, 1, 2, 4, 5 }), music({ 0, 1, 2, 4, 5 }),
+            { "set MusicColourFromArtwork = true", posted, "set MusicArtworkBG = 0", posted } },
+    };
+    for (auto& c : cases) {
+        for (bool settled : { false, true }) {
+            write(preferencesPath, plist(c.preferences));
+            auto run = settings(c.actions + (settled ? " --at 1" : " --at 0"));
+            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+            EXPECT_EQ(run.lines(), c.output) << c.name;
+            EXPECT_EQ(rows(), settled ? c.settled : c.atOnce) << c.name << (settled ? ", settled" : ", at once");
+        }
+    }
+}
+
+TEST_F(SettingsRun, StoringKeepsTheOtherKeysAndSurvivesBadPreferenceFiles)
+{
+    write(preferencesPath, plist("<key>SelectedTheme</key><string>Tilt</string><key>Unknown</key><array><integer>3</integer></array>"));
+    auto run = settings("--page lockOptions --toggle NoBlur");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.lines(), (Lines { "set NoBlur = true", posted }));
+    auto kept = read(preferencesPath);
+    for (auto* piece : { "<key>SelectedTheme</key>", "<string>Tilt</string>", "<key>Unknown</key>", "<integer>3</integer>", "<key>NoBlur</key>" })
+        EXPECT_NE(kept.find(piece), std::string::npos) << piece << " in\n" << kept;
+
+    struct Case {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        { "garbage", "\x01\x02 not a property list <<" },
+        { "wrong type", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>" },
+        { "empty", "" },
+    };
+    for (auto& c : cases) {
+        write(preferencesPath, c.contents);
+        auto page = settings("--page lockOptions --toggle ArtworkBG");
+        ASSERT_EQ(page.exitCode, 0) << c.name << "\n" << page.output;
+        EXPECT_EQ(rows(), lock({ 0, 1, 2, 3, 4, 6, 7, 8 })) << c.name << ": read as no values";
+        EXPECT_NE(read(preferencesPath).find("<key>ArtworkBG</key>"), std::string::npos) << c.name << ": written anew";
+    }
+
+    // A folder where the file belongs is never replaced: nothing is stored or
+    // posted, and the page still works.
+    fs::remove(device() / preferencesPath);
+    fs::create_directories(device() / preferencesPath / "inside");
+    auto folder = settings("--page lockOptions --toggle ArtworkBG");
+    ASSERT_EQ(folder.exitCode, 0) << folder.output;
+    EXPECT_EQ(folder.lines(), Lines {});
+    EXPECT_TRUE(fs::is_directory(device() / preferencesPath / "inside"));
+}
+
+TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
+{
+    struct Case {
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        { "-12", "-12" }, { "12-", "12" }, { "", "0" }, { "-", "0" }, { "007", "7" }, { "500", "500" }, { "--3", "0" },
+    };
+    for (auto* device : { "iphone", "ipad" }) {
+        makeRoot(std::string("--device ") + device);
+        for (auto& c : cases) {
+            auto run = settings("--page offsets --type " + shellQuoted("manualOffsetX=" + c.typed));
+            ASSERT_EQ(run.exitCode, 0) << device << " " << c.typed << "\n" << run.output;
+            EXPECT_EQ(run.lines(), (Lines { "set manualOffsetX = " + c.stored, posted })) << device << " " << c.typed;
+            EXPECT_NE(read(preferencesPath).find("<key>manualOffsetX</key>\n\t<integer>" + c.stored + "</integer>"), std::string::npos) << read(preferencesPath);
+        }
+    }
+}
+
+TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
+{
+    const std::string accounts = "var/mobile/Library/Accounts/Accounts.plist";
+    const std::string twitterApp = "Applications/Twitter.app/Info.plist";
+    struct Case {
+        const char* name;
+        std::string accountsFile, app;
+        std::string row;
+        Lines output;
+        std::string alert;
+    } cases[] = {
+        { "no mail account", "", "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account switched off", plist("<key>Mail</key><false/>"), "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account", plist("<key>Mail</key><true/>"), "", "support", { "mail support@wexmoor.example Tessaline 1.3.4 - iPhone6,1 : 7.1.2" }, "" },
+        { "profile in the browser", "", "", "profile", { "open https://twitter.example/wexmoor" }, "" },
+        { "profile in the app", "", plist("<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>twitter</string></array></dict></array>"), "profile",
+            { "open twitter:///user?screen_name=wexmoor" }, "" },
+    };
+    for (auto& c : cases) {
+        fs::remove(device() / accounts);
+        fs::remove_all(device() / "Applications/Twitter.app");
+        if (!c.accountsFile.empty())
+            write(accounts, c.accountsFile);
+        if (!c.app.empty())
+            write(twitterApp, c.app);
+        auto run = settings("--tap " + c.row);
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.lines(), c.output) << c.name;
+        Json state = stateJson();
+        EXPECT_EQ(state["alert"].isNull() ? "" : state["alert"].string(), c.alert) << c.name;
+    }
+}
+
+// The pane tints the bar while its pages show and gives the Settings app
+// its own tint back when its root page goes, however deep the user went.
+TEST_F(SettingsRun, TintIsKeptAndGivenBack)
+{
+    struct Case {
+        std::string actions;
+        std::string page;
+        std::string tint;
+    } cases[] = {
+        { "", "TessalinePrefsListController", "#34aadcff" },
+        { "--page lockOptions", "LockOtherSettingsController", "#34aadcff" },
+        { "--tap SelectedTheme", "QVTLPSListItemsController", "#34aadcff" },
+        { "--back", "PrefsListController", "#007affff" },
+        { "--page lockOptions --back --back", "PrefsListController", "#007affff" },
+        { "--page offsets --back", "TessalinePrefsListController", "#34aadcff" },
+    };
+    for (auto& c : cases) {
+        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
+        auto state = stateJson();
+        EXPECT_EQ(state["page"].string(), c.page) << c.actions;
+        EXPECT_EQ(state["defaultBarTint"].string(), "UIDeviceRGBColorSpace 0 0.478 1 1") << c.actions;
+        std::vector<std::string> tints;
+        Json windows = Json::parseFile(tree());
+        for (auto& window : windows.array())
+            barTints(window, tints);
+        EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
+    }
+}
+
+// Each family lists the theme folders that hold its own folder, in the
+// listing's order, by their names unchanged.
+TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
+{
+    struct Case {
+        const char* device;
+        Rows listed;
+    } cases[] = {
+        { "iphone", { "Both", "Phone only", "Phone file", ".appledouble", "odd 'name' $(x); ü", "Linked" } },
+        { "ipad", { "Both", "Pad only", "Linked" } },
+    };
+    for (auto& c : cases) {
+        makeRoot(std::string("--device ") + c.device);
+        for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
+            fs::create_directories(device() / themesPath / folder);
+        write(themesPath + "/Phone file/iPhone", "a file where the folder goes");
+        write(themesPath + "/plain file", "not a theme");
+        fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
+        fs::create_symlink("plain file", device() / themesPath / "Linked file");
+        Rows expected = c.listed;
+        expected.push_back("Elsewhere");
+        // The package's demo themes, which have both families' folders.
+        for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
+            expected.push_back(demo);
+        std::sort(expected.begin(), expected.end());
+        for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+            auto run = settings(std::string("--tap ") + row);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            auto choices = rows();
+            ASSERT_FALSE(choices.empty());
+            EXPECT_EQ(choices.front(), "") << "the choice page's group";
+            choices.erase(choices.begin());
+            std::sort(choices.begin(), choices.end());
+            EXPECT_EQ(choices, expected) << c.device << " " << row;
+        }
+    }
+
+    // No themes root: both choosers are empty, and the pane still opens.
+    fs::remove_all(device() / themesPath);
+    auto run = settings("--tap SelectedTheme");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(rows(), Rows { "" });
+}
+
+TEST_F(SettingsRun, DamagedRowFilesGiveAnEmptyPage)
+{
+    for (auto* damage : { "garbage", "missing" }) {
+        if (std::string(damage) == "missing")
+            fs::remove(device() / bundlePath / "LockOtherPrefs.plist");
+        else
+            write(bundlePath + "/LockOtherPrefs.plist", "<plist><dict><key>items</key><array><dict>");
+        auto run = settings("--page lockOptions");
+        ASSERT_EQ(run.exitCode, 0) << damage << "\n" << run.output;
+        EXPECT_EQ(stateJson()["page"].string(), "LockOtherSettingsController") << damage;
+        EXPECT_EQ(rows(), Rows {}) << damage;
+        auto toggle = settings("--page lockOptions --toggle ArtworkBG");
+        EXPECT_EQ(toggle.exitCode, 2) << damage << ": no such row\n" << toggle.output;
+    }
+}
+
+namespace {
+
+void labelTexts(const Json& view, std::vector<std::string>& texts)
+{
+    if (view.contains("text") && !view["text"].isNull())
+        texts.push_back(view["text"].string());
+    for (auto& subview : view["subviews"].array())
+        labelTexts(subview, texts);
+}
+
+}
+
+// The version goes wherever the copyright footer has a "$"; a footer without
+// one is shown as written.
+TEST_F(SettingsRun, FooterCarriesTheVersionAtEveryDollar)
+{
+    const std::string file = bundlePath + "/TessalinePrefs.plist";
+    const std::string shipped = read(file);
+    const std::string footer = "<string>© 2014 wexmoor · Tessaline $</string>";
+    ASSERT_NE(shipped.find(footer), std::string::npos);
+    struct Case {
+        std::string written, shown;
+    } cases[] = {
+        { "© 2014 wexmoor · Tessaline $", "© 2014 wexmoor · Tessaline 1.3.4" },
+        { "v$ ($)", "v1.3.4 (1.3.4)" },
+        { "no version here", "no version here" },
+    };
+    for (auto& c : cases) {
+        std::string edited = shipped;
+        edited.replace(edited.find(footer), footer.size(), "<string>" + c.written + "</string>");
+        write(file, edited);
+        auto run = settings("--tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> texts;
+        Json windows = Json::parseFile(tree());
+        for (auto& window : windows.array())
+            labelTexts(window, texts);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+    }
+}
