@@ -268,8 +268,8 @@ bool resetPeak()
 // that encode apart.
 std::vector<uint8_t> largestArtwork(bool mirrored)
 {
-    constexpr uint32_t side = 8192;
-    static_assert(uint64_t(side) * side == Bitmap::maximumPixels);
+    constexpr uint32_t side = 3072;
+    static_assert(uint64_t(side) * side == ImageCodec::artworkLimit.pixels);
     auto bitmap = Bitmap::allocate(side, side);
     for (uint32_t y = 0; y < side; ++y) {
         uint8_t* row = bitmap->row(y);
@@ -315,7 +315,7 @@ void LockTrackChangeLargest(benchmark::State& state)
         peak = std::max(peak, double(statusKiB("VmHWM:") - before) / 1024);
     }
     state.counters["peakMiB"] = peak;
-    state.counters["bitmapMiB"] = double(Bitmap::maximumPixels * 4) / (1 << 20);
+    state.counters["bitmapMiB"] = double(ImageCodec::artworkLimit.pixels * 4) / (1 << 20);
 }
 BENCHMARK(LockTrackChangeLargest)->Name("LockTrackChange/largest")->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 // set over the moment before the read (the file already in memory) is
 // reported as peak_bytes, beside the file's length as file_bytes.
 #include "HostilePropertyLists.h"
+#include "PeakMemory.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -15,10 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 using namespace tessaline::imaging;
@@ -38,52 +36,6 @@ std::string cacheFile(size_t count)
     for (size_t i = 0; i < count; ++i)
         records.emplace(std::to_string(1000000000000000000ull + i * 7919), ColourRecord { colour(), colour(), colour() });
     return *ColourCacheFile::toXML(records);
-}
-
-long residentKilobytes(const char* field)
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long value = -1;
-    size_t length = std::strlen(field);
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0)
-            value = std::atol(line + length);
-    }
-    if (status)
-        std::fclose(status);
-    return value;
-}
-
-// The peak growth of resident memory while `read` runs, in a child.
-template<typename Read>
-double peakBytes(Read read)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        // Memory the parent freed would otherwise be reused without being
-        // counted; the peak so far is reset, so the child's is the read's.
-        malloc_trim(0);
-        FILE* reset = std::fopen("/proc/self/clear_refs", "w");
-        if (reset) {
-            std::fputs("5", reset);
-            std::fclose(reset);
-        }
-        long before = residentKilobytes("VmRSS:");
-        read();
-        long grown = (residentKilobytes("VmHWM:") - before) * 1024;
-        _exit(write(channel[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
-    }
-    close(channel[1]);
-    long grown = -1;
-    if (::read(channel[0], &grown, sizeof grown) != sizeof grown)
-        grown = -1;
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return double(grown);
 }
 
 // What the measurement reads for a known amount: 16 MiB, touched.

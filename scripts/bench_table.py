@@ -113,6 +113,23 @@ def main(arguments):
         over = [run for run in hostile if run.get("peak_bytes", 0) > 4 * run.get("file_bytes", 0) + (4 << 20)]
         rows.append(("hostile plists: peak > 4 x file + 4 MiB", f"{len(over)} of {len(hostile)}", "", "", "", "0", not over))
 
+    # Images at the limits of their uses: a cover and a track change each
+    # within a second and 300 MB, and the files refused from their headers
+    # allocating nothing.
+    cover = ours.get("BM_CoverAtTheImageLimits/iterations:3")
+    if cover:
+        rows.append(("cover from a theme at the image limits", seconds_text(cover["seconds"]), "", "", "", "<= 1 s", cover["seconds"] <= 1.0))
+    changes = [run for name, run in ours.items() if name.startswith("BM_TrackChangeAtTheImageLimits/")]
+    if changes:
+        slowest = max(changes, key=lambda run: run["seconds"])
+        rows.append((f"track change to artwork at the limit: slowest ({slowest['label']})", seconds_text(slowest["seconds"]), "", "", "", "<= 1 s", slowest["seconds"] <= 1.0))
+        largest = max(run.get("peak_bytes", 0) for run in changes + ([cover] if cover else []))
+        rows.append(("cover and track change at the image limits: peak", f"{largest / 1e6:.0f} MB", "", "", "", "<= 300 MB", largest <= 300e6))
+    refused = [run for name, run in ours.items() if name.startswith("BM_RefusedBeforeAllocating/")]
+    if refused:
+        largest = max(run.get("peak_bytes", 0) for run in refused)
+        rows.append(("images refused from their headers: largest peak", f"{largest / 1e6:.2f} MB", "", "", "", "<= 2 MB", largest <= 2e6))
+
     headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
     table = [headings] + [(what, mine or "n/a", peer, theirs, ratio or "n/a", target, "PASS" if met else "MISS") for what, mine, peer, theirs, ratio, target, met in rows]
     widths = [max(len(str(row[i])) for row in table) for i in range(len(headings))]

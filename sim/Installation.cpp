@@ -16,7 +16,11 @@ std::filesystem::path buildDirectory()
 }
 
 std::filesystem::path deviceSystemDirectory() { return buildDirectory() / "device-system"; }
-std::filesystem::path packageDirectory() { return buildDirectory() / "package"; }
+// The name scripts/package gives it, from the same build settings.
+std::filesystem::path packageFile()
+{
+    return buildDirectory() / "packages" / (std::string(TESSALINE_PREFERENCES_DOMAIN) + "_" + TESSALINE_VERSION + "_" + TESSALINE_PACKAGE_ARCHITECTURE + ".deb");
+}
 std::filesystem::path demoContentDirectory() { return buildDirectory() / "demo-content"; }
 std::filesystem::path demoRoot() { return buildDirectory() / "demo-root"; }
 std::filesystem::path addonDirectory(const std::string& name) { return buildDirectory() / "addons" / name; }

@@ -9,14 +9,16 @@ namespace sim {
 // Where the build put what a device root is made of, found beside the
 // executable (build/bin/tessaline-sim):
 //   build/device-system  the simulated device's own files (host plug-ins, folders)
-//   build/package        the deliverables, laid out as the package installs them
-//   build/demo-content   demo themes and artwork
-//   build/demo-root      the built-in demo device root
+//   build/packages/…deb  the device package (scripts/package): the
+//                        deliverables, the demo themes and the cache folder
+//   build/demo-content   demo artwork and preferences (and the themes the
+//                        package takes from it)
+//   build/demo-root      the built-in demo device root, made from the package
 //   build/addons/NAME    each outside tweak's stand-in, laid out as its package installs it
 namespace Installation {
 std::filesystem::path buildDirectory();
 std::filesystem::path deviceSystemDirectory();
-std::filesystem::path packageDirectory();
+std::filesystem::path packageFile();
 std::filesystem::path demoContentDirectory();
 std::filesystem::path demoRoot();
 std::filesystem::path addonDirectory(const std::string& name);

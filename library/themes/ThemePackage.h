@@ -9,7 +9,8 @@
 namespace tessaline::themes {
 
 // One theme file decoded as an image; nil when it is missing, does not decode,
-// or the name names no theme.
+// is larger than theme images may be (ImageCodec::themeImageLimit), or the
+// name names no theme.
 platform::Ref<platform::Image> themeImage(std::string_view themeName, std::string_view deviceFamily, ThemeFile);
 
 // Everything a themed cover is built from, for one device family. A theme

@@ -41,17 +41,19 @@ double unit(double value)
     return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
 }
 
-// The image's pixels stretched over `rect` (user space). The edge pixels are
-// padded outwards so that an image that fills the context does not fade to
-// transparent along its border under the filter.
-CairoPattern stretchedImagePattern(const Bitmap& bitmap, Rect rect)
+// The image's pixels stretched over `rect` (user space, `scale` device pixels
+// per point), reduced first when it is much larger than that. The edge
+// pixels are padded outwards so that an image that fills the context does
+// not fade to transparent along its border under the filter.
+CairoPattern stretchedImagePattern(const Bitmap& bitmap, Rect rect, double scale)
 {
-    CairoSurface surface = cairoSurfaceFromBitmap(bitmap);
+    Reduction reduction = reductionForDrawing(bitmap, rect.width() * scale, rect.height() * scale);
+    CairoSurface surface = cairoSurfaceFromBitmap(bitmap, reduction);
     if (!surface)
         return nullptr;
     CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
     cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, bitmap.width() / rect.width(), bitmap.height() / rect.height());
+    cairo_matrix_init_scale(&matrix, bitmap.width() / double(reduction.horizontal) / rect.width(), bitmap.height() / double(reduction.vertical) / rect.height());
     cairo_matrix_translate(&matrix, -rect.x(), -rect.y());
     cairo_pattern_set_matrix(pattern.get(), &matrix);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
@@ -191,7 +193,7 @@ void BitmapContext::drawImage(const Image& image, Rect rect)
 {
     if (!image.bitmap() || rect.isEmpty())
         return;
-    CairoPattern pattern = stretchedImagePattern(*image.bitmap(), rect);
+    CairoPattern pattern = stretchedImagePattern(*image.bitmap(), rect, m_state->scale);
     if (!pattern)
         return;
     m_state->draw([&](cairo_t* cr) {
@@ -229,7 +231,7 @@ void BitmapContext::clipToMask(const Image& mask, Rect rect)
     // Outside the mask's rectangle, and for a mask without pixels, nothing
     // shows: the coverage stays 0 there.
     if (mask.bitmap() && !rect.isEmpty()) {
-        if (CairoPattern pattern = stretchedImagePattern(*mask.bitmap(), rect)) {
+        if (CairoPattern pattern = stretchedImagePattern(*mask.bitmap(), rect, state.scale)) {
             cairo_set_source(cr.get(), pattern.get());
             cairo_rectangle(cr.get(), rect.x(), rect.y(), rect.width(), rect.height());
             cairo_fill(cr.get());

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/graphics/JpegStructure.h"
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -75,21 +76,31 @@ DecodeError truncated()
     return failure(DecodeError::Kind::Truncated, "truncated");
 }
 
+// `limit` names it: "the 3072 × 3072 limit for artwork".
 DecodeError tooLarge(uint64_t width, uint64_t height, const std::string& limit)
 {
-    return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is above the " + limit + " limit");
+    return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is above " + limit);
+}
+
+// No use may pass the most a bitmap can hold.
+uint64_t pixelsAllowed(const PixelLimit& limit)
+{
+    return std::min(limit.pixels, Bitmap::maximumPixels);
+}
+
+std::optional<DecodeError> areaRefusal(uint64_t width, uint64_t height, const PixelLimit& limit)
+{
+    if (width * height <= pixelsAllowed(limit))
+        return std::nullopt;
+    return tooLarge(width, height, std::string("the ") + limit.area + " limit for " + limit.use);
 }
 
 // The area limit, checked before allocating; the allocation can then fail
 // only for want of memory.
-std::variant<std::shared_ptr<Bitmap>, DecodeError> allocateFor(uint64_t width, uint64_t height)
+std::variant<std::shared_ptr<Bitmap>, DecodeError> allocateFor(uint64_t width, uint64_t height, const PixelLimit& limit)
 {
-    static const std::string areaLimit = [] {
-        auto side = std::to_string(uint64_t(std::sqrt(double(Bitmap::maximumPixels))));
-        return side + " × " + side;
-    }();
-    if (width * height > Bitmap::maximumPixels)
-        return tooLarge(width, height, areaLimit);
+    if (auto refused = areaRefusal(width, height, limit))
+        return *refused;
     auto bitmap = Bitmap::allocate(uint32_t(width), uint32_t(height));
     if (!bitmap)
         return failure(DecodeError::Kind::OutOfMemory, "no memory for " + std::to_string(width) + " × " + std::to_string(height) + " pixels");
@@ -115,7 +126,51 @@ DecodeError pngFailure(int error)
     return failure(DecodeError::Kind::Corrupt, std::string("corrupt PNG data (") + spng_strerror(error) + ")");
 }
 
-std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* bytes, size_t length)
+// What the chunks after the signature hold: the compressed pixels' length
+// (of the IDAT chunks, as far as the data goes) and whether IEND ends them.
+struct PngChunks {
+    uint64_t compressedBytes = 0;
+    bool hasEnd = false;
+};
+
+PngChunks readPngChunks(const uint8_t* bytes, size_t length)
+{
+    auto bigEndian = [bytes](size_t at) { return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]; };
+    PngChunks chunks;
+    size_t at = sizeof pngSignature;
+    while (length - at >= 8) {
+        uint64_t dataLength = bigEndian(at);
+        const uint8_t* type = bytes + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            chunks.hasEnd = true;
+            break;
+        }
+        size_t present = size_t(std::min<uint64_t>(dataLength, length - at - 8));
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            chunks.compressedBytes += present;
+        if (present < dataLength || length - at - 8 - present < 4)
+            break;
+        at += 8 + present + 4;
+    }
+    return chunks;
+}
+
+// Deflate writes at most 258 bytes for two bits (a match of the longest
+// length, each code one bit long): no stream inflates beyond 1032 times its
+// length. A header claiming more pixels than its compressed data can hold
+// is a cut or a forgery, found before the pixels are allocated.
+constexpr uint64_t deflateExpansionLimit = 1032;
+
+uint64_t leastPixelBytes(const spng_ihdr& header)
+{
+    uint64_t channels = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? 3
+        : header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA          ? 2
+        : header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA          ? 4
+                                                                        : 1;
+    return uint64_t(header.width) * header.height * channels * header.bit_depth / 8;
+}
+
+std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
 {
     SpngContext context(spng_ctx_new(0));
     if (!context)
@@ -131,14 +186,19 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* byte
     if (int error = spng_get_ihdr(ctx, &header)) {
         if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
             auto [width, height] = pngClaimedSize(bytes, length);
-            return tooLarge(width, height, std::to_string(pngSideLimit) + "-pixel side");
+            return tooLarge(width, height, "the " + std::to_string(pngSideLimit) + "-pixel side limit");
         }
         return pngFailure(error);
     }
+    if (auto refused = areaRefusal(header.width, header.height, limit))
+        return *refused;
+    PngChunks chunks = readPngChunks(bytes, length);
+    if (chunks.compressedBytes * deflateExpansionLimit + deflateExpansionLimit < leastPixelBytes(header))
+        return chunks.hasEnd ? failure(DecodeError::Kind::Corrupt, "corrupt PNG data (too little image data for its size)") : truncated();
     size_t decodedSize = 0;
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &decodedSize))
         return pngFailure(error);
-    auto allocated = allocateFor(header.width, header.height);
+    auto allocated = allocateFor(header.width, header.height, limit);
     if (auto* refused = std::get_if<DecodeError>(&allocated))
         return *refused;
     auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
@@ -150,25 +210,48 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* byte
     return bitmap;
 }
 
-// libjpeg says nothing reliable about where a stream ended (a cut inside the
-// tables reads as a missing marker), so a failed stream without its end
-// marker counts as cut short.
-DecodeError jpegFailure(const uint8_t* bytes, size_t length, const char* libraryMessage)
-{
-    bool ended = length >= 2 && bytes[length - 2] == 0xff && bytes[length - 1] == 0xd9;
-    if (!ended)
-        return truncated();
-    return failure(DecodeError::Kind::Corrupt, std::string("corrupt JPEG data (") + libraryMessage + ")");
-}
-
 // A stream the library can only finish with a warning (one cut short, whose
 // missing part it would paint grey, or one with corrupt entropy data) gives
 // no image: an artwork that is half grey would be taken for the real one and
-// cached, and the change detection would compare against it.
-std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* bytes, size_t length)
+// cached, and the change detection would compare against it. A stream whose
+// last scan is whole but whose end marker is missing is whole (some writers
+// leave it off), so it is decoded with the marker put back; whether that scan
+// is whole only the decoder can tell, by running out of data in it.
+std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
 {
-    if (length > ULONG_MAX)
+    if (length > ULONG_MAX - 2)
         return failure(DecodeError::Kind::TooLarge, "the data is longer than the JPEG decoder can take");
+    // Refused before anything is allocated: damaged markers, a stream cut
+    // before or between its scans, and scan data too short for the frame it
+    // declares (a few hundred bytes cannot hold 8192 × 8192 pixels).
+    auto structure = readJpegStructure(bytes, length);
+    if (!structure)
+        return failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (damaged markers)");
+    bool whole = structure->hasEnd || (structure->endsInScan && structure->carriesWholePicture);
+    if (!whole)
+        return truncated();
+    if (structure->width == 0)
+        return failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (no frame header)");
+    if (auto refused = areaRefusal(structure->width, structure->height, limit))
+        return *refused;
+    if (structure->scanDataTooShort)
+        return structure->hasEnd ? failure(DecodeError::Kind::Corrupt, "corrupt JPEG data (too little scan data for its size)") : truncated();
+    std::vector<uint8_t> closed;
+    if (!structure->hasEnd) {
+        // A stream cut between the 0xff and the code of its end marker needs
+        // only the code.
+        closed.reserve(length + 2);
+        closed.assign(bytes, bytes + length);
+        if (closed.back() != 0xff)
+            closed.push_back(0xff);
+        closed.push_back(0xd9);
+        bytes = closed.data();
+        length = closed.size();
+    }
+    // When the marker was put back, a failure means the last scan was cut.
+    auto libraryFailure = [&](const char* message) {
+        return structure->hasEnd ? failure(DecodeError::Kind::Corrupt, std::string("corrupt JPEG data (") + message + ")") : truncated();
+    };
     // A fresh handle each time: after a failure a handle can report success
     // with a width of 0 on the next, valid stream.
     TurboJpegHandle handle(tjInitDecompress());
@@ -181,16 +264,16 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* byt
     int subsampling = 0;
     int colourspace = 0;
     if (tjDecompressHeader3(handle.get(), bytes, static_cast<unsigned long>(length), &width, &height, &subsampling, &colourspace) != 0)
-        return jpegFailure(bytes, length, tjGetErrorStr2(handle.get()));
+        return libraryFailure(tjGetErrorStr2(handle.get()));
     if (width <= 0 || height <= 0)
-        return jpegFailure(bytes, length, "no frame header");
-    auto allocated = allocateFor(uint64_t(width), uint64_t(height));
+        return libraryFailure("no frame size");
+    auto allocated = allocateFor(uint64_t(width), uint64_t(height), limit);
     if (auto* refused = std::get_if<DecodeError>(&allocated))
         return *refused;
     auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
     int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes, static_cast<unsigned long>(length), bitmap->data(), width, int(bitmap->stride()), height, TJPF_RGBA, flags) != 0)
-        return jpegFailure(bytes, length, tjGetErrorStr2(handle.get()));
+        return libraryFailure(tjGetErrorStr2(handle.get()));
     // TJPF_RGBA writes alpha 255, so the pixels are premultiplied as they are.
     return bitmap;
 }
@@ -210,7 +293,7 @@ double scaleOfFileName(std::string_view devicePath)
 
 }
 
-DecodeResult decode(const uint8_t* bytes, size_t length, double scale)
+DecodeResult decode(const uint8_t* bytes, size_t length, double scale, const PixelLimit& limit)
 {
     if (!bytes || length == 0)
         return failure(DecodeError::Kind::Empty, "empty");
@@ -220,9 +303,9 @@ DecodeResult decode(const uint8_t* bytes, size_t length, double scale)
         return truncated();
     std::variant<std::shared_ptr<Bitmap>, DecodeError> decoded;
     if (png)
-        decoded = decodePNG(bytes, length);
+        decoded = decodePNG(bytes, length, limit);
     else if (jpeg)
-        decoded = decodeJPEG(bytes, length);
+        decoded = decodeJPEG(bytes, length, limit);
     else
         return failure(DecodeError::Kind::NotAnImage, "not a PNG or JPEG");
     if (auto* error = std::get_if<DecodeError>(&decoded))
@@ -230,12 +313,12 @@ DecodeResult decode(const uint8_t* bytes, size_t length, double scale)
     return Image::withBitmap(std::get<std::shared_ptr<Bitmap>>(std::move(decoded)), scale);
 }
 
-DecodeResult decodeFile(std::string_view devicePath)
+DecodeResult decodeFile(std::string_view devicePath, const PixelLimit& limit)
 {
     auto contents = FileManager::readRegularFile(devicePath, maximumFileBytes);
     if (!contents)
         return failure(DecodeError::Kind::Unreadable, "no file that can be read there");
-    return decode(contents->data(), contents->size(), scaleOfFileName(devicePath));
+    return decode(contents->data(), contents->size(), scaleOfFileName(devicePath), limit);
 }
 
 int jpegQuality(double quality)

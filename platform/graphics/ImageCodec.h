@@ -11,14 +11,35 @@
 
 namespace platform {
 
-// Decoding and encoding. Dimensions are read from the header first and
-// anything larger than Bitmap::maximumPixels is refused before allocating;
+// Decoding and encoding. Dimensions are read from the header first and an
+// image larger than the limit of its use is refused before allocating, as is
+// one whose compressed data is too short to hold the size it declares;
 // truncated or garbage data gives no image, never a crash.
 namespace ImageCodec {
 
+// The most pixels an image may have for what it is used for, whatever its
+// shape.
+struct PixelLimit {
+    uint64_t pixels;
+    // How a refusal names the limit: "… is above the 3072 × 3072 limit for
+    // artwork".
+    const char* area;
+    const char* use;
+};
+// A track's artwork: larger than the largest screen (a pad's 1536 × 2048 at
+// scale 2) and than store artwork (3000 × 3000). One decode at this limit
+// holds the artwork (36 MiB) and what a progressive JPEG needs beside it (up
+// to 54 MiB more), and takes about 0.6 s for the costliest file, a noisy
+// progressive 4:4:4 JPEG (bench/ImageLimits.cpp).
+inline constexpr PixelLimit artworkLimit { 3072 * 3072, "3072 × 3072", "artwork" };
+// A theme's pictures are drawn into frames of at most a screen: as many
+// pixels as the largest screen (a pad's, at scale 2), or four phone screens.
+// Four of them take 48 MiB.
+inline constexpr PixelLimit themeImageLimit { 2048 * 1536, "2048 × 1536", "theme images" };
+
 // Why bytes gave no image. The kind is for code; the reason is for people, a
 // phrase that reads after "cannot be decoded: " ("truncated", "not a PNG or
-// JPEG", "100000 × 100000 is above the 8192 × 8192 limit").
+// JPEG", "100000 × 100000 is above the 3072 × 3072 limit for artwork").
 struct DecodeError {
     enum class Kind {
         Empty,
@@ -57,12 +78,12 @@ private:
 };
 
 // PNG or JPEG by content. Decoded images get `scale` (pixels per point).
-DecodeResult decode(const uint8_t* bytes, size_t length, double scale = 1);
+DecodeResult decode(const uint8_t* bytes, size_t length, double scale = 1, const PixelLimit& = artworkLimit);
 // From a device path; a file named "name@2x.png" decodes at scale 2. A file
 // larger than `maximumFileBytes`, or one that is not a regular file, gives no
 // image (Unreadable).
 constexpr size_t maximumFileBytes = 64 << 20;
-DecodeResult decodeFile(std::string_view devicePath);
+DecodeResult decodeFile(std::string_view devicePath, const PixelLimit& = artworkLimit);
 
 // JPEG at a quality in 0..1 (the platform maps it to libjpeg's 1..100, see
 // jpegQuality). None for an image without a bitmap. Alpha is dropped, so

@@ -77,11 +77,11 @@ void Canvas::clipRoundedRect(Rect rect, double radius)
     cairo_clip(m_cairo);
 }
 
-cairo_surface_t* Canvas::surfaceFor(const Bitmap& bitmap)
+cairo_surface_t* Canvas::surfaceFor(const Bitmap& bitmap, Reduction reduction)
 {
-    auto& surface = m_surfaces[&bitmap];
+    auto& surface = m_surfaces[{ &bitmap, reduction.horizontal, reduction.vertical }];
     if (!surface)
-        surface = cairoSurfaceFromBitmap(bitmap);
+        surface = cairoSurfaceFromBitmap(bitmap, reduction);
     return surface.get();
 }
 
@@ -155,7 +155,12 @@ void Canvas::drawImage(const Image& image, Rect rect, const Color* tint)
     const auto& bitmap = image.bitmap();
     if (!bitmap || !isDrawable(rect))
         return;
-    cairo_surface_t* surface = surfaceFor(*bitmap);
+    // The rectangle's sides in device pixels, whatever the transform.
+    double acrossX = rect.width(), acrossY = 0, downX = 0, downY = rect.height();
+    cairo_user_to_device_distance(m_cairo, &acrossX, &acrossY);
+    cairo_user_to_device_distance(m_cairo, &downX, &downY);
+    Reduction reduction = reductionForDrawing(*bitmap, std::hypot(acrossX, acrossY), std::hypot(downX, downY));
+    cairo_surface_t* surface = surfaceFor(*bitmap, reduction);
     if (!surface)
         return;
     CairoPattern pattern(cairo_pattern_create_for_surface(surface));
@@ -164,7 +169,7 @@ void Canvas::drawImage(const Image& image, Rect rect, const Color* tint)
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
     cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, bitmap->width() / rect.width(), bitmap->height() / rect.height());
+    cairo_matrix_init_scale(&matrix, bitmap->width() / double(reduction.horizontal) / rect.width(), bitmap->height() / double(reduction.vertical) / rect.height());
     cairo_matrix_translate(&matrix, -rect.x(), -rect.y());
     cairo_pattern_set_matrix(pattern.get(), &matrix);
     cairo_save(m_cairo);

@@ -9,7 +9,8 @@
 #include <cairo.h>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -58,11 +59,12 @@ public:
 private:
     // False for a colour that draws nothing (a pattern without pixels).
     bool setSource(const Color&);
-    cairo_surface_t* surfaceFor(const Bitmap&);
+    // One surface for each bitmap and reduction drawn in a render.
+    cairo_surface_t* surfaceFor(const Bitmap&, Reduction = {});
     void roundedRectPath(Rect, double radius);
 
     cairo_t* m_cairo;
-    std::unordered_map<const Bitmap*, CairoSurface> m_surfaces;
+    std::map<std::tuple<const Bitmap*, uint32_t, uint32_t>, CairoSurface> m_surfaces;
 };
 
 }

@@ -1,8 +1,10 @@
-// new-root DIR [--bare] [--addon NAME]...: a fresh device root, laid out as a
-// device with the package installed (and the outside tweaks' stand-ins asked for).
+// new-root DIR [--package FILE.deb]... [--bare] [--addon NAME]...: a fresh
+// device root, laid out as a device with the packages installed (the build's
+// own by default) and the outside tweaks' stand-ins asked for.
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
+#include "sim/DebianPackage.h"
 #include "sim/Installation.h"
 #include "sim/Verb.h"
 
@@ -20,12 +22,30 @@ constexpr const char* deviceFolders[] = {
     "/var/run/notifyd",
 };
 
-void copyTree(const fs::path& from, const fs::path& to)
+// The package brings the themes; the demo content adds the rest.
+constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
+
+// Copies the folder's tree into the root, but for the entries `skipped`
+// (relative to `from`).
+void copyTree(const fs::path& from, const fs::path& to, const fs::path& skipped = {})
 {
     std::error_code failure;
     if (!fs::is_directory(from, failure))
         throw sim::VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, failure);
+    for (auto entry = fs::recursive_directory_iterator(from, failure); !failure && entry != fs::recursive_directory_iterator(); entry.increment(failure)) {
+        fs::path relative = entry->path().lexically_relative(from);
+        if (!skipped.empty() && relative == skipped) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        fs::path target = to / relative;
+        if (entry->is_directory(failure))
+            fs::create_directories(target, failure);
+        else
+            fs::copy(entry->path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, failure);
+        if (failure)
+            break;
+    }
     if (failure)
         throw sim::VerbError::failure("cannot copy " + from.string() + " into " + to.string() + ": " + failure.message());
 }
@@ -33,13 +53,26 @@ void copyTree(const fs::path& from, const fs::path& to)
 sim::VerbRunner configure(CLI::App& command)
 {
     auto directory = std::make_shared<std::string>();
+    auto packages = std::make_shared<std::vector<std::string>>();
     auto bare = std::make_shared<bool>(false);
     auto addons = std::make_shared<std::vector<std::string>>();
     command.add_option("DIR", *directory, "the folder to make; it must not exist or be empty")->required();
-    command.add_flag("--bare", *bare, "install the deliverables only, without the demo themes, artwork and preferences");
+    command.add_option("--package", *packages, "a device package to install, repeatable, in order (default: the one this build made, " + sim::Installation::packageFile().filename().string() + ")");
+    command.add_flag("--bare", *bare, "install the package only, without the demo artwork and preferences");
     command.add_option("--addon", *addons, "also install an outside tweak's stand-in: convergence (the lock-screen replacement)")->check(CLI::IsMember(sim::Installation::addonNames()));
-    return [directory, bare, addons](const sim::GlobalOptions& options) {
+    return [directory, packages, bare, addons](const sim::GlobalOptions& options) {
         std::error_code failure;
+        std::vector<fs::path> files(packages->begin(), packages->end());
+        if (files.empty()) {
+            files.push_back(sim::Installation::packageFile());
+            if (!fs::exists(files.back(), failure))
+                throw sim::VerbError::failure("no package at " + files.back().string() + ": build the project first (scripts/setup), or pass --package FILE.deb");
+        }
+        // Read (and so checked) before the root is made.
+        std::vector<sim::DebianPackage> installed;
+        for (auto& file : files)
+            installed.push_back(sim::DebianPackage::read(file));
+
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
             throw sim::VerbError::failure("'" + root.string() + "' already exists and is not an empty folder");
@@ -48,16 +81,13 @@ sim::VerbRunner configure(CLI::App& command)
             throw sim::VerbError::failure("cannot create '" + root.string() + "': " + failure.message());
         platform::DevicePath::setRoot(root);
 
-        std::vector<fs::path> layers = { sim::Installation::deviceSystemDirectory(), sim::Installation::packageDirectory() };
-        if (!*bare)
-            layers.push_back(sim::Installation::demoContentDirectory());
-        for (auto& layer : layers) {
-            // Only the package is required: a build may have no host plug-ins
-            // or demo content to add.
-            if (layer != sim::Installation::packageDirectory() && !fs::exists(layer, failure))
-                continue;
-            copyTree(layer, root);
-        }
+        // A build may have no host plug-ins or demo content to add.
+        if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))
+            copyTree(sim::Installation::deviceSystemDirectory(), root);
+        for (auto& package : installed)
+            package.install();
+        if (!*bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
+            copyTree(sim::Installation::demoContentDirectory(), root, themesRoot);
         for (auto& addon : *addons)
             sim::Installation::installAddon(addon);
         for (auto* folder : deviceFolders)
@@ -70,11 +100,18 @@ sim::VerbRunner configure(CLI::App& command)
             device.systemVersion = "7.1.2";
         if (!device.write())
             throw sim::VerbError::failure("cannot write the device description into '" + root.string() + "'");
-        std::cout << "made device root " << root.string() << (*bare ? " (deliverables only)" : "") << "\n";
+        std::string names;
+        size_t fileCount = 0;
+        for (auto& package : installed) {
+            names += (names.empty() ? "" : ", ") + package.name + " " + package.version;
+            fileCount += package.fileCount();
+        }
+        std::cout << "made device root " << root.string() << " with " << names << " installed (" << fileCount << " files)"
+                  << (*bare ? ", without the demo artwork and preferences" : "") << "\n";
         return 0;
     };
 }
 
-const sim::VerbRegistration registration({ "new-root", "make a fresh device root with the deliverables (and the demo content unless --bare)", configure });
+const sim::VerbRegistration registration({ "new-root", "make a fresh device root with device packages installed (and the demo artwork and preferences unless --bare)", configure });
 
 }

@@ -294,6 +294,9 @@ TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
         fs::create_symlink("plain file", device() / themesPath / "Linked file");
         Rows expected = c.listed;
         expected.push_back("Elsewhere");
+        // The package's demo themes, which have both families' folders.
+        for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
+            expected.push_back(demo);
         std::sort(expected.begin(), expected.end());
         for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
             auto run = settings(std::string("--tap ") + row);

@@ -50,7 +50,8 @@ TEST_F(SimulatorRoot, NewRootLaysOutThePackageAndTheDemoContentUnlessBare)
     EXPECT_TRUE(fs::exists(made() / "Library/MobileSubstrate/DynamicLibraries/Tessaline.dylib"));
     EXPECT_TRUE(fs::exists(made() / "Library/MobileSubstrate/DynamicLibraries/Tessaline.plist"));
     EXPECT_TRUE(fs::exists(made() / "System/Library/CoreServices/SystemVersion.plist"));
-    EXPECT_FALSE(fs::exists(made() / "Library/Application Support/Tessaline/Themes/Tilt"));
+    // The demo themes come with the package, the preferences with the demo.
+    EXPECT_TRUE(fs::exists(made() / "Library/Application Support/Tessaline/Themes/Tilt"));
     EXPECT_FALSE(fs::exists(made() / preferencesPath));
     auto again = runSimulator("new-root " + shellQuoted(made().string()), StandardError::Captured);
     EXPECT_EQ(again.exitCode, 1) << "a folder that is not empty is refused";

@@ -56,11 +56,13 @@ TEST_F(VerbFailures, AnImageThatCannotBeDecodedIsRefusedWithItsReason)
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
+        const char* asThemeImage = nullptr; // when theme images are refused otherwise
     } files[] = {
         { "notes.png", { text.begin(), text.end() }, "not a PNG or JPEG" },
         { "empty.png", {}, "empty" },
         { "cut.png", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)), "truncated" },
-        { "huge.png", testing_support::claimingPNGSize(png, 100000, 100000), "100000 × 100000 is above the 8192 × 8192 limit" },
+        { "huge.png", testing_support::claimingPNGSize(png, 100000, 100000), "100000 × 100000 is above the 3072 × 3072 limit for artwork",
+            "100000 × 100000 is above the 2048 × 1536 limit for theme images" },
     };
     const fs::path out = m_root.path() / "out.png";
     for (auto& file : files) {
@@ -83,7 +85,7 @@ TEST_F(VerbFailures, AnImageThatCannotBeDecodedIsRefusedWithItsReason)
         SimulatorRun check = sim("--device iphone theme-check " + shellQuoted(draft.string()));
         EXPECT_EQ(check.exitCode, 1) << file.name;
         auto lines = check.lines();
-        std::string finding = std::string("error: iPhone/Overlay.png: cannot be decoded: ") + file.reason;
+        std::string finding = std::string("error: iPhone/Overlay.png: cannot be decoded: ") + (file.asThemeImage ? file.asThemeImage : file.reason);
         EXPECT_NE(std::find(lines.begin(), lines.end(), finding), lines.end()) << finding << "\nin\n" << check.output;
     }
 }

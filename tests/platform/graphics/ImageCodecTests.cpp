@@ -1,3 +1,4 @@
+#include "JpegFiles.h"
 #include "support/Pixels.h"
 
 #include "platform/foundation/Data.h"
@@ -149,22 +150,33 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
     auto scrambled = jpeg;
     std::fill(scrambled.begin() + long(jpeg.size() / 2), scrambled.begin() + long(jpeg.size() / 2) + 40, uint8_t(0xff));
 
+    // Claims above what the compressed data can hold, with the file's end
+    // and without it.
+    auto claimingPNG = testing_support::claimingPNGSize(png, 3072, 3072);
+    auto claimingJPEG = testing_support::claimingJPEGSize(jpeg, 3072, 3072);
+
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         Kind kind;
         std::string reason; // the whole reason, or its start when it ends in "("
+        const ImageCodec::PixelLimit& limit = ImageCodec::artworkLimit;
     } cases[] = {
         { "no bytes", {}, Kind::Empty, "empty" },
         { "a text file", text("title,artist\n"), Kind::NotAnImage, "not a PNG or JPEG" },
         { "a GIF", text("GIF89a\x01\x00\x01\x00"), Kind::NotAnImage, "not a PNG or JPEG" },
         // 100000² is within libspng's side limit but far above the pixel
-        // limit; 9000² is just above it; 2^25 × 1 is under the pixel limit
-        // but above libspng's side limit.
-        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 8192 × 8192 limit" },
-        { "a PNG claiming 9000 × 9000", testing_support::claimingPNGSize(png, 9000, 9000), Kind::TooLarge, "9000 × 9000 is above the 8192 × 8192 limit" },
+        // limit; 3073 × 3072 is just above it; 2^25 × 1 is under the pixel
+        // limit but above libspng's side limit.
+        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 3072 × 3072 limit for artwork" },
+        { "a PNG claiming 3073 × 3072", testing_support::claimingPNGSize(png, 3073, 3072), Kind::TooLarge, "3073 × 3072 is above the 3072 × 3072 limit for artwork" },
         { "a PNG claiming 33554432 × 1", testing_support::claimingPNGSize(png, 1u << 25, 1), Kind::TooLarge, "33554432 × 1 is above the 16777216-pixel side limit" },
-        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 8192 × 8192 limit" },
+        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 3072 × 3072 limit for artwork" },
+        { "a theme image of 1536 × 2049", testing_support::claimingPNGSize(png, 1536, 2049), Kind::TooLarge, "1536 × 2049 is above the 2048 × 1536 limit for theme images", ImageCodec::themeImageLimit },
+        { "a PNG claiming more than its data holds", claimingPNG, Kind::Corrupt, "corrupt PNG data (too little image data for its size)" },
+        { "a JPEG claiming more than its data holds", claimingJPEG, Kind::Corrupt, "corrupt JPEG data (too little scan data for its size)" },
+        { "a PNG claiming more, cut", cut(claimingPNG, claimingPNG.size() - 20), Kind::Truncated, "truncated" },
+        { "a JPEG claiming more, cut", cut(claimingJPEG, claimingJPEG.size() - 20), Kind::Truncated, "truncated" },
         { "a PNG cut inside its signature", cut(png, 5), Kind::Truncated, "truncated" },
         { "a PNG cut after its signature", cut(png, 8), Kind::Truncated, "truncated" },
         { "a PNG cut inside its header", cut(png, 20), Kind::Truncated, "truncated" },
@@ -176,7 +188,7 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
         { "a JPEG with scrambled data", scrambled, Kind::Corrupt, "corrupt JPEG data (" },
     };
     for (auto& c : cases) {
-        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size());
+        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size(), 1, c.limit);
         ASSERT_FALSE(result) << c.what;
         EXPECT_FALSE(result.image()) << c.what;
         EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
@@ -193,11 +205,11 @@ TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
     auto png = encodedPNG(randomBitmap(40, 40, 7));
     auto jpeg = encodedJPEG(gradient(64, 64), 0.9);
     // Every cut is refused, and said to be one: a JPEG cut after its header
-    // is refused too, not painted grey. (A PNG that lacks only its end chunk
-    // still has all its pixels.)
+    // is refused too, not painted grey. (A PNG that lacks only its end chunk,
+    // or a JPEG only its end marker, still has all its pixels.)
     for (size_t length = 1; length + 12 < png.size(); length += 7)
         EXPECT_EQ(ImageCodec::decode(png.data(), length).error().kind, Kind::Truncated) << "PNG cut at " << length;
-    for (size_t length = 1; length < jpeg.size(); length += 7)
+    for (size_t length = 1; length + 2 < jpeg.size(); length += 7)
         EXPECT_EQ(ImageCodec::decode(jpeg.data(), length).error().kind, Kind::Truncated) << "JPEG cut at " << length;
 
     std::mt19937 random(1);
@@ -209,6 +221,48 @@ TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
     EXPECT_FALSE(decode(garbage));
     std::copy(jpeg.begin(), jpeg.begin() + 3, garbage.begin());
     EXPECT_FALSE(decode(garbage));
+}
+
+// Some writers leave the end-of-image marker off; what is there is the whole
+// picture.
+TEST(ImageCodecTest, JPEGWithoutItsEndMarkerDecodesAsTheIntactFile)
+{
+    auto bitmap = randomBitmap(72, 40, 11);
+    for (auto kind : { JpegKind::Baseline420, JpegKind::Baseline444, JpegKind::Greyscale, JpegKind::Progressive420 }) {
+        auto jpeg = jpegFile(*bitmap, kind);
+        auto intact = decode(jpeg);
+        ASSERT_TRUE(intact) << int(kind);
+        // Both bytes of the marker gone, or only its code.
+        for (size_t missing : { 2, 1 }) {
+            auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).image();
+            ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
+            EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
+        }
+    }
+}
+
+TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
+{
+    auto bitmap = randomBitmap(64, 64, 4);
+    auto baseline = jpegFile(*bitmap, JpegKind::Baseline420);
+    for (size_t lost : { size_t(8), size_t(100), baseline.size() / 2 }) {
+        auto result = ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost);
+        ASSERT_FALSE(result) << lost << " bytes of scan data lost";
+        EXPECT_EQ(result.error().kind, Kind::Truncated) << lost << " bytes of scan data lost";
+    }
+
+    // A progressive file cut before a later scan would decode as a blurred
+    // picture, cut inside one as a partly blurred one.
+    auto progressive = jpegFile(*bitmap, JpegKind::Progressive420);
+    auto scans = startOfScanOffsets(progressive);
+    ASSERT_GT(scans.size(), 2u);
+    for (size_t i = 1; i < scans.size(); ++i) {
+        for (size_t length : { scans[i], scans[i] + 16 }) {
+            auto result = ImageCodec::decode(progressive.data(), length);
+            ASSERT_FALSE(result) << "cut at " << length << ", scan " << i;
+            EXPECT_EQ(result.error().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
+        }
+    }
 }
 
 TEST(ImageCodecTest, JPEGAtTheLowestQualityIsDeterministic)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A program of this machine run with these arguments, found on PATH, with no
+// shell between (so no argument is ever read as shell syntax). Its standard
+// error goes where ours does.
+struct CommandResult {
+    int exitCode = -1; // -1 when it could not be started or was killed
+    std::string output; // its standard output, at most `outputLimit` bytes
+    bool outputCut = false; // it wrote more than that
+};
+CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit);
+
+}

@@ -1,0 +1,139 @@
+#include "sim/DebianPackage.h"
+
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
+#include "sim/Command.h"
+#include "sim/Verb.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace sim {
+
+namespace {
+
+// dpkg-deb's arguments: a path starting with "-" would read as an option,
+// so paths go absolute.
+std::string argument(const fs::path& path)
+{
+    std::error_code failure;
+    return fs::absolute(path, failure).lexically_normal().string();
+}
+
+std::string controlField(const std::string& fields, const std::string& name)
+{
+    std::string key = name + ": ";
+    size_t at = fields.starts_with(key) ? 0 : fields.find("\n" + key);
+    if (at == std::string::npos)
+        return "";
+    at += at == 0 ? key.size() : key.size() + 1;
+    return fields.substr(at, fields.find('\n', at) - at);
+}
+
+// The device path of a member, or nothing for one that could leave the
+// root: every component one safe name.
+std::optional<std::string> devicePathOf(const std::string& name)
+{
+    std::string path;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string component = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!platform::DevicePath::isSafeComponent(component))
+            return std::nullopt;
+        path += "/" + component;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return path;
+}
+
+void setPermissions(const std::string& devicePath, unsigned mode)
+{
+    auto place = platform::DevicePath::resolve(devicePath);
+    std::error_code failure;
+    if (place)
+        fs::permissions(*place, fs::perms(mode & 0777), failure);
+}
+
+}
+
+DebianPackage DebianPackage::read(const fs::path& file)
+{
+    std::error_code failure;
+    if (!fs::is_regular_file(file, failure))
+        throw VerbError::failure("no package file at '" + file.string() + "'");
+    auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
+    if (fields.exitCode != 0)
+        throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
+    DebianPackage package;
+    package.name = controlField(fields.output, "Package");
+    package.version = controlField(fields.output, "Version");
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, archiveLimit);
+    if (data.exitCode != 0)
+        throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
+    if (data.outputCut)
+        throw VerbError::failure("'" + file.string() + "' holds more than " + std::to_string(archiveLimit >> 20) + " MiB of files");
+    package.archive = std::make_unique<const std::string>(std::move(data.output));
+    std::string error;
+    auto members = readTarArchive(*package.archive, error);
+    if (!members)
+        throw VerbError::failure("the files of '" + file.string() + "' cannot be read: " + error);
+    package.members = std::move(*members);
+    for (auto& member : package.members) {
+        if (member.name.empty()) {
+            package.devicePaths.emplace_back();
+            continue;
+        }
+        auto path = devicePathOf(member.name);
+        if (!path)
+            throw VerbError::failure("the package " + package.name + " holds '" + member.name + "', a path that would leave the device root");
+        if (member.kind == TarMember::Kind::Other)
+            throw VerbError::failure("the package " + package.name + " holds '" + member.name + "', a link or special file, which is not installed");
+        package.devicePaths.push_back(*path);
+    }
+    return package;
+}
+
+void DebianPackage::install() const
+{
+    const auto& paths = devicePaths;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const TarMember& member = members[i];
+        const std::string& path = paths[i];
+        if (path.empty())
+            continue;
+        if (member.kind == TarMember::Kind::Folder) {
+            if (!platform::FileManager::createDirectory(path))
+                throw VerbError::failure("cannot make the folder " + path + " in the device root");
+        } else {
+            std::string folder = path.substr(0, path.rfind('/'));
+            if (!folder.empty() && !platform::FileManager::createDirectory(folder))
+                throw VerbError::failure("cannot make the folder " + folder + " in the device root");
+            if (!platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()))
+                throw VerbError::failure("cannot write " + path + " in the device root");
+        }
+    }
+    // Last, and inner ones first, so that a folder the package makes
+    // read-only is still written into before.
+    for (size_t i = members.size(); i-- > 0;) {
+        if (!paths[i].empty())
+            setPermissions(paths[i], members[i].mode);
+    }
+}
+
+size_t DebianPackage::fileCount() const
+{
+    return size_t(std::count_if(members.begin(), members.end(), [](auto& member) { return member.kind == TarMember::Kind::File; }));
+}
+
+void DebianPackage::build(const fs::path& folder, const fs::path& out)
+{
+    auto built = runCommand({ "dpkg-deb", "--root-owner-group", "-Zgzip", "--build", argument(folder), argument(out) }, 1 << 16);
+    if (built.exitCode != 0)
+        throw VerbError::failure("dpkg-deb could not build '" + out.string() + "'");
+}
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sim/TarArchive.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A device package (.deb), read with dpkg-deb, which this machine has: its
+// name and version and the files it installs.
+struct DebianPackage {
+    std::string name;
+    std::string version;
+    // The data archive's bytes, which `members` point into (held apart, so
+    // that they stay where they are when the package moves).
+    std::unique_ptr<const std::string> archive;
+    std::vector<TarMember> members;
+
+    // Each member's device path ("" for the top folder).
+    std::vector<std::string> devicePaths;
+
+    // Throws a VerbError when the file is missing, is not a package, holds
+    // more than `archiveLimit` bytes of files, or holds what install() would
+    // not install faithfully: a link or a special file, or a path that would
+    // leave the root ("..", a name that is not one component).
+    static DebianPackage read(const std::filesystem::path&);
+    static constexpr size_t archiveLimit = 256 << 20;
+
+    // Unpacks the files into the current device root as the device's
+    // installer does: folders and regular files with their permissions (the
+    // simulator is the device's user, so it owns them). Throws a VerbError
+    // when it cannot write one.
+    void install() const;
+    // The members that are files.
+    size_t fileCount() const;
+
+    // Builds a package from a folder laid out as the device's file system,
+    // with its control file in DEBIAN/control, everything owned by root.
+    // Throws a VerbError when dpkg-deb fails.
+    static void build(const std::filesystem::path& folder, const std::filesystem::path& out);
+};
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// The members of a tar archive (ustar, with GNU long names and pax path
+// records, as dpkg-deb writes them), in order. Names are as the archive holds
+// them, "./" and a folder's trailing "/" removed ("" for the top folder);
+// what they contain points into the archive's bytes.
+struct TarMember {
+    enum class Kind {
+        Folder,
+        File,
+        Other, // a link, a device, a FIFO: nothing the installer makes
+    };
+    std::string name;
+    Kind kind = Kind::File;
+    unsigned mode = 0; // the permission bits
+    std::string_view contents;
+    std::string linkTarget; // for links
+};
+
+// Nothing, with the reason in `error`, for bytes that are not a whole
+// archive: a header whose checksum is wrong, a member that runs past the end,
+// a name that does not end within its field.
+std::optional<std::vector<TarMember>> readTarArchive(std::string_view bytes, std::string& error);
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "library/startup/LibraryInterface.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// What is wrong with a theme folder of this machine (it need not be in a
+// device root), before anyone installs it: one line per finding on standard
+// output, "error: " or "warning: " first, then where and what. The metrics
+// are read, and the cover composed, by the installed library's own
+// functions, so the check sees what the lock screen would. `device` limits it
+// to the screens of one simulated device. True when there is no error.
+bool checkTheme(const std::filesystem::path& theme, const tessaline::LibraryInterface&, const std::optional<std::string>& device);
+
+// The family folders a theme holds ("iPhone", "iPad") and, in each, the files
+// the library reads.
+std::vector<std::string> themeFamilyFolders();
+inline constexpr const char* themeFileNames[] = { "Metrics.plist", "Mask.png", "Background.png", "Overlay.png", "Default.png" };
+
+}

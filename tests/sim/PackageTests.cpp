@@ -1,0 +1,307 @@
+// The device package (scripts/package, run by the build), new-root
+// installing packages, and theme-package, run as the built tessaline-sim.
+#include "CraftedImageFiles.h"
+#include "SimulatorRun.h"
+#include "TemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using testing_support::buildDirectory;
+using testing_support::runSimulator;
+using testing_support::shellQuoted;
+using testing_support::StandardError;
+
+namespace {
+
+const std::string domain = TESSALINE_PREFERENCES_DOMAIN;
+const std::string themesRoot = "Library/Application Support/Tessaline/Themes";
+const std::string cacheFolder = "Library/Application Support/Tessaline/Cache";
+const std::string dynamicLibraries = "Library/MobileSubstrate/DynamicLibraries";
+
+fs::path builtPackage()
+{
+    return buildDirectory() / "packages" / (domain + "_1.3.4_iphoneos-arm.deb");
+}
+
+// A program's standard output, run through the shell with quoted words.
+std::string outputOf(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, got);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// "OWNER PATH" of each entry, from `dpkg-deb --contents`, folders without
+// their final "/".
+std::map<std::string, std::string> contentsOf(const fs::path& package)
+{
+    std::map<std::string, std::string> contents;
+    for (auto& line : linesOf(outputOf("dpkg-deb --contents " + shellQuoted(package.string())))) {
+        // drwxr-xr-x root/root 0 2024-01-01 12:00 ./Library/...
+        size_t path = line.find(" ./");
+        size_t owner = line.find(' ');
+        if (path == std::string::npos || owner == std::string::npos)
+            continue;
+        std::string name = line.substr(path + 3);
+        if (name.ends_with("/"))
+            name.pop_back();
+        std::string rest = line.substr(owner + 1);
+        contents[name] = rest.substr(0, rest.find(' '));
+    }
+    return contents;
+}
+
+std::string field(const fs::path& package, const std::string& name)
+{
+    std::string value = outputOf("dpkg-deb --field " + shellQuoted(package.string()) + " " + name);
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+class Packages : public ::testing::Test {
+protected:
+    fs::path folder(const std::string& name) const { return m_folder.path() / name; }
+
+    testing_support::SimulatorRun sim(const std::string& arguments) const { return runSimulator(arguments, StandardError::Captured); }
+
+    // A package built with dpkg-deb from a tree laid out as the device's
+    // file system.
+    fs::path buildPackage(const std::string& name, const std::function<void(const fs::path& tree)>& layOut) const
+    {
+        fs::path tree = folder(name + "-tree");
+        fs::create_directories(tree / "DEBIAN");
+        std::ofstream(tree / "DEBIAN/control") << "Package: " << name << "\nVersion: 2.5\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: a test package\n";
+        layOut(tree);
+        fs::path out = folder(name + ".deb");
+        EXPECT_EQ(0, std::system(("dpkg-deb --root-owner-group -Zgzip --build " + shellQuoted(tree.string()) + " " + shellQuoted(out.string()) + " > /dev/null").c_str()));
+        return out;
+    }
+
+    // A copy of the demo theme Tilt under another name, with whatever else
+    // a theme author's folder holds.
+    fs::path draftTheme(const std::string& name) const
+    {
+        fs::path theme = folder("drafts") / name;
+        fs::create_directories(theme.parent_path());
+        fs::copy(buildDirectory() / "demo-content" / themesRoot / "Tilt", theme, fs::copy_options::recursive);
+        std::ofstream(theme / "iPhone/notes.txt") << "sketches\n";
+        return theme;
+    }
+
+    testing_support::TemporaryDeviceRoot m_folder;
+};
+
+}
+
+TEST_F(Packages, TheBuildsPackageIsLaidOutAsOnTheDevice)
+{
+    fs::path package = builtPackage();
+    ASSERT_TRUE(fs::is_regular_file(package)) << package;
+    EXPECT_EQ(domain, field(package, "Package"));
+    EXPECT_EQ("1.3.4", field(package, "Version"));
+    EXPECT_EQ("mobilesubstrate, preferenceloader", field(package, "Depends"));
+
+    auto contents = contentsOf(package);
+    // Whatever the build laid out in its package folder (the library and its
+    // filter plist, and the settings bundle with its loader entry when the
+    // build makes them), all owned by root.
+    size_t fromBuild = 0;
+    fs::path built = buildDirectory() / "package";
+    for (auto& entry : fs::recursive_directory_iterator(built)) {
+        std::string name = entry.path().lexically_relative(built).string();
+        ASSERT_TRUE(contents.contains(name)) << name;
+        EXPECT_EQ("root/root", contents[name]) << name;
+        ++fromBuild;
+    }
+    EXPECT_GE(fromBuild, 2u);
+    EXPECT_TRUE(contents.contains(dynamicLibraries + "/Tessaline.dylib"));
+    EXPECT_TRUE(contents.contains(dynamicLibraries + "/Tessaline.plist"));
+    for (const char* theme : { "Picture Disc", "Instant Photo", "Tilt" }) {
+        for (const char* family : { "iPhone", "iPad" })
+            EXPECT_TRUE(contents.contains(themesRoot + "/" + theme + "/" + family + "/Metrics.plist")) << theme << " " << family;
+    }
+    // The one folder the mobile user (501) writes.
+    ASSERT_TRUE(contents.contains(cacheFolder));
+    EXPECT_EQ("501/501", contents[cacheFolder]);
+    EXPECT_EQ("root/root", contents[themesRoot]);
+}
+
+TEST_F(Packages, NewRootInstallsThePackagesItIsGiven)
+{
+    fs::path extra = buildPackage("com.example.extra", [](const fs::path& tree) {
+        fs::create_directories(tree / "Library/Extra/Folder");
+        std::ofstream(tree / "Library/Extra/Folder/read-only.txt") << "kept\n";
+        fs::permissions(tree / "Library/Extra/Folder/read-only.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    });
+    fs::path root = folder("device");
+    auto made = sim("new-root " + shellQuoted(root.string()) + " --bare --package " + shellQuoted(builtPackage().string()) + " --package " + shellQuoted(extra.string()));
+    ASSERT_EQ(0, made.exitCode) << made.output;
+    EXPECT_NE(made.output.find("with " + domain + " 1.3.4, com.example.extra 2.5 installed"), std::string::npos) << made.output;
+
+    // Both packages, in order, with their files' permissions; the demo
+    // artwork and preferences only without --bare.
+    EXPECT_TRUE(fs::exists(root / dynamicLibraries / "Tessaline.dylib"));
+    EXPECT_TRUE(fs::exists(root / themesRoot / "Tilt/iPhone/Metrics.plist"));
+    EXPECT_EQ("kept\n", outputOf("cat " + shellQuoted((root / "Library/Extra/Folder/read-only.txt").string())));
+    EXPECT_EQ(fs::perms::none, fs::status(root / "Library/Extra/Folder/read-only.txt").permissions() & fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(root / "var/mobile/Media/DemoArtwork"));
+    // The cache folder is there, and this process (the device's user) can
+    // write it.
+    ASSERT_TRUE(fs::is_directory(root / cacheFolder));
+    EXPECT_NE(fs::perms::none, fs::status(root / cacheFolder).permissions() & fs::perms::owner_write);
+    std::ofstream(root / cacheFolder / "probe") << "x";
+    EXPECT_TRUE(fs::exists(root / cacheFolder / "probe"));
+
+    // Without --package: the build's own, and the demo content.
+    fs::path demo = folder("demo");
+    auto defaulted = sim("new-root " + shellQuoted(demo.string()));
+    ASSERT_EQ(0, defaulted.exitCode) << defaulted.output;
+    EXPECT_TRUE(fs::exists(demo / themesRoot / "Picture Disc/iPad/Mask.png"));
+    EXPECT_TRUE(fs::exists(demo / "var/mobile/Media/DemoArtwork"));
+    EXPECT_TRUE(fs::is_directory(demo / cacheFolder));
+    // The built-in demo root is made the same way.
+    EXPECT_TRUE(fs::is_directory(buildDirectory() / "demo-root" / cacheFolder));
+}
+
+TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
+{
+    // A link, and a path that climbs out: dpkg-deb builds the first; the
+    // second takes an archive made by hand.
+    fs::path linked = buildPackage("com.example.linked", [](const fs::path& tree) {
+        fs::create_directories(tree / "Library");
+        fs::create_symlink("/etc", tree / "Library/elsewhere");
+    });
+    fs::path work = folder("climbing");
+    fs::create_directories(work / "control");
+    std::ofstream(work / "control/control") << "Package: com.example.climbing\nVersion: 1\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: x\n";
+    std::ofstream(work / "debian-binary") << "2.0\n";
+    std::ofstream(work / "escape") << "out\n";
+    std::string w = shellQuoted(work.string());
+    fs::path climbing = folder("climbing.deb");
+    ASSERT_EQ(0, std::system(("cd " + w + " && tar -czf control.tar.gz -C control ./control && tar -P --transform 's,^escape,./../escape,' -cf data.tar escape && ar rc "
+                                 + shellQuoted(climbing.string()) + " debian-binary control.tar.gz data.tar")
+                                 .c_str()));
+    fs::path notAPackage = folder("notes.deb");
+    std::ofstream(notAPackage) << "not a package\n";
+
+    struct Case {
+        fs::path package;
+        std::string reason;
+    } cases[] = {
+        { linked, "holds 'Library/elsewhere', a link or special file, which is not installed" },
+        { climbing, "holds '../escape', a path that would leave the device root" },
+        { notAPackage, "is not a package that dpkg-deb can read" },
+        { folder("missing.deb"), "no package file at" },
+    };
+    for (auto& c : cases) {
+        fs::path root = folder("refused");
+        auto run = sim("new-root " + shellQuoted(root.string()) + " --bare --package " + shellQuoted(builtPackage().string()) + " --package " + shellQuoted(c.package.string()));
+        EXPECT_EQ(1, run.exitCode) << c.package;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(work.parent_path() / "escape"));
+        // Refused before anything was written.
+        std::error_code ignored;
+        EXPECT_FALSE(fs::exists(root / dynamicLibraries / "Tessaline.dylib")) << c.package;
+        fs::remove_all(root, ignored);
+    }
+}
+
+TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
+{
+    fs::path theme = draftTheme("My Theme");
+    fs::path out = folder("my-theme.deb");
+    auto packaged = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 2.0.1 --maintainer 'A. Author <a@example.org>'");
+    ASSERT_EQ(0, packaged.exitCode) << packaged.output;
+    auto lines = packaged.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "left out: iPhone/notes.txt (not a theme file)"), lines.end()) << packaged.output;
+    EXPECT_NE(packaged.output.find("wrote " + out.string() + " (" + domain + ".theme.my-theme 2.0.1, 10 files)"), std::string::npos) << packaged.output;
+
+    EXPECT_EQ(domain + ".theme.my-theme", field(out, "Package"));
+    EXPECT_EQ("2.0.1", field(out, "Version"));
+    EXPECT_EQ(domain, field(out, "Depends"));
+    EXPECT_EQ("A. Author <a@example.org>", field(out, "Maintainer"));
+    std::set<std::string> files;
+    for (auto& [name, owner] : contentsOf(out)) {
+        EXPECT_EQ("root/root", owner) << name;
+        if (name.ends_with(".png") || name.ends_with(".plist"))
+            files.insert(name);
+    }
+    std::set<std::string> expected;
+    for (const char* family : { "iPhone", "iPad" }) {
+        for (const char* file : { "Metrics.plist", "Mask.png", "Background.png", "Overlay.png", "Default.png" })
+            expected.insert(themesRoot + "/My Theme/" + family + "/" + file);
+    }
+    EXPECT_EQ(expected, files);
+
+    // Installed beside the tweak, the theme is listed and drawn.
+    fs::path root = folder("device");
+    auto made = sim("new-root " + shellQuoted(root.string()) + " --bare --package " + shellQuoted(builtPackage().string()) + " --package " + shellQuoted(out.string()));
+    ASSERT_EQ(0, made.exitCode) << made.output;
+    auto listed = sim("--root " + shellQuoted(root.string()) + " themes");
+    EXPECT_NE(listed.output.find("My Theme"), std::string::npos) << listed.output;
+    auto cover = sim("--root " + shellQuoted(root.string()) + " cover --theme 'My Theme' --artwork none --out " + shellQuoted(folder("cover.png").string()));
+    EXPECT_EQ(0, cover.exitCode) << cover.output;
+}
+
+TEST_F(Packages, ThemePackageRefusesAThemeThatThemeCheckFindsErrorsIn)
+{
+    struct Case {
+        const char* what;
+        std::function<fs::path()> theme;
+        std::string finding;
+    } cases[] = {
+        { "no family folder", [&] {
+             fs::path empty = folder("drafts/Empty");
+             fs::create_directories(empty);
+             return empty;
+         },
+            "error: iPhone: missing" },
+        { "an image too large for a theme", [&] {
+             fs::path large = draftTheme("Large");
+             // A header claiming 4096 × 4096, its checksum made right.
+             std::ifstream in(large / "iPhone/Overlay.png", std::ios::binary);
+             std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             in.close();
+             png = testing_support::claimingPNGSize(png, 4096, 4096);
+             std::ofstream(large / "iPhone/Overlay.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+             return large;
+         },
+            "error: iPhone/Overlay.png: cannot be decoded: 4096 × 4096 is above the 2048 × 1536 limit for theme images" },
+        { "the reserved name", [&] { return draftTheme("Default"); }, "error: a theme folder named \"Default\" is never read" },
+    };
+    for (auto& c : cases) {
+        fs::path out = folder("refused.deb");
+        auto run = sim("theme-package " + shellQuoted(c.theme().string()) + " --out " + shellQuoted(out.string()));
+        EXPECT_EQ(1, run.exitCode) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.finding), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("the theme has errors (above): it is not packaged"), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+}
