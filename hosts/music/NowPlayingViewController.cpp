@@ -103,9 +103,9 @@ void layoutScreen(const Id& self)
     if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
         vignette->setFrame({ content.x(), content.maxY() - 60, content.width(), 60 });
     if (auto bar = cast<View>(send<Id>(send<Id>(self, "navigationController"), "navigationBar")))
-        bar->setFrame({ 0, 20, screen.width, 44 });
+        bar->setFrame({ 0, 0, screen.width, NavigationBar::height });
     if (auto fake = cast<View>(ivarNamed(self, "_padFakeNavigationBar")))
-        fake->setFrame({ 0, 20, screen.width, 44 });
+        fake->setFrame({ 0, 0, screen.width, NavigationBar::height });
 }
 
 // The artwork of an item as the content view shows it.
