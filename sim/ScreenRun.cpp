@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/render/Renderer.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/Verb.h"
 
@@ -79,21 +78,21 @@ void makeFramesFolder(const std::string& folder)
         throw VerbError::failure("cannot make the folder '" + folder + "'");
 }
 
-void writePicture(const std::string& path, std::optional<double> time)
+void writePicture(const std::string& path, const Renderer::Options& options)
 {
-    auto picture = Renderer::renderScreen({ time, {} });
+    auto picture = Renderer::renderScreen(options);
     if (!Renderer::writePNG(picture.get(), path))
         throw VerbError::failure("cannot write '" + path + "'");
 }
 
-double writeFrames(const std::string& folder, const std::function<void(double)>& runFor)
+double writeFrames(const std::string& folder, const std::function<void(double)>& runFor, const Renderer::Options& options)
 {
     int frame = 0;
     double elapsed = 0;
     for (; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
-        writePicture((fs::path(folder) / name).string());
+        writePicture((fs::path(folder) / name).string(), options);
         runFor(frameInterval);
     }
     return elapsed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Object.h"
 
@@ -36,15 +37,15 @@ ArtworkArgument<Number> parseArtworkArgument(const std::string& text, const std:
 // Makes --frames' folder before the run; throws when it cannot.
 void makeFramesFolder(const std::string& folder);
 
-// The screen as a PNG, now or at a moment of the recorded animations.
+// The screen as a PNG, as the renderer's options ask (now by default).
 // Throws when the file cannot be written.
-void writePicture(const std::string& path, std::optional<double> time = std::nullopt);
+void writePicture(const std::string& path, const platform::Renderer::Options& = {});
 
 // The change just made, frame by frame from its start, as numbered PNGs
 // ("frame-000.png", ...): the pictures are taken as `runFor` moves the run
 // loop on, so what the change scheduled runs too. Answers the time that
 // passed meanwhile.
-double writeFrames(const std::string& folder, const std::function<void(double seconds)>& runFor);
+double writeFrames(const std::string& folder, const std::function<void(double seconds)>& runFor, const platform::Renderer::Options& = {});
 
 // --tree and --state: write the file and say so; throw when it cannot be
 // written.

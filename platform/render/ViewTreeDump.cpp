@@ -266,7 +266,7 @@ void collectViews(const View& view, std::vector<const View*>& views)
 
 // The name an instance variable gives the view it holds: the property's
 // when the holder has a getter of that name.
-std::string ivarRole(const View& holder, const Ivar& ivar)
+std::string ivarRole(const Object& holder, const Ivar& ivar)
 {
     const std::string& name = ivar.name();
     if (name.size() > 1 && name[0] == '_' && holder.isa() && holder.isa()->findMethod(std::string_view(name).substr(1)))
@@ -316,6 +316,18 @@ bool writeText(const std::string& text, const std::filesystem::path& path)
     return bool(file.flush());
 }
 
+}
+
+Names ivarNames(const Object& holder)
+{
+    Names names;
+    for (const Class* cls = holder.isa(); cls; cls = cls->superclass()) {
+        for (const Ivar* ivar : cls->ownIvars()) {
+            if (auto* view = dynamic_cast<const View*>(holder.ivarValue(ivar->index()).get()))
+                names.try_emplace(view, ivarRole(holder, *ivar));
+        }
+    }
+    return names;
 }
 
 std::string json(View& view, const Names& names)

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class Object;
 class View;
 
 // A JSON description of a view tree, for tests and for people: each view as
@@ -47,6 +48,10 @@ namespace ViewTreeDump {
 
 // Names for views that the caller knows (the globals that hold them).
 using Names = std::map<const View*, std::string>;
+
+// The names that an object outside the trees (a view controller) gives the
+// views held in its instance variables, by the rule above.
+Names ivarNames(const Object& holder);
 
 std::string json(View&, const Names& = {});
 // Writes json() to a file of this machine; false when it cannot.

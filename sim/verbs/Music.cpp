@@ -57,12 +57,20 @@ uint64_t identifierOfBytes(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
+// "FILE", "FILE:PERSISTENTID", "none" (an item without artwork) or
+// "none:PERSISTENTID". The item is otherwise the library's track of its
+// place in the order.
 music::Track parseTrack(const std::string& text, const std::vector<music::Track>& library, size_t index)
 {
     auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<uint64_t>(text, "FILE[:PERSISTENTID]");
     music::Track track;
     if (!library.empty())
         track = library[index % library.size()];
+    if (file == "none") {
+        track.artworkData.reset();
+        track.persistentID = identifier.value_or(track.persistentID);
+        return track;
+    }
     track.artworkData = sim::readArtworkBytes(file);
     track.title = fs::path(file).stem().string();
     track.persistentID = identifier.value_or(identifierOfBytes(*track.artworkData));
@@ -72,6 +80,18 @@ music::Track parseTrack(const std::string& text, const std::vector<music::Track>
 long orientationValue(const std::string& name)
 {
     return name == "landscape" ? 3 : 1;
+}
+
+// The controller's views under its variables' names, the library's under
+// its globals'.
+ViewTreeDump::Names screenNames(const tessaline::LibraryInterface* library)
+{
+    auto names = ViewTreeDump::ivarNames(*Driver::nowPlayingController());
+    if (library) {
+        for (auto& [view, name] : sim::musicViewNames(*library))
+            names[view] = name;
+    }
+    return names;
 }
 
 int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
@@ -119,7 +139,7 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
     for (size_t index = 0; index < tracks.size(); ++index) {
         Driver::play(tracks[index], options.updateInPlace && index > 0);
         bool lastTrack = index + 1 == tracks.size();
-        double passed = lastTrack && options.frames ? sim::ScreenRun::writeFrames(*options.frames, Driver::runFor) : 0.0;
+        double passed = lastTrack && options.frames ? sim::ScreenRun::writeFrames(*options.frames, Driver::runFor, { .screenSize = Driver::screenSize() }) : 0.0;
         Driver::runFor(std::max(0.0, Driver::settleTime - passed));
     }
     if (options.rotateTo) {
@@ -136,11 +156,11 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         Driver::leaveNowPlaying();
     Driver::runFor(options.at ? *options.at : Driver::settleTime);
 
-    sim::ScreenRun::writePicture(options.out);
+    sim::ScreenRun::writePicture(options.out, { .screenSize = Driver::screenSize() });
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
     auto* library = options.stock ? nullptr : sim::loadedLibrary();
     if (options.tree)
-        sim::ScreenRun::writeTree(*options.tree, library ? sim::musicViewNames(*library) : ViewTreeDump::Names());
+        sim::ScreenRun::writeTree(*options.tree, screenNames(library));
     if (options.state) {
         if (!library)
             throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.Music: is it installed in the device root?");
@@ -152,7 +172,7 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
 sim::VerbRunner configure(CLI::App& command)
 {
     auto options = std::make_shared<MusicOptions>();
-    command.add_option("--artwork", options->artworks, "FILE[:PERSISTENTID]: one new item, in order (default: the first track of the device's music library)");
+    command.add_option("--artwork", options->artworks, "FILE[:PERSISTENTID]: one new item, in order; the file (PNG or JPEG) is its artwork, PERSISTENTID its identifier (default: a number from the file's bytes); 'none' is an item without artwork (default: the first track of the device's music library)");
     command.add_option("--radio", options->radio, "FILE: then a radio item whose artwork is read from that file's URL");
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example MusicArtworkBG=true (repeatable)");
     command.add_option("--orientation", options->orientation, "portrait or landscape, before the screen is shown")->check(CLI::IsMember({ "portrait", "landscape" }));

@@ -4,6 +4,7 @@
 #include "platform/render/JsonWriter.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Application.h"
@@ -191,6 +192,22 @@ TEST(ViewTreeDump, NamesViewsByTheVariablesThatHoldThemAndByTheCallersNames)
     EXPECT_TRUE(hasRole(dump, "UINavigationBar", "\"navigationBar\"")) << "a navigation controller's bar: " << dump;
     EXPECT_TRUE(hasRole(dump, "UINavigationBar", "\"_padFakeNavigationBar\"")) << "a bar held in a variable: " << dump;
     EXPECT_EQ(dump.find("_elsewhere"), std::string::npos);
+}
+
+TEST(ViewTreeDump, AnObjectOutsideTheTreesNamesTheViewsItHolds)
+{
+    Class* controllerClass = Class::define("DumpRoleController", rootClass());
+    const Ivar* titles = controllerClass->addIvar("_titlesView");
+    const Ivar* item = controllerClass->addIvar("_item");
+    controllerClass->setMethod("titlesView", method<Id(Id)>([titles](Id self) { return object_getIvar(self, titles); }));
+    Id controller = send<Id>(controllerClass, "new");
+    auto titlesView = View::create();
+    object_setIvar(controller, titles, Id(titlesView));
+    object_setIvar(controller, item, Id(Dictionary::make()));
+
+    auto names = ViewTreeDump::ivarNames(*controller);
+    EXPECT_EQ(names, (ViewTreeDump::Names { { titlesView.get(), "titlesView" } })) << "views only, by the property's name";
+    EXPECT_TRUE(hasRole(ViewTreeDump::json(*titlesView, names), "UIView", "\"titlesView\""));
 }
 
 TEST(ViewTreeDump, ShowsTextSliderPartsButtonImagesAndAttributeColours)
