@@ -198,8 +198,17 @@ void rotate(long orientation)
     requireBoot();
     long previous = send<long>(controller, "interfaceOrientation");
     send(controller, "willRotateToInterfaceOrientation:duration:", orientation, 0.3);
+    Size screen = screenSize();
+    window->setFrame({ 0, 0, screen.width, screen.height });
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setFrame({ 0, 0, screen.width, StatusBar::height });
     send(controller, "didRotateFromInterfaceOrientation:", previous);
     displayPass();
+}
+
+Size screenSize()
+{
+    return music::screenSize(controller ? send<long>(controller, "interfaceOrientation") : 1);
 }
 
 void openFlipside()

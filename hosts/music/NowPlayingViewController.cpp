@@ -66,15 +66,6 @@ long orientationOf(const Id& controller)
     return send<long>(controller, "interfaceOrientation");
 }
 
-Size screenSize(long orientation)
-{
-    Size upright = Screen::main()->bounds().size;
-    bool landscape = orientation == 3 || orientation == 4;
-    double shorter = std::min(upright.width, upright.height);
-    double longer = std::max(upright.width, upright.height);
-    return isPad() && landscape ? Size { longer, shorter } : Size { shorter, longer };
-}
-
 // The artwork's square under the bar: the whole width on a phone (shorter on
 // the 480-point one), a centred 500-point square on a pad.
 Rect contentFrame(long orientation)
@@ -128,6 +119,15 @@ void fillTitles(const Id& self, const Id& item)
     send(ivarNamed(self, "_ratingControl"), "setRating:", send<long>(item, "rating"));
 }
 
+}
+
+Size screenSize(long orientation)
+{
+    Size upright = Screen::main()->bounds().size;
+    bool landscape = orientation == 3 || orientation == 4;
+    double shorter = std::min(upright.width, upright.height);
+    double longer = std::max(upright.width, upright.height);
+    return isPad() && landscape ? Size { longer, shorter } : Size { shorter, longer };
 }
 
 Class* nowPlayingControllerClass()
