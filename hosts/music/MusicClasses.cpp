@@ -343,13 +343,17 @@ Class* playbackControlsClass()
                     part->setFrame(frame);
             };
             place("_progressControl", { inset + 48, -6, width - 2 * inset - 96, 23 });
-            place("_transportControls", { inset, 86 * row, width - 2 * inset, 40 });
-            place("_volumeSlider", { inset + 26, 128 * row + 2, width - 2 * inset - 52, 28 });
+            // On a short screen the rows close up from the bottom rather
+            // than run into each other.
             double buttons = std::min(height - 26, 160 * row);
+            double volume = std::min(128 * row + 2, buttons - 28);
+            double transport = std::min(86 * row, volume - 40);
+            place("_transportControls", { inset, transport, width - 2 * inset, 40 });
+            place("_volumeSlider", { inset + 26, volume, width - 2 * inset - 52, 28 });
             place("_repeatButton", { inset + 12, buttons, 60, 22 });
             place("_createButton", { width / 2 - 30, buttons, 60, 22 });
             place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
-            place("_infoButton", { width - inset - 40, 86 * row + 8, 24, 24 });
+            place("_infoButton", { width - inset - 40, transport + 8, 24, 24 });
         }));
         return c;
     }();
