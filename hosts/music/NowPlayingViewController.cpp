@@ -8,6 +8,8 @@
 //                          answers, at the frame that view has, in place of
 //                          the old one
 //   _updateContentView:forItem:  instead, when the player keeps the view
+//   viewWillAppear:        the screen laid out, then the volume slider's
+//                          _updateTrackTintForVolumeControlAvailability
 //   viewDidLayoutSubviews  after every layout of its view (the content view
 //                          put back at its place)
 //   willRotate…/didRotate… around a rotation
@@ -200,7 +202,12 @@ Class* nowPlayingControllerClass()
             send(self, "setInterfaceOrientation:", value);
         }));
         c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) { layoutScreen(self); }));
-        c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) { layoutScreen(self); }));
+        // The audio route may have changed while the screen was away: the
+        // volume slider shows again whether it can set the volume.
+        c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) {
+            layoutScreen(self);
+            send(ivarNamed(ivarNamed(self, "_playbackControlsView"), "_volumeSlider"), "_updateTrackTintForVolumeControlAvailability");
+        }));
         c->setMethod("viewWillDisappear:", method<void(Id, bool)>([](Id, bool) {}));
 
         c->setMethod("_tapAction:", method<void(Id, Id)>([](Id self, Id) {

@@ -289,9 +289,36 @@ Ref<Image> musicScrubberThumb()
 {
     static Ref<Image> image;
     return once(image, { 23, 23 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
-        cairo_rectangle(cairo, 10.5, 4, 2, 15);
+        cairo_set_source_rgba(cairo, 1, 45 / 255.0, 85 / 255.0, 1);
+        cairo_rectangle(cairo, 2, 2, 2, 15);
         cairo_fill(cairo);
+    });
+}
+
+Ref<Image> musicProgressTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 4, 2 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeElapsedTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeRemainingTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
     });
 }
 
