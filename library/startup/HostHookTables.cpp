@@ -3,6 +3,8 @@
 #include "library/lockscreen/ArtworkPipelineHooks.h"
 #include "library/lockscreen/ConvergenceHooks.h"
 #include "library/lockscreen/LayoutHooks.h"
+#include "library/music/ButtonHooks.h"
+#include "library/music/FlipsideHooks.h"
 #include "library/music/NowPlayingHooks.h"
 
 namespace tessaline::startup {
@@ -25,10 +27,11 @@ std::vector<HookRow> lockScreenHookRows()
 // titles, the detail slider and the theme's tint.
 std::vector<HookRow> musicHookRows()
 {
-    // FIXME: the playback controls' (1-3), rating, button, flipside, volume,
-    // vignette, titles and detail-slider rows (23-41) are not built yet.
+    // FIXME: the playback controls' (1-3), volume (36) and detail-slider
+    // (40, 41) rows are not built yet.
     std::vector<HookRow> rows;
-    for (auto section : { music::nowPlayingControllerRows, music::musicThemeRows }) {
+    for (auto section : { music::nowPlayingControllerRows, music::ratingControlRows, music::transportButtonRows, music::flipsideRows, music::buttonRows,
+             music::vignetteRows, music::titlesViewRows, music::musicThemeRows }) {
         auto sectionRows = section();
         rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
     }
