@@ -224,9 +224,20 @@ Class* transportButtonClass()
     return cls;
 }
 
+// A system button: without a title colour of its own its title takes its
+// tint, and without a tint the window's, the app's red.
 Class* buttonClass()
 {
-    static Class* cls = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            if (auto button = cast<Button>(self))
+                button->setButtonType(Button::Type::System);
+            return self;
+        }));
+        return c;
+    }();
     return cls;
 }
 
@@ -379,7 +390,7 @@ Class* titlesViewClass()
                 send(self, "addSubview:", Id(part));
                 setIvarNamed(self, name, part);
             }
-            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadge());
+            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadgeGrey());
             return self;
         }));
         c->setMethod("setExplicitImage:", method<void(Id, Id)>([](Id self, Id image) {

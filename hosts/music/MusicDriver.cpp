@@ -131,6 +131,8 @@ std::vector<std::string> boot(BootOptions options)
     Application::launch(applicationClass());
     window = Window::create();
     window->setBackgroundColor(Color::white());
+    // The app's tint reaches every control that has none of its own.
+    send(Id(window), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
     controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
     // The screen is shown as pushed from a list: the bar has its title and
     // a back chevron.

@@ -11,7 +11,8 @@
 //   viewDidLayoutSubviews  after every layout of its view (the content view
 //                          put back at its place)
 //   willRotate…/didRotate… around a rotation
-//   _tapAction: (one tap on the content view: rating shown or hidden),
+//   _tapAction: (one tap on the content view: rating shown, and laid out
+//                          again at the next display pass, or hidden),
 //   _flipsideAction: (two taps: the track list), _infoButtonAction:
 #include "hosts/music/MusicClasses.h"
 
@@ -204,8 +205,11 @@ Class* nowPlayingControllerClass()
         c->setMethod("viewWillDisappear:", method<void(Id, bool)>([](Id, bool) {}));
 
         c->setMethod("_tapAction:", method<void(Id, Id)>([](Id self, Id) {
-            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
+            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl"))) {
                 rating->setHidden(!rating->isHidden());
+                if (!rating->isHidden())
+                    rating->setNeedsLayout();
+            }
         }));
         c->setMethod("_flipsideAction:", method<void(Id, Id)>([](Id self, Id) { send(self, "showFlipside:", !ivarNamed(self, "_flipside")); }));
         c->setMethod("showFlipside:", method<void(Id, bool)>([](Id self, bool show) {
