@@ -225,6 +225,16 @@ void tapInfoButton()
     displayPass();
 }
 
+void finishStationActions()
+{
+    requireBoot();
+    Id actions = ivarNamed(controller, "_stationActionsViewController");
+    if (!actions)
+        return;
+    send(controller, "stationActionsViewController:didFinishAction:withObject:error:", actions, 0L, Id(), Id());
+    displayPass();
+}
+
 void tapArtwork(long taps)
 {
     requireBoot();

@@ -66,7 +66,10 @@ void play(const Track&, bool inPlace = false);
 void rotate(long orientation);
 void openFlipside();
 void closeFlipside();
+// The info button brings up the station's actions; they stay up until
+// finished with (an action picked or the sheet cancelled).
 void tapInfoButton();
+void finishStationActions();
 // Taps on the content view, 1 or 2 in a row.
 void tapArtwork(long taps);
 

@@ -13,7 +13,9 @@
 //   willRotate…/didRotate… around a rotation
 //   _tapAction: (one tap on the content view: rating shown, and laid out
 //                          again at the next display pass, or hidden),
-//   _flipsideAction: (two taps: the track list), _infoButtonAction:
+//   _flipsideAction: (two taps: the track list), _infoButtonAction: (the
+//                          station's actions up), later
+//   stationActionsViewController:didFinishAction:withObject:error: (down)
 #include "hosts/music/MusicClasses.h"
 
 #include "hosts/shared/HostClass.h"
@@ -24,6 +26,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -136,7 +139,7 @@ Class* nowPlayingControllerClass()
     static Class* cls = [] {
         Class* c = hosts::defineHostClass<ViewController>("MusicNowPlayingViewController", ViewController::staticClass());
         for (auto* name : { "_playbackControlsView", "_item", "_lyricsView", "_titlesView", "_padFakeNavigationBar", "_contentView", "_ratingControl", "_vignetteView",
-                 "_navigationController", "_flipside" })
+                 "_navigationController", "_flipside", "_stationActionsViewController" })
             hosts::addHostIvar(c, name);
         const Ivar* orientation = hosts::addHostIvar(c, "_orientation");
         c->setMethod("navigationController", hosts::ivarGetter(class_getInstanceVariable(c, "_navigationController")));
@@ -231,12 +234,15 @@ Class* nowPlayingControllerClass()
                 setIvarNamed(self, "_flipside", Id());
             }
         }));
-        // The station's actions sheet: here it opens and is finished with at
-        // once, with no action taken.
+        // The station's actions sheet: it stays up until the person picks an
+        // action or cancels, and then tells the controller it is finished.
         c->setMethod("_infoButtonAction:", method<void(Id, Id)>([](Id self, Id) {
-            send(self, "stationActionsViewController:didFinishAction:withObject:error:", Id(), 0L, Id(), Id());
+            if (!ivarNamed(self, "_stationActionsViewController"))
+                setIvarNamed(self, "_stationActionsViewController", newPlainObject());
         }));
-        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id, Id, long, Id, Id) {}));
+        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id self, Id, long, Id, Id) {
+            setIvarNamed(self, "_stationActionsViewController", Id());
+        }));
 
         // The controller's view tells it about its layouts, as the device's
         // view controllers hear of them.
