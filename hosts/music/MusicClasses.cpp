@@ -462,48 +462,6 @@ Class* contentViewClass()
     return cls;
 }
 
-// The list's bar: its backdrop holds a shade that the system draws under it.
-Class* flipsideBarClass()
-{
-    static Class* cls = viewClass("MusicFlipsideBar", { "__backgroundView" });
-    return cls;
-}
-
-Class* flipsideClass()
-{
-    static Class* cls = [] {
-        Class* c = hosts::defineHostClass<ViewController>("MusicFlipsideTracksViewController", ViewController::staticClass());
-        hosts::addHostIvar(c, "_segmentedControl");
-        c->setMethod("loadView", method<void(Id)>([](Id self) {
-            auto view = View::create(Screen::main()->bounds());
-            view->setBackgroundColor(Color::white());
-            auto bar = cast<View>(newView(flipsideBarClass(), { 0, 0, view->bounds().width(), 64 }));
-            auto barBackground = View::create(bar->bounds());
-            auto shade = View::create(bar->bounds());
-            shade->setBackgroundColor(Color::grey(0.97, 1));
-            barBackground->addSubview(shade);
-            bar->addSubview(barBackground);
-            setIvarNamed(bar, "__backgroundView", barBackground);
-            auto segments = Label::create({ view->bounds().width() / 2 - 80, 26, 160, 28 }, "Tracks  |  Album");
-            segments->setTextAlignment(Label::Centre);
-            segments->setFont(Font::system(13));
-            bar->addSubview(segments);
-            view->addSubview(bar);
-            setIvarNamed(self, "_segmentedControl", segments);
-            double y = 80;
-            for (auto* track : { "1  Northern Lights", "2  Petals in the Rain", "3  Night Drive", "4  Sand and Wind" }) {
-                auto row = Label::create({ 16, y, view->bounds().width() - 32, 40 }, track);
-                row->setFont(Font::system(15));
-                view->addSubview(row);
-                y += 44;
-            }
-            cast<ViewController>(self)->setView(view);
-        }));
-        return c;
-    }();
-    return cls;
-}
-
 Class* musicThemeClass()
 {
     static Class* cls = [] {

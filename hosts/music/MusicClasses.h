@@ -21,5 +21,7 @@ platform::Class* applicationClass();
 platform::Class* nowPlayingControllerClass();
 platform::Class* avItemClass();
 platform::Class* radioItemClass();
+// hosts/music/Flipside.cpp
+platform::Class* flipsideClass();
 
 }

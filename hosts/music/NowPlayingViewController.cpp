@@ -219,6 +219,7 @@ Class* nowPlayingControllerClass()
             auto window = cast<View>(send<Id>(self, "view"))->window();
             if (show && !ivarNamed(self, "_flipside")) {
                 auto flipside = send<Id>(send<Id>(objc_getClass("MusicFlipsideTracksViewController"), "alloc"), "init");
+                setIvarNamed(flipside, "_item", ivarNamed(self, "_item"));
                 setIvarNamed(self, "_flipside", flipside);
                 send(flipside, "viewWillAppear:", true);
                 if (window)
