@@ -240,9 +240,20 @@ Class* transportButtonClass()
     return cls;
 }
 
+// A system button: without a title colour of its own its title takes its
+// tint, and without a tint the window's, the app's red.
 Class* buttonClass()
 {
-    static Class* cls = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            if (auto button = cast<Button>(self))
+                button->setButtonType(Button::Type::System);
+            return self;
+        }));
+        return c;
+    }();
     return cls;
 }
 
@@ -415,7 +426,7 @@ Class* titlesViewClass()
                 send(self, "addSubview:", Id(part));
                 setIvarNamed(self, name, part);
             }
-            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadge());
+            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadgeGrey());
             return self;
         }));
         c->setMethod("setExplicitImage:", method<void(Id, Id)>([](Id self, Id image) {
@@ -481,48 +492,6 @@ Class* contentViewClass()
             view->setUserInteractionEnabled(true);
             view->setBackgroundColor(Color::grey(0.9, 1));
             return self;
-        }));
-        return c;
-    }();
-    return cls;
-}
-
-// The list's bar: its backdrop holds a shade that the system draws under it.
-Class* flipsideBarClass()
-{
-    static Class* cls = viewClass("MusicFlipsideBar", { "__backgroundView" });
-    return cls;
-}
-
-Class* flipsideClass()
-{
-    static Class* cls = [] {
-        Class* c = hosts::defineHostClass<ViewController>("MusicFlipsideTracksViewController", ViewController::staticClass());
-        hosts::addHostIvar(c, "_segmentedControl");
-        c->setMethod("loadView", method<void(Id)>([](Id self) {
-            auto view = View::create(Screen::main()->bounds());
-            view->setBackgroundColor(Color::white());
-            auto bar = cast<View>(newView(flipsideBarClass(), { 0, 0, view->bounds().width(), 64 }));
-            auto barBackground = View::create(bar->bounds());
-            auto shade = View::create(bar->bounds());
-            shade->setBackgroundColor(Color::grey(0.97, 1));
-            barBackground->addSubview(shade);
-            bar->addSubview(barBackground);
-            setIvarNamed(bar, "__backgroundView", barBackground);
-            auto segments = Label::create({ view->bounds().width() / 2 - 80, 26, 160, 28 }, "Tracks  |  Album");
-            segments->setTextAlignment(Label::Centre);
-            segments->setFont(Font::system(13));
-            bar->addSubview(segments);
-            view->addSubview(bar);
-            setIvarNamed(self, "_segmentedControl", segments);
-            double y = 80;
-            for (auto* track : { "1  Northern Lights", "2  Petals in the Rain", "3  Night Drive", "4  Sand and Wind" }) {
-                auto row = Label::create({ 16, y, view->bounds().width() - 32, 40 }, track);
-                row->setFont(Font::system(15));
-                view->addSubview(row);
-                y += 44;
-            }
-            cast<ViewController>(self)->setView(view);
         }));
         return c;
     }();

@@ -22,6 +22,8 @@ platform::Class* applicationClass();
 platform::Class* nowPlayingControllerClass();
 platform::Class* avItemClass();
 platform::Class* radioItemClass();
+// hosts/music/Flipside.cpp
+platform::Class* flipsideClass();
 
 // The screen as the app lays itself out in an interface orientation, in
 // points: the main screen's bounds, their sides swapped on a pad in

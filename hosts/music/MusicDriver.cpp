@@ -131,6 +131,8 @@ std::vector<std::string> boot(BootOptions options)
     Application::launch(applicationClass());
     window = Window::create();
     window->setBackgroundColor(Color::white());
+    // The app's tint reaches every control that has none of its own.
+    send(Id(window), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
     controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
     // The screen is shown as pushed from a list: the bar has its title and
     // a back chevron.
@@ -229,6 +231,16 @@ void tapInfoButton()
 {
     requireBoot();
     send(controller, "_infoButtonAction:", ivarNamed(ivarNamed(controller, "_playbackControlsView"), "_infoButton"));
+    displayPass();
+}
+
+void finishStationActions()
+{
+    requireBoot();
+    Id actions = ivarNamed(controller, "_stationActionsViewController");
+    if (!actions)
+        return;
+    send(controller, "stationActionsViewController:didFinishAction:withObject:error:", actions, 0L, Id(), Id());
     displayPass();
 }
 

@@ -72,7 +72,10 @@ void rotate(long orientation);
 platform::Size screenSize();
 void openFlipside();
 void closeFlipside();
+// The info button brings up the station's actions; they stay up until
+// finished with (an action picked or the sheet cancelled).
 void tapInfoButton();
+void finishStationActions();
 // Taps on the content view, 1 or 2 in a row.
 void tapArtwork(long taps);
 

@@ -13,8 +13,11 @@
 //   viewDidLayoutSubviews  after every layout of its view (the content view
 //                          put back at its place)
 //   willRotate…/didRotate… around a rotation
-//   _tapAction: (one tap on the content view: rating shown or hidden),
-//   _flipsideAction: (two taps: the track list), _infoButtonAction:
+//   _tapAction: (one tap on the content view: rating shown, and laid out
+//                          again at the next display pass, or hidden),
+//   _flipsideAction: (two taps: the track list), _infoButtonAction: (the
+//                          station's actions up), later
+//   stationActionsViewController:didFinishAction:withObject:error: (down)
 #include "hosts/music/MusicClasses.h"
 
 #include "hosts/shared/HostClass.h"
@@ -25,6 +28,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -137,7 +141,7 @@ Class* nowPlayingControllerClass()
     static Class* cls = [] {
         Class* c = hosts::defineHostClass<ViewController>("MusicNowPlayingViewController", ViewController::staticClass());
         for (auto* name : { "_playbackControlsView", "_item", "_lyricsView", "_titlesView", "_padFakeNavigationBar", "_contentView", "_ratingControl", "_vignetteView",
-                 "_navigationController", "_flipside" })
+                 "_navigationController", "_flipside", "_stationActionsViewController" })
             hosts::addHostIvar(c, name);
         const Ivar* orientation = hosts::addHostIvar(c, "_orientation");
         c->setMethod("navigationController", hosts::ivarGetter(class_getInstanceVariable(c, "_navigationController")));
@@ -211,14 +215,18 @@ Class* nowPlayingControllerClass()
         c->setMethod("viewWillDisappear:", method<void(Id, bool)>([](Id, bool) {}));
 
         c->setMethod("_tapAction:", method<void(Id, Id)>([](Id self, Id) {
-            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
+            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl"))) {
                 rating->setHidden(!rating->isHidden());
+                if (!rating->isHidden())
+                    rating->setNeedsLayout();
+            }
         }));
         c->setMethod("_flipsideAction:", method<void(Id, Id)>([](Id self, Id) { send(self, "showFlipside:", !ivarNamed(self, "_flipside")); }));
         c->setMethod("showFlipside:", method<void(Id, bool)>([](Id self, bool show) {
             auto window = cast<View>(send<Id>(self, "view"))->window();
             if (show && !ivarNamed(self, "_flipside")) {
                 auto flipside = send<Id>(send<Id>(objc_getClass("MusicFlipsideTracksViewController"), "alloc"), "init");
+                setIvarNamed(flipside, "_item", ivarNamed(self, "_item"));
                 setIvarNamed(self, "_flipside", flipside);
                 send(flipside, "viewWillAppear:", true);
                 if (window)
@@ -234,12 +242,15 @@ Class* nowPlayingControllerClass()
                 setIvarNamed(self, "_flipside", Id());
             }
         }));
-        // The station's actions sheet: here it opens and is finished with at
-        // once, with no action taken.
+        // The station's actions sheet: it stays up until the person picks an
+        // action or cancels, and then tells the controller it is finished.
         c->setMethod("_infoButtonAction:", method<void(Id, Id)>([](Id self, Id) {
-            send(self, "stationActionsViewController:didFinishAction:withObject:error:", Id(), 0L, Id(), Id());
+            if (!ivarNamed(self, "_stationActionsViewController"))
+                setIvarNamed(self, "_stationActionsViewController", newPlainObject());
         }));
-        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id, Id, long, Id, Id) {}));
+        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id self, Id, long, Id, Id) {
+            setIvarNamed(self, "_stationActionsViewController", Id());
+        }));
 
         // The controller's view tells it about its layouts, as the device's
         // view controllers hear of them.

@@ -32,6 +32,9 @@ platform::Ref<platform::Image> bottomGrabber();
 platform::Ref<platform::Image> cameraGrabber();
 
 platform::Ref<platform::Image> explicitBadge();
+// The same badge in the grey of the Music app's detail text, for its light
+// screen.
+platform::Ref<platform::Image> explicitBadgeGrey();
 
 // The Music app's: the bar's back chevron, the scrubber's 23-point thumb
 // (a thin red playhead at its left, x 2 to 4), the scrubber's and the volume

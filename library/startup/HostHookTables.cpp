@@ -3,6 +3,8 @@
 #include "library/lockscreen/ArtworkPipelineHooks.h"
 #include "library/lockscreen/ConvergenceHooks.h"
 #include "library/lockscreen/LayoutHooks.h"
+#include "library/music/ButtonHooks.h"
+#include "library/music/FlipsideHooks.h"
 #include "library/music/NowPlayingHooks.h"
 #include "library/music/PlaybackControlsHooks.h"
 
@@ -26,10 +28,10 @@ std::vector<HookRow> lockScreenHookRows()
 // titles, the detail slider and the theme's tint.
 std::vector<HookRow> musicHookRows()
 {
-    // FIXME: the rating, button, flipside, vignette and titles rows (23-35,
-    // 37-39) are not built yet.
     std::vector<HookRow> rows;
-    for (auto section : { music::playbackControlsRows, music::nowPlayingControllerRows, music::volumeSliderRows, music::detailSliderRows, music::musicThemeRows }) {
+    for (auto section : { music::playbackControlsRows, music::nowPlayingControllerRows, music::ratingControlRows, music::transportButtonRows,
+             music::flipsideRows, music::buttonRows, music::volumeSliderRows, music::vignetteRows, music::titlesViewRows, music::detailSliderRows,
+             music::musicThemeRows }) {
         auto sectionRows = section();
         rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
     }

@@ -1,7 +1,7 @@
 // The now-playing screen through the real host: items played on a booted
 // Music app with the library loaded, and what the screen and the library's
 // globals hold afterwards.
-#include "NowPlayingFixture.h"
+#include "MusicScreen.h"
 #include "support/LockScreenInstallation.h"
 #include "support/TemporaryDeviceRoot.h"
 #include "platform/foundation/Number.h"

@@ -1,7 +1,7 @@
 // The now-playing screen's playback controls through the real host: the
 // sliders, times and buttons after the library's colour updates and resets,
 // as the host's views and the library's globals hold them.
-#include "NowPlayingFixture.h"
+#include "MusicScreen.h"
 #include "hosts/shared/Glyphs.h"
 #include "support/Pixels.h"
 #include "platform/foundation/Number.h"
@@ -475,7 +475,7 @@ TEST(PlaybackControls, APartTheHostLacksIsSkipped)
                 driver::runFor(driver::settleTime);
                 seen["remaining time after reset"] = colourText(timeLabel("_currentTimeInverseLabel")->textColor());
             },
-            { .withoutIvars = { c.ivar } });
+            { .boot = { .withoutIvars = { c.ivar } } });
         SCOPED_TRACE(c.ivar);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["mark"], c.markMade);

@@ -1,8 +1,9 @@
-#include "NowPlayingFixture.h"
+#include "MusicScreen.h"
 
 #include "support/LockScreenInstallation.h"
 #include "support/TemporaryDeviceRoot.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
+#include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Bitmap.h"
@@ -21,7 +22,20 @@ namespace {
 
 const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 
-std::vector<uint8_t> artwork(uint32_t side, const uint8_t top[3], const uint8_t bottom[3])
+void installFrameTheme(const testing_support::TemporaryDeviceRoot& root, const char* family)
+{
+    Dictionary::Entries metrics = {
+        { "ArtworkOriginX", Number::make(int64_t(-100)) },
+        { "ArtworkOriginY", Number::make(int64_t(-100)) },
+        { "ArtworkSizeX", Number::make(int64_t(200)) },
+        { "ArtworkSizeY", Number::make(int64_t(200)) },
+    };
+    root.writeFile(std::string("/Library/Application Support/Tessaline/Themes/Frame/") + family + "/Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(metrics))));
+}
+
+}
+
+std::vector<uint8_t> twoToneArtwork(uint32_t side, const uint8_t top[3], const uint8_t bottom[3])
 {
     auto bitmap = Bitmap::allocate(side, side);
     for (uint32_t y = 0; y < side; ++y)
@@ -36,25 +50,12 @@ std::vector<uint8_t> artwork(uint32_t side, const uint8_t top[3], const uint8_t 
     return *ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
 }
 
-void installFrameTheme(const testing_support::TemporaryDeviceRoot& root)
-{
-    Dictionary::Entries metrics = {
-        { "ArtworkOriginX", Number::make(int64_t(-100)) },
-        { "ArtworkOriginY", Number::make(int64_t(-100)) },
-        { "ArtworkSizeX", Number::make(int64_t(200)) },
-        { "ArtworkSizeY", Number::make(int64_t(200)) },
-    };
-    root.writeFile("/Library/Application Support/Tessaline/Themes/Frame/iPhone/Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(metrics))));
-}
-
-}
-
 music::Track track(uint64_t id, uint8_t shade)
 {
-    uint8_t top[3] = { shade, 30, 200 };
-    uint8_t bottom[3] = { 240, uint8_t(255 - shade), 20 };
+    const uint8_t top[3] = { shade, 30, 200 };
+    const uint8_t bottom[3] = { 240, uint8_t(255 - shade), 20 };
     music::Track t;
-    t.artworkData = artwork(300, top, bottom);
+    t.artworkData = twoToneArtwork(300, top, bottom);
     t.persistentID = id;
     t.title = "Song " + std::to_string(id);
     t.artist = "Artist";
@@ -62,7 +63,7 @@ music::Track track(uint64_t id, uint8_t shade)
     return t;
 }
 
-Observations inMusicApp(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, driver::BootOptions options)
+Observations onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
 {
     return inChildProcess([&](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
@@ -71,24 +72,31 @@ Observations inMusicApp(Dictionary::Entries preferences, const std::function<voi
         testing_support::installLockScreenProcess(root, installation);
         for (const char* folder : { "/var/log", "/var/run/notifyd" })
             fs::create_directories(root.hostPath(folder));
-        installFrameTheme(root);
+        installFrameTheme(root, options.pad ? "iPad" : "iPhone");
+        if (options.pad) {
+            DeviceDescription device;
+            device.model = "iPad3,4";
+            device.idiom = DeviceDescription::Idiom::Pad;
+            device.screenWidth = 768;
+            device.screenHeight = 1024;
+            device.write();
+            DeviceDescription::setOverrides({});
+        }
         root.writeFile(preferencesPath, *PropertyList::toXML(Dictionary::make(std::move(preferences))));
-        if (driver::boot(options).empty())
+        if (driver::boot(options.boot).empty())
             throw std::runtime_error("the loader opened no tweak");
+        if (options.show)
+            driver::showNowPlaying();
+        if (options.show && options.settle)
+            driver::runFor(driver::settleTime);
         scenario(seen);
     });
 }
 
-Observations onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, driver::BootOptions options)
+Observations inMusicApp(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
 {
-    return inMusicApp(
-        std::move(preferences),
-        [&](Observations& seen) {
-            driver::showNowPlaying();
-            driver::runFor(driver::settleTime);
-            scenario(seen);
-        },
-        std::move(options));
+    options.show = false;
+    return onNowPlaying(std::move(preferences), scenario, std::move(options));
 }
 
 void changePreferences(Dictionary::Entries preferences)
@@ -113,6 +121,11 @@ std::string colourText(const Ref<Color>& colour)
     char text[48];
     std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", r, g, b, a);
     return text;
+}
+
+std::string colourText(const Id& colour)
+{
+    return colourText(cast<Color>(colour));
 }
 
 }
