@@ -1,12 +1,15 @@
 // The colour rows: a link cell that shows the row's colour as a round
-// swatch.
+// swatch, and the page it opens, which holds the HSV picker and stores
+// every colour the picker sends.
 #include "prefs/ColourString.h"
 #include "prefs/Pane.h"
 
+#include "platform/foundation/Array.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 
@@ -14,17 +17,14 @@ using namespace platform;
 
 namespace tessaline::prefs {
 
-void HSVColorFromUIColorForExport(const Ref<Color>& colour, HRHSVColor* hsv)
-{
-    double hue = 0, saturation = 0, brightness = 0, alpha = 0;
-    if (colour && hsv && colour->getHSBA(hue, saturation, brightness, alpha))
-        *hsv = { hue, saturation, brightness };
-}
-
 namespace {
 
 Class* circleClass = nullptr;
 Class* linkCellClass = nullptr;
+Class* pickerPageClass = nullptr;
+
+constexpr double pickerCreationDelay = 0.01;
+constexpr long flexibleSideMargins = Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin;
 
 bool isClear(const Ref<Color>& colour)
 {
@@ -79,6 +79,53 @@ void setLinkValue(Id self, Id value)
     send(ivarNamed(self, "circle"), "setBackgroundColor:", Id(colourFromHexString(stringValue(value))));
 }
 
+Id pickerPageSpecifiers(Id self)
+{
+    Id cached = ivarNamed(self, "_specifiers");
+    if (auto rows = cast<Array>(cached); rows && rows->count())
+        return cached;
+    if (!ivarNamed(self, "colorPickerView"))
+        send(self, "performSelector:withObject:afterDelay:", "createPickerView", Id(), pickerCreationDelay);
+    // The page's content is the picker; its one row only gives the table
+    // its grouped look.
+    Id group = send<Id>(objc_getClass("PSSpecifier"), "preferenceSpecifierNamed:target:set:get:detail:cell:edit:", text(" "), self, std::string(), std::string(), Id(), long(0), Id());
+    Id rows = Array::make({ group });
+    setIvarNamed(self, "_specifiers", rows);
+    return rows;
+}
+
+void createPickerView(Id self)
+{
+    Id picker = send<Id>(send<Id>(objc_getClass("HRColorPickerView"), "alloc"), "init");
+    setIvarNamed(self, "colorPickerView", picker);
+    auto table = cast<View>(send<Id>(self, "table"));
+    auto pickerView = cast<View>(picker);
+    if (!table || !pickerView)
+        return;
+    Rect area = table->frame();
+    pickerView->setFrame(iPad ? Rect { area.width() * 0.5 - 200, 25, 400, 600 } : Rect { 0, 0, area.width(), area.height() - 66 });
+    pickerView->setAutoresizingMask(flexibleSideMargins);
+    pickerView->setBackgroundColor(Color::clear());
+
+    Id row = send<Id>(self, "specifier");
+    Ref<Color> colour = colourFromHexString(stringValue(send<Id>(row, "propertyForKey:", text("default"))));
+    if (auto stored = stringValue(send<Id>(self, "readPreferenceValue:", row)))
+        colour = colourFromHexString(stored);
+    send(picker, "setColor:", Id(colour));
+    send(picker, "addTarget:action:forControlEvents:", self, "action:", long(ControlEvent::ValueChanged));
+    table->addSubview(pickerView);
+}
+
+void storePickedColour(Id self, Id picker)
+{
+    auto colour = cast<Color>(send<Id>(picker, "color"));
+    if (!colour)
+        return;
+    Id row = send<Id>(self, "specifier");
+    send(self, "setPreferenceValue:specifier:", text(colourHexString(*colour)), row);
+    send(ivarNamed(self, "_parentController"), "reloadSpecifier:", row);
+}
+
 }
 
 void defineColourPage()
@@ -94,6 +141,14 @@ void defineColourPage()
     linkCellClass->addIvar("circle");
     linkCellClass->setMethod("initWithStyle:reuseIdentifier:specifier:", method(initLinkCell));
     linkCellClass->setMethod("setValue:", method(setLinkValue));
+
+    pickerPageClass = Class::define("QVTLColourPickerController", objc_getClass("QVTLPSListController"));
+    if (!pickerPageClass)
+        return;
+    pickerPageClass->addIvar("colorPickerView");
+    pickerPageClass->setMethod("specifiers", method(pickerPageSpecifiers));
+    pickerPageClass->setMethod("createPickerView", method(createPickerView));
+    pickerPageClass->setMethod("action:", method(storePickedColour));
 }
 
 }

@@ -201,18 +201,18 @@ sim::VerbRunner configure(CLI::App& command)
         if (!app.openEntry("Tessaline")) {
             throw sim::VerbError::failure("the Settings app cannot open the Tessaline pane");
         }
-        RunLoop::main().runFor(settleTime);
+        app.runFor(settleTime);
         std::vector<Ref<AlertView>> reported;
         for (size_t i = 0; i < actions->size(); ++i) {
             std::string error;
             if (!run(app, (*actions)[i], error)) {
                 throw sim::VerbError::usage(error);
             }
-            RunLoop::main().runFor(i + 1 < actions->size() ? settleTime : *at);
+            app.runFor(i + 1 < actions->size() ? settleTime : *at);
             reportNewAlerts(reported);
         }
         if (actions->empty())
-            RunLoop::main().runFor(*at);
+            app.runFor(*at);
         std::cout.flush();
         if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
             throw sim::VerbError::failure("cannot write '" + *out + "'");
