@@ -49,7 +49,6 @@ __attribute__((constructor)) void loadPane()
     defineListControllers();
     defineOptionPages();
     defineSliderCell();
-    picker::defineImageDrawing();
     picker::defineColorCursor();
     picker::defineBrightnessCursor();
     picker::defineColorMapView();

@@ -8,7 +8,6 @@
 #include "platform/foundation/Number.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/ValueConversions.h"
-#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimation.h"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -187,12 +185,13 @@ public:
         return bitmap ? Id(Image::withBitmap(std::move(bitmap), scale)) : Id();
     }
 
+    // Plain black, so made straight as opaque pixels: drawn through a
+    // context it would cost more than the tiles themselves.
     static Id backgroundImage(Size size, double tileSize)
     {
-        auto grid = picker::mapGrid(size.width, size.height, tileSize);
-        Size whole { tileSize * double(grid.columns), tileSize * double(grid.rows) };
-        std::function<void(BitmapContext*, Rect)> fillBlack = [](BitmapContext* context, Rect area) { context->fill(*Color::black(), area); };
-        return send<Id>(Image::staticClass(), "hr_imageWithSize:renderer:", whole, fillBlack);
+        double scale = Screen::main()->scale();
+        auto bitmap = picker::colourMapBackground(size.width, size.height, tileSize, scale);
+        return bitmap ? Id(Image::withBitmap(std::move(bitmap), scale)) : Id();
     }
 
 private:

@@ -7,7 +7,6 @@
 // file; a class is defined after the classes it makes.
 namespace tessaline::prefs::picker {
 
-void defineImageDrawing();
 void defineColorCursor();
 void defineBrightnessCursor();
 void defineColorMapView();
