@@ -13,6 +13,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace tessaline::prefs {
@@ -119,10 +121,18 @@ void createPickerView(Id self)
 void storePickedColour(Id self, Id picker)
 {
     auto colour = cast<Color>(send<Id>(picker, "color"));
-    if (!colour)
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    if (!colour || !colour->getRGBA(red, green, blue, alpha))
         return;
+    // The picker holds its colour as hue, saturation and brightness; back in
+    // red, green and blue a component can land a hair under its byte
+    // (0.2039... × 255 = 51.99999), which the codec's truncation would store
+    // a step lower: a typed "#34aadc" came back as "#33a9dc". The nudge is
+    // far below a step, so no other colour changes.
+    constexpr double hair = 1e-9;
+    auto nudged = Color::rgba(std::min(1.0, red + hair), std::min(1.0, green + hair), std::min(1.0, blue + hair), 1);
     Id row = send<Id>(self, "specifier");
-    send(self, "setPreferenceValue:specifier:", text(colourHexString(*colour)), row);
+    send(self, "setPreferenceValue:specifier:", text(colourHexString(*nudged)), row);
     send(ivarNamed(self, "_parentController"), "reloadSpecifier:", row);
 }
 

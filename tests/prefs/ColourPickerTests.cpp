@@ -290,7 +290,7 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
         struct Case {
             const char* typed;
         };
-        for (Case entry : std::vector<Case> { { "1F334A" }, { "#1" }, { "" }, { "12 34" }, { "#ggg" }, { "#ff000080" } }) {
+        for (Case entry : std::vector<Case> { { "1F334A" }, { "#34aadc" }, { "#1" }, { "" }, { "12 34" }, { "#ggg" }, { "#ff000080" } }) {
             TouchSimulator::tapView(*page.info);
             page.app->runFor(0.1);
             auto alert = page.app->topAlert();
@@ -321,6 +321,8 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["'1F334A' starts"], "# / #ffffff");
     EXPECT_EQ(seen["'1F334A'"], "#1f334a");
+    // Through the picker's HSV form and back, the code is stored as typed.
+    EXPECT_EQ(seen["'#34aadc'"], "#34aadc");
     EXPECT_EQ(seen["'#1'"], "#000001");
     EXPECT_EQ(seen["''"], "#000000");
     const std::string refused = "Invalid HEX code: Please enter a valid HEX code e.g. #1F334A";
