@@ -73,9 +73,11 @@ struct ColourPage {
 
 // Lays the built pane out in a fresh device root, opens the colour page in
 // a child process and runs the scenario there.
-Observations onColourPage(const std::function<void(ColourPage&, Observations&)>& scenario, DeviceDescription::Overrides device = {})
+Observations onColourPage(const std::function<void(ColourPage&, Observations&)>& scenario, DeviceDescription::Overrides device = {}, const std::string& storedColour = {})
 {
     TemporaryDeviceRoot root;
+    if (!storedColour.empty())
+        root.writeFile(preferencesFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>LSPrimaryCol</key><string>" + storedColour + "</string>\n</dict>\n</plist>\n");
     fs::create_directories(root.path() / "Library");
     fs::create_directories(root.hostPath(preferencesFile).parent_path());
     for (auto* folder : { "Library/PreferenceBundles", "Library/PreferenceLoader" })
@@ -136,6 +138,36 @@ TEST(ColourPicker, OpensAtTheStoredColourLaidOutAsThePhonePage)
     EXPECT_EQ(seen["slider"], "63,62 268x31");
     EXPECT_EQ(seen["label"], "#ffffff");
     EXPECT_EQ(seen["rows"], "1");
+}
+
+TEST(ColourPicker, TheStoredColourPlacesTheCursors)
+{
+    struct Case {
+        std::string stored;
+        std::string label, mapCursor, sliderCursor;
+    } cases[] = {
+        // Pure red: the first tile of the top row, full brightness at the
+        // slider's left end.
+        { "#ff0000", "#ff0000", "-6,-6", "28" },
+        // Hue 0.5 (column 10), saturation 0.5 (row 9.5, rounded to 10),
+        // brightness 128 / 255 (just left of the middle of the 212-point
+        // control, 28 to 240).
+        { "#408080", "#408080", "154,154", "133" },
+        // Only the low three bytes of a longer code count.
+        { "#80ff0000", "#ff0000", "-6,-6", "28" },
+    };
+    for (auto& c : cases) {
+        auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+            seen["label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
+            auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
+            seen["map cursor"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
+            seen["slider cursor"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
+        }, {}, c.stored);
+        EXPECT_EQ(seen["error"], "") << c.stored;
+        EXPECT_EQ(seen["label"], c.label) << c.stored;
+        EXPECT_EQ(seen["map cursor"], c.mapCursor) << c.stored;
+        EXPECT_EQ(seen["slider cursor"], c.sliderCursor) << c.stored;
+    }
 }
 
 TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
