@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -198,6 +199,10 @@ TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
         std::string stored;
     } cases[] = {
         { "-12", "-12" }, { "12-", "12" }, { "", "0" }, { "-", "0" }, { "007", "7" }, { "500", "500" }, { "--3", "0" },
+        // Characters the number pad has no key for are pasted, as a user can.
+        { "12abc", "12" }, { "abc", "0" }, { " 8", "8" },
+        // Beyond 32 bits only the low 32 bits are kept.
+        { "99999999999", "1215752191" }, { "2147483648", "-2147483648" },
     };
     for (auto* device : { "iphone", "ipad" }) {
         makeRoot(std::string("--device ") + device);
@@ -217,15 +222,18 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
     struct Case {
         const char* name;
         std::string accountsFile, app;
-        std::string row;
+        std::string actions;
         Lines output;
         std::string alert;
     } cases[] = {
-        { "no mail account", "", "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
-        { "mail account switched off", plist("<key>Mail</key><false/>"), "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
-        { "mail account", plist("<key>Mail</key><true/>"), "", "support", { "mail support@wexmoor.example Tessaline 1.3.4 - iPhone6,1 : 7.1.2" }, "" },
-        { "profile in the browser", "", "", "profile", { "open https://twitter.example/wexmoor" }, "" },
-        { "profile in the app", "", plist("<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>twitter</string></array></dict></array>"), "profile",
+        { "no social account", "", "", "--share", { "alert Error: Unable to tweet at this time." }, "Error: Unable to tweet at this time." },
+        { "social account", plist("<key>Twitter</key><true/>"), "", "--share",
+            { "post I'm using Tessaline (by @wexmoor) to make my music app and lockscreen look awesome!" }, "" },
+        { "no mail account", "", "", "--tap support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account switched off", plist("<key>Mail</key><false/>"), "", "--tap support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account", plist("<key>Mail</key><true/>"), "", "--tap support", { "mail support@wexmoor.example Tessaline 1.3.4 - iPhone6,1 : 7.1.2" }, "" },
+        { "profile in the browser", "", "", "--tap profile", { "open https://twitter.example/wexmoor" }, "" },
+        { "profile in the app", "", plist("<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>twitter</string></array></dict></array>"), "--tap profile",
             { "open twitter:///user?screen_name=wexmoor" }, "" },
     };
     for (auto& c : cases) {
@@ -235,7 +243,7 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
             write(accounts, c.accountsFile);
         if (!c.app.empty())
             write(twitterApp, c.app);
-        auto run = settings("--tap " + c.row);
+        auto run = settings(c.actions);
         ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
         EXPECT_EQ(run.lines(), c.output) << c.name;
         Json state = stateJson();
@@ -266,8 +274,8 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         EXPECT_EQ(state["page"].string(), c.page) << c.actions;
         EXPECT_EQ(state["defaultBarTint"].string(), "UIDeviceRGBColorSpace 0 0.478 1 1") << c.actions;
         std::vector<std::string> tints;
-        Json windows = Json::parseFile(tree());
-        for (auto& window : windows.array())
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
             barTints(window, tints);
         EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
     }
@@ -367,9 +375,80 @@ TEST_F(SettingsRun, FooterCarriesTheVersionAtEveryDollar)
         auto run = settings("--tree " + shellQuoted(tree().string()));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::vector<std::string> texts;
-        Json windows = Json::parseFile(tree());
-        for (auto& window : windows.array())
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
             labelTexts(window, texts);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+    }
+}
+
+namespace {
+
+// Each named view of a tree dump by its role, with the titles of the buttons
+// inside the view that has it.
+struct NamedView {
+    std::string className;
+    std::vector<std::string> buttonTitles;
+};
+void buttonTitles(const Json& view, std::vector<std::string>& titles)
+{
+    if (view.contains("title"))
+        titles.push_back(view["title"].string());
+    for (auto& subview : view["subviews"].array())
+        buttonTitles(subview, titles);
+}
+void namedViews(const Json& view, std::map<std::string, NamedView>& named)
+{
+    if (!view["role"].isNull() && !view["role"].string().starts_with("_")) {
+        NamedView entry { view["class"].string(), {} };
+        buttonTitles(view, entry.buttonTitles);
+        named.emplace(view["role"].string(), entry);
+    }
+    for (auto& subview : view["subviews"].array())
+        namedViews(subview, named);
+}
+
+}
+
+// A check asks the tree for a settings view by its name: the bars, the open
+// page's table and its rows by identifier (those scrolled away too), the
+// number pad and the alert.
+TEST_F(SettingsRun, TreeNamesTheSettingsViews)
+{
+    struct Case {
+        const char* device;
+        std::string actions;
+        std::map<std::string, std::string> named; // role -> class
+        std::vector<std::string> padKeys;
+    } cases[] = {
+        { "iphone", "",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "banner", "TLBannerCell" },
+                { "SelectedTheme", "PSTableCell" }, { "lockOptions", "PSTableCell" }, { "musicOptions", "PSTableCell" }, { "MusicSelectedTheme", "PSTableCell" },
+                { "offsets", "PSTableCell" }, { "support", "QVTLButtonCell" }, { "profile", "QVTLButtonCell" } },
+            {} },
+        { "iphone", "--page offsets --tap manualOffsetX",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "manualOffsetX", "TLBetterSliderCell" },
+                { "manualOffsetY", "TLBetterSliderCell" }, { "controlsOffset", "TLBetterSliderCell" }, { "numberPad", "UIView" }, { "alert", "UIAlertView" } },
+            { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b", "-" } },
+        { "ipad", "--page offsets --tap manualOffsetX",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "manualOffsetX", "TLBetterSliderCell" },
+                { "manualOffsetY", "TLBetterSliderCell" }, { "controlsOffset", "TLBetterSliderCell" }, { "numberPad", "UIView" }, { "alert", "UIAlertView" } },
+            { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b" } },
+    };
+    for (auto& c : cases) {
+        makeRoot(std::string("--device ") + c.device);
+        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
+        std::map<std::string, NamedView> named;
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
+            namedViews(window, named);
+        std::map<std::string, std::string> classes;
+        for (auto& [role, view] : named)
+            classes[role] = view.className;
+        EXPECT_EQ(classes, c.named) << c.device << " " << c.actions;
+        if (!c.padKeys.empty()) {
+            EXPECT_EQ(named["numberPad"].buttonTitles, c.padKeys) << c.device << ": the minus key on phones only";
+        }
     }
 }
