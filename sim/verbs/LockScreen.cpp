@@ -182,6 +182,11 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
+    // A run that waits for the Settings app works on the device root itself.
+    if (options.afterSettings && !settings.empty())
+        throw sim::VerbError::usage("--set cannot be combined with --after-settings: the settings come from the Settings app");
+    if (options.afterSettings && options.convergence)
+        throw sim::VerbError::usage("--convergence cannot be combined with --after-settings: it would install the replacement into the device root");
     auto tracks = chosenTracks(options);
     if (options.frames) {
         std::error_code error;
@@ -192,10 +197,6 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
 
     // A run that waits for the Settings app shares the device root with it;
     // any other run works on a copy.
-    if (options.afterSettings && !settings.empty())
-        throw sim::VerbError::usage("--set cannot be combined with --after-settings: the settings come from the Settings app");
-    if (options.afterSettings && options.convergence)
-        throw sim::VerbError::usage("--convergence cannot be combined with --after-settings: it would install the replacement into the device root");
     std::optional<sim::ScratchRoot> scratch;
     if (!options.afterSettings) {
         scratch.emplace(global.root);
