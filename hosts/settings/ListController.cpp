@@ -246,7 +246,9 @@ std::vector<Ref<Specifier>> ListController::loadSpecifiersFromPlist(const std::s
     auto items = description ? cast<Array>(description->objectForKey("items")) : nullptr;
     if (!items || items->count() > maximumRows)
         return {};
-    if (auto title = stringValue(description->objectForKey("title")); title && this->title().empty())
+    // The file's own title names the page; without one the page keeps the
+    // name of the row that opened it.
+    if (auto title = stringValue(description->objectForKey("title")); title && !title->empty())
         setTitle(*title);
     std::vector<Ref<Specifier>> rows;
     for (auto& item : items->items()) {

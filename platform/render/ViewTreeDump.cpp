@@ -1,6 +1,7 @@
 #include "platform/render/ViewTreeDump.h"
 
 #include "platform/foundation/Dictionary.h"
+#include "platform/foundation/String.h"
 #include "platform/render/JsonWriter.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Message.h"
@@ -238,8 +239,12 @@ void writeView(JsonWriter& json, const View& view, const RoleMap& roles)
     }
     if (auto* slider = dynamic_cast<const Slider*>(&view))
         writeSlider(json, *slider);
-    if (auto* button = dynamic_cast<const Button*>(&view))
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+        json.key("title");
+        Ref<String> title = button->titleForState(ControlState::Normal);
+        json.string(title ? title->text() : std::string());
         writeButtonImages(json, *button);
+    }
     if (auto* statusBar = dynamic_cast<const StatusBar*>(&view)) {
         json.key("foregroundColor");
         writeColor(json, statusBar->effectiveForegroundColor());

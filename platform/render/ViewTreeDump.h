@@ -22,8 +22,9 @@ class View;
 //                 "thumbImage" (the normal state's), "minimumValueImage",
 //                 "maximumValueImage", "minimumTrackTintColor",
 //                 "maximumTrackTintColor"
-//   buttons       "images": the image of each state that has one of its
-//                 own ("normal", "highlighted", "disabled", "selected")
+//   buttons       "title" (the normal state's, "" without one), "images":
+//                 the image of each state that has one of its own
+//                 ("normal", "highlighted", "disabled", "selected")
 //   status bar    "foregroundColor" (the colour it draws in)
 //   a view that answers titleTextAttributes / detailTextAttributes:
 //                 "titleTextColor", "detailTextColor" (their foreground

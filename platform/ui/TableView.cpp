@@ -3,9 +3,12 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Font.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +46,32 @@ Ref<Label> sectionLabel(Rect frame, std::string text)
     label->setFont(Font::system(13));
     label->setTextColor(sectionTextColour());
     return label;
+}
+
+// A footer is explanatory text and wraps at spaces, as many lines as it
+// takes; a word wider than the line stays whole (the label truncates it).
+std::vector<std::string> wrappedLines(const std::string& text, const Font& font, double width)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (word.empty())
+            continue;
+        std::string longer = current.empty() ? word : current + " " + word;
+        if (!current.empty() && font.widthOf(longer) > width) {
+            lines.push_back(current);
+            current = word;
+        } else {
+            current = longer;
+        }
+    }
+    if (!current.empty())
+        lines.push_back(current);
+    return lines;
 }
 
 }
@@ -131,8 +160,10 @@ void TableView::reloadData()
         std::string footer = source->footerTitle(section);
         if (!footer.empty()) {
             y += footerTextGap;
-            m_content->addSubview(sectionLabel({ 15, y, width - 30, 18 }, footer));
-            y += 18;
+            for (auto& text : wrappedLines(footer, *Font::system(13), width - 30)) {
+                m_content->addSubview(sectionLabel({ 15, y, width - 30, 18 }, text));
+                y += 18;
+            }
         }
     }
     m_contentHeight = y + sectionGap;

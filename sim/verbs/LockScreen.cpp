@@ -2,6 +2,8 @@
 // playing, as the lock-screen process shows it with the deliverables loaded
 // (or, with --stock, without them): boot, lock, play each track in turn,
 // let the run loop run, then render the screen and, if asked, its tree.
+// With --after-settings the user then visits the Settings app, in another
+// process, and locks the device again: the screen is rendered once more.
 #include "hosts/springboard/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
@@ -16,6 +18,7 @@
 #include "sim/LockScreenState.h"
 #include "sim/ScratchRoot.h"
 #include "sim/ScreenRun.h"
+#include "sim/SettingsVisit.h"
 #include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
@@ -48,6 +51,8 @@ struct LockScreenOptions {
     std::optional<std::string> tree;
     std::optional<std::string> state;
     std::optional<std::string> frames;
+    std::optional<std::string> afterSettings;
+    double settingsWait = 600;
 };
 
 struct DemoTrack {
@@ -114,12 +119,22 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
+    // A run that waits for the Settings app works on the device root itself.
+    if (options.afterSettings && !settings.empty())
+        throw sim::VerbError::usage("--set cannot be combined with --after-settings: the settings come from the Settings app");
+    if (options.afterSettings && options.convergence)
+        throw sim::VerbError::usage("--convergence cannot be combined with --after-settings: it would install the replacement into the device root");
     auto tracks = chosenTracks(options);
     if (options.frames)
         sim::ScreenRun::makeFramesFolder(*options.frames);
 
-    sim::ScratchRoot scratch(global.root);
-    scratch.makeCurrent();
+    // A run that waits for the Settings app shares the device root with it;
+    // any other run works on a copy.
+    std::optional<sim::ScratchRoot> scratch;
+    if (!options.afterSettings) {
+        scratch.emplace(global.root);
+        scratch->makeCurrent();
+    }
     sim::ScreenRun::writeSettings(settings);
     if (options.convergence) {
         sim::Installation::installAddon("convergence");
@@ -153,6 +168,11 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
 
     sim::ScreenRun::writePicture(options.out);
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
+    if (options.afterSettings) {
+        long changes = sim::visitSettings(options.settingsWait);
+        sim::ScreenRun::writePicture(*options.afterSettings);
+        std::cout << "locked again after " << changes << " settings change" << (changes == 1 ? "" : "s") << ": wrote " << *options.afterSettings << "\n";
+    }
     if (options.tree)
         sim::ScreenRun::writeTree(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary()));
     if (options.state) {
@@ -177,6 +197,9 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
     command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
+    auto* afterSettings = command.add_option("--after-settings", options->afterSettings,
+        "F.png: after --out, unlock for the Settings app (another process on this device root), lock again at a line or the end of the standard input, and write the screen to F.png");
+    command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(CLI::Range(0.0, 86400.0))->needs(afterSettings);
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
         struct ReleaseResources {

@@ -1,9 +1,9 @@
 // settings [--page ID]... [--tap ROW]... [--toggle ROW]... [--slide ROW=VALUE]...
 //   [--type ROW=TEXT]... [--pick ROW=#hex] [--drag-map X,Y]
-//   [--drag-brightness X] [--hex TEXT] [--back] [--at SECONDS] [--out F.png]
-//   [--tree F.json] [--state F.json]: the Settings app with the pane, driven
-// as a finger would, in the order the actions are given. An alert left on
-// screen by an action is reported as "alert TITLE: MESSAGE".
+//   [--drag-brightness X] [--hex TEXT] [--share] [--back] [--at SECONDS]
+//   [--out F.png] [--tree F.json] [--state F.json]: the Settings app with the
+// pane, driven as a finger would, in the order the actions are given. An
+// alert left on screen by an action is reported as "alert TITLE: MESSAGE".
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
 #include "platform/render/JsonWriter.h"
@@ -196,6 +196,12 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
         error = "--back: the Settings list has nothing to go back to";
         return false;
     }
+    if (action.kind == "share") {
+        if (app.tapRightBarButton())
+            return true;
+        error = "--share: the open page has no share button";
+        return false;
+    }
     std::string row, value;
     if (!splitAssignment(action.argument, row, value)) {
         error = "--" + action.kind + " wants ROW=VALUE, not '" + action.argument + "'";
@@ -217,12 +223,7 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
         return pick(app, row, value, error);
     if (action.kind == "type") {
         auto specifier = app.findRow(row);
-        auto cell = specifier ? app.cellFor(*specifier) : nullptr;
-        Ref<Button> tapArea;
-        for (auto& subview : cell ? cell->subviews() : std::vector<Ref<View>>()) {
-            if (auto button = cast<Button>(Id(subview)))
-                tapArea = button;
-        }
+        auto tapArea = specifier ? app.buttonOver(*specifier) : nullptr;
         if (!tapArea) {
             error = "row '" + row + "' has no typed entry";
             return false;
@@ -312,10 +313,11 @@ sim::VerbRunner configure(CLI::App& command)
             ->trigger_on_parse()
             ->allow_extra_args(false);
     }
+    command.add_flag_callback("--share", [actions] { actions->push_back({ "share", {} }); }, "tap the share button on the navigation bar")->trigger_on_parse();
     command.add_flag_callback("--back", [actions] { actions->push_back({ "back", {} }); }, "go back one page")->trigger_on_parse();
     command.add_option("--at", *at, "seconds to run after the last action before the picture (default 1)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--out", *out, "write the screen as a PNG");
-    command.add_option("--tree", *tree, "write the view tree of every window as JSON");
+    command.add_option("--tree", *tree, "write the screen's view tree as JSON");
     command.add_option("--state", *state, "write the pane's exported globals and the open page's rows as JSON");
     return [actions, at, out, tree, state](const sim::GlobalOptions&) {
         // The labels' fonts are let go on every way out, so that a leak check
@@ -346,20 +348,8 @@ sim::VerbRunner configure(CLI::App& command)
         if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
             throw sim::VerbError::failure("cannot write '" + *out + "'");
         }
-        if (!tree->empty()) {
-            std::ofstream file(*tree);
-            file << "[";
-            bool first = true;
-            for (Window* window : Application::shared()->windows()) {
-                if (window->isHidden())
-                    continue;
-                file << (first ? "" : ",\n") << ViewTreeDump::json(*window);
-                first = false;
-            }
-            file << "]\n";
-            if (!file) {
-                throw sim::VerbError::failure("cannot write '" + *tree + "'");
-            }
+        if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames())) {
+            throw sim::VerbError::failure("cannot write '" + *tree + "'");
         }
         if (!state->empty() && !writeState(app, *state)) {
             throw sim::VerbError::failure("cannot write '" + *state + "'");
