@@ -28,6 +28,10 @@ struct DebianPackage {
     // leave the root ("..", a name that is not one component).
     static DebianPackage read(const std::filesystem::path&);
     static constexpr size_t archiveLimit = 256 << 20;
+    // The package of this name and version whose data archive (a tar
+    // archive, as dpkg-deb --fsys-tarfile gives it) holds these bytes;
+    // throws a VerbError as read() does.
+    static DebianPackage fromDataArchive(std::string name, std::string version, std::string archive);
 
     // Unpacks the files into the current device root as the device's
     // installer does: folders and regular files with their permissions (the
