@@ -60,7 +60,7 @@ void setPermissions(const std::string& devicePath, unsigned mode)
 
 }
 
-DebianPackage DebianPackage::read(const fs::path& file)
+DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
 {
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
@@ -68,11 +68,11 @@ DebianPackage DebianPackage::read(const fs::path& file)
     auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
-    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, archiveLimit);
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, largestArchive);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
     if (data.outputCut)
-        throw VerbError::failure("'" + file.string() + "' holds more than " + std::to_string(archiveLimit >> 20) + " MiB of files");
+        throw VerbError::failure("'" + file.string() + "' holds more than " + (largestArchive >= 1 << 20 ? std::to_string(largestArchive >> 20) + " MiB" : std::to_string(largestArchive) + " bytes") + " of files");
     return fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
 }
 
