@@ -27,10 +27,6 @@ using namespace platform;
 
 namespace music {
 
-// Library entries are small; their artwork files are read whole, with the
-// platform's own cap.
-constexpr size_t largestArtworkFile = 64 << 20;
-
 std::vector<Track> libraryTracks()
 {
     std::vector<Track> tracks;

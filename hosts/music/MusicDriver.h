@@ -30,7 +30,11 @@ struct Track {
 // The small music library in the device root: one flat property list per
 // track in this folder ("Title", "Artist", "Album", "PersistentID",
 // "Duration", "Rating", "Explicit", "Artwork": a file name in the same
-// folder), read in name order. Unreadable entries are left out.
+// folder), read in name order. Unreadable entries are left out, and so are
+// those past the property-list reader's document limits (4 MiB, 32 levels,
+// 32,768 objects); an artwork file longer than `largestArtworkFile` is no
+// artwork.
+inline constexpr size_t largestArtworkFile = 64 << 20;
 inline constexpr const char* musicLibraryFolder = "/var/mobile/Media/Music";
 std::vector<Track> libraryTracks();
 
