@@ -151,6 +151,11 @@ void writeState(const std::string& path)
             json.key(std::string(name) + "Exists");
             json.boolean(view != nullptr);
         }
+        for (auto& [name, image] : { std::pair<const char*, const Image*> { "volSliderBaseImage", library->volSliderBaseImage->get() },
+                 { "volMinImg", library->volMinImg->get() }, { "volMaxImg", library->volMaxImg->get() } }) {
+            json.key(std::string(name) + "Exists");
+            json.boolean(image != nullptr);
+        }
         json.key("musicTLContainerViewIdentity");
         if (auto& container = *library->musicTLContainerView)
             json.number(double(container->identity()));
