@@ -113,6 +113,10 @@ void placeBackdrop(Ref<View>& backdrop, const Id& slider, double smallestWidth, 
     auto track = cast<View>(ivarNamed(slider, "_maxTrackView"));
     if (!owner || !clip || !track)
         return;
+    // The host moves the playhead for a new item just before the colour
+    // update, ahead of its next layout pass: the track is placed first so
+    // the patch lands where the track is about to be drawn.
+    owner->layoutIfNeeded();
     Rect place = owner->convertRectFromView(track->frame(), clip.get());
     if (!backdrop && place.width() > 0 && place.width() >= smallestWidth) {
         backdrop = View::create();
