@@ -37,7 +37,8 @@ platform::Ref<platform::Image> explicitBadge();
 platform::Ref<platform::Image> explicitBadgeGrey();
 
 // The Music app's: the bar's back chevron, the scrubber's 23-point thumb
-// (a thin upright bar), the info button, the rating's stars and the shade
+// (a thin upright bar), the info button, the rating's stars (white over the
+// shade; an unrated place a dot) and the shade
 // at the foot of the artwork.
 platform::Ref<platform::Image> backChevron();
 platform::Ref<platform::Image> musicScrubberThumb();

@@ -427,7 +427,7 @@ TEST(ButtonColours, TheRatingsStarsTakeThePrimaryColour)
         EXPECT_EQ(seen["star is the primary"], yesNo(c.tinted)) << seen["star"];
         EXPECT_EQ(seen["new star is the primary"], yesNo(c.tinted));
         if (!c.tinted) {
-            EXPECT_EQ(seen["star"], "0.00 0.00 0.00 1.00");
+            EXPECT_EQ(seen["star"], "1.00 1.00 1.00 1.00");
         }
     }
 }
@@ -449,7 +449,7 @@ TEST(ButtonColours, ARatingInATableRowKeepsTheHostsStars)
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_NE(seen["primary"], "nil");
-    EXPECT_EQ(seen["star"], "0.00 0.00 0.00 1.00");
+    EXPECT_EQ(seen["star"], "1.00 1.00 1.00 1.00");
 }
 
 // MARK: badge and vignette
