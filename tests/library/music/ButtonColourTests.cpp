@@ -6,6 +6,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Button.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -482,6 +484,44 @@ TEST(ButtonColours, MissingHostPartsAreSkippedQuietly)
     EXPECT_EQ(seen["error"], "");
     EXPECT_NE(seen["primary"], "nil");
     EXPECT_EQ(seen["title"], seen["primary"]);
+}
+
+}
+
+namespace {
+
+// The rows of these classes install in the Music table's order, the added
+// methods with their type encodings.
+TEST(ButtonColours, TheRowsInstallInTheMusicTablesOrder)
+{
+    auto seen = onNowPlaying(neitherSwitch(), [](Observations& seen) {
+        const std::set<std::string> classes = { "MPURatingControl", "MPTransportButton", "MusicFlipsideTracksViewController", "MPButton", "MPUVignetteBackgroundView",
+            "MusicNowPlayingTitlesView" };
+        std::string rows;
+        for (auto& hook : installedHooks()) {
+            if (classes.count(hook.className))
+                rows += hook.className + " " + hook.selector + (hook.kind == HookRecord::Kind::Add ? " " + hook.typeEncoding : "") + "; ";
+        }
+        seen["rows"] = rows;
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["rows"],
+        "MPURatingControl layoutSubviews; "
+        "MPURatingControl _updateImageViewsForRatingAnimated:; "
+        "MPURatingControl fixColours v@:; "
+        "MPTransportButton setTintColor:; "
+        "MPTransportButton updateColours v@:; "
+        "MPTransportButton resetColours v@:; "
+        "MusicFlipsideTracksViewController viewWillAppear:; "
+        "MusicFlipsideTracksViewController viewWillDisappear:; "
+        "MusicFlipsideTracksViewController fixStuff v@:; "
+        "MPButton initWithFrame:; "
+        "MPButton setTitleColor:forState:; "
+        "MPButton updateColours v@:; "
+        "MPButton resetColours v@:; "
+        "MPUVignetteBackgroundView initWithFrame:; "
+        "MusicNowPlayingTitlesView layoutSubviews; "
+        "MusicNowPlayingTitlesView setExplicitImage:; ");
 }
 
 }
