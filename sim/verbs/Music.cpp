@@ -58,8 +58,9 @@ uint64_t identifierOfBytes(const std::vector<uint8_t>& bytes)
 }
 
 // "FILE", "FILE:PERSISTENTID", "none" (an item without artwork) or
-// "none:PERSISTENTID". The item is otherwise the library's track of its
-// place in the order.
+// "none:PERSISTENTID". A library track's artwork plays with that track's
+// titles, any other file with the titles of the library's track of its place
+// in the order and the file's name as its title.
 music::Track parseTrack(const std::string& text, const std::vector<music::Track>& library, size_t index)
 {
     auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<uint64_t>(text, "FILE[:PERSISTENTID]");
@@ -71,9 +72,14 @@ music::Track parseTrack(const std::string& text, const std::vector<music::Track>
         track.persistentID = identifier.value_or(track.persistentID);
         return track;
     }
-    track.artworkData = sim::readArtworkBytes(file);
-    track.title = fs::path(file).stem().string();
-    track.persistentID = identifier.value_or(identifierOfBytes(*track.artworkData));
+    auto bytes = sim::readArtworkBytes(file);
+    auto own = std::find_if(library.begin(), library.end(), [&](const music::Track& candidate) { return candidate.artworkData == bytes; });
+    if (own != library.end())
+        track = *own;
+    else
+        track.title = fs::path(file).stem().string();
+    track.persistentID = identifier.value_or(identifierOfBytes(bytes));
+    track.artworkData = std::move(bytes);
     return track;
 }
 
