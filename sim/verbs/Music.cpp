@@ -129,7 +129,7 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         music::Track radio = musicLibrary.empty() ? music::Track {} : musicLibrary.front();
         radio.title = "Radio";
         radio.artworkData.reset();
-        radio.radioArtworkPath = radioArtworkPath;
+        radio.radioArtworkURL = std::string("file://") + radioArtworkPath;
         tracks.push_back(radio);
     }
     if (tracks.empty()) {
