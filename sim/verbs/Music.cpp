@@ -107,8 +107,6 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
-    if (options.tap && *options.tap != "single" && *options.tap != "double")
-        throw sim::VerbError::usage("--tap wants single or double, not '" + *options.tap + "'");
     std::optional<std::vector<uint8_t>> radioBytes;
     if (options.radio)
         radioBytes = sim::readArtworkBytes(*options.radio);
@@ -124,8 +122,12 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         tracks.push_back(parseTrack(options.artworks[index], musicLibrary, index));
     if (radioBytes) {
         fs::path file = scratch.path() / fs::path(radioArtworkPath).relative_path();
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
+        if (!out.flush())
+            throw sim::VerbError::failure("cannot put the radio artwork into the run's device root");
         music::Track radio = musicLibrary.empty() ? music::Track {} : musicLibrary.front();
         radio.title = "Radio";
         radio.artworkData.reset();
@@ -185,7 +187,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--rotate-to", options->rotateTo, "portrait or landscape, after the items")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_flag("--flipside", options->flipside, "open the track list");
     command.add_flag("--info", options->info, "tap the info button");
-    command.add_option("--tap", options->tap, "single or double: taps on the artwork");
+    command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");

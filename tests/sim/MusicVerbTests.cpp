@@ -185,7 +185,7 @@ TEST_F(MusicVerb, BadInputIsRefusedWithOneLine)
         { "--set =true", 2, "--set wants KEY=VALUE" },
         { "--stock --set MusicArtworkBG=true", 2, "no effect with --stock" },
         { "--stock --state " + shellQuoted(file("state.json").string()), 2, "nothing to report with --stock" },
-        { "--tap triple", 2, "--tap wants single or double" },
+        { "--tap triple", 2, "--tap" },
         { "--orientation sideways", 2, "--orientation" },
         { "--rotate-to upside-down", 2, "--rotate-to" },
         { "--at -1", 2, "--at" },
