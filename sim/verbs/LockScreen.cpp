@@ -7,7 +7,6 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
@@ -179,9 +178,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        struct ReleaseResources {
-            ~ReleaseResources() { Renderer::releaseResources(); }
-        } release;
+        sim::ScreenRun::RendererResources resources;
         return runLockScreen(*options, global);
     };
 }

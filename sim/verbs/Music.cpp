@@ -3,7 +3,6 @@
 // the screen, play each item in turn, drive the screen, then render it and,
 // if asked, its tree and the library's Music globals.
 #include "hosts/music/MusicDriver.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/ui/View.h"
 #include "sim/ImageFile.h"
@@ -197,9 +196,8 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");
     command.add_option("--frames", options->frames, "write the last item's change (its cross-dissolves) into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        int result = runMusic(*options, global);
-        Renderer::releaseResources();
-        return result;
+        sim::ScreenRun::RendererResources resources;
+        return runMusic(*options, global);
     };
 }
 
