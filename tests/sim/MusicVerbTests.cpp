@@ -143,6 +143,20 @@ TEST_F(MusicVerb, AnArtworkFileWithoutPersistentIDIsKnownByItsBytes)
     EXPECT_EQ(state("--artwork none")["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 }));
 }
 
+// Before 7.1 the player may hand later items to the content view it has:
+// the artwork comes from the item's own data and the cover stays.
+TEST_F(MusicVerb, BeforeSevenOneALaterItemCanUpdateTheContentView)
+{
+    Json globals = state("--artwork " + libraryArtwork("Aurora.png") + ":5 --artwork " + libraryArtwork("Bloom.png") + ":6 --update-in-place", "--system 7.0");
+    EXPECT_EQ(globals["musicCurrentArtwork"]["trackIdentifier"].string(), "6");
+    EXPECT_EQ(globals["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 }));
+    Json screen = tree();
+    EXPECT_EQ(viewsWithRole(screen, "musicTLContainerView").size(), 1u);
+    auto titles = viewsWithRole(screen, "_titleLabel");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->operator[]("text").string(), "Petals in the Rain");
+}
+
 // The fixed sets of the background mode; a mode of the wrong type is the
 // "any other value" row.
 TEST_F(MusicVerb, FixedColoursFollowTheBackgroundMode)
