@@ -99,6 +99,7 @@ void layoutScreen(const Id& self)
         rating->setFrame({ content.midX() - 58, content.maxY() - 36, 116, 20 });
     if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
         vignette->setFrame({ content.x(), content.maxY() - 60, content.width(), 60 });
+    // A bar's frame takes in the status bar's 20 points above it.
     if (auto bar = cast<View>(send<Id>(send<Id>(self, "navigationController"), "navigationBar")))
         bar->setFrame({ 0, 0, screen.width, NavigationBar::height });
     if (auto fake = cast<View>(ivarNamed(self, "_padFakeNavigationBar")))
