@@ -1,5 +1,7 @@
 #include "sim/ScratchRoot.h"
 
+#include "platform/foundation/DevicePath.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,12 @@ ScratchRoot::~ScratchRoot()
 {
     std::error_code error;
     fs::remove_all(m_path, error);
+}
+
+void ScratchRoot::makeCurrent() const
+{
+    platform::DevicePath::setRoot(m_path);
+    setenv("TESSALINE_DEVICE_ROOT", m_path.c_str(), 1);
 }
 
 }

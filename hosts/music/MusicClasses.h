@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Geometry.h"
 #include "platform/runtime/Class.h"
 
 // The Music app's classes, each a runtime class with the selectors and
@@ -21,5 +22,12 @@ platform::Class* applicationClass();
 platform::Class* nowPlayingControllerClass();
 platform::Class* avItemClass();
 platform::Class* radioItemClass();
+// hosts/music/Flipside.cpp
+platform::Class* flipsideClass();
+
+// The screen as the app lays itself out in an interface orientation, in
+// points: the main screen's bounds, their sides swapped on a pad in
+// landscape (a phone's Music app stays upright).
+platform::Size screenSize(long orientation);
 
 }

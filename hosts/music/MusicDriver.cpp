@@ -131,6 +131,8 @@ std::vector<std::string> boot(BootOptions options)
     Application::launch(applicationClass());
     window = Window::create();
     window->setBackgroundColor(Color::white());
+    // The app's tint reaches every control that has none of its own.
+    send(Id(window), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
     controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
     // The screen is shown as pushed from a list: the bar has its title and
     // a back chevron.
@@ -198,8 +200,17 @@ void rotate(long orientation)
     requireBoot();
     long previous = send<long>(controller, "interfaceOrientation");
     send(controller, "willRotateToInterfaceOrientation:duration:", orientation, 0.3);
+    Size screen = screenSize();
+    window->setFrame({ 0, 0, screen.width, screen.height });
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setFrame({ 0, 0, screen.width, StatusBar::height });
     send(controller, "didRotateFromInterfaceOrientation:", previous);
     displayPass();
+}
+
+Size screenSize()
+{
+    return music::screenSize(controller ? send<long>(controller, "interfaceOrientation") : 1);
 }
 
 void openFlipside()
@@ -220,6 +231,16 @@ void tapInfoButton()
 {
     requireBoot();
     send(controller, "_infoButtonAction:", ivarNamed(ivarNamed(controller, "_playbackControlsView"), "_infoButton"));
+    displayPass();
+}
+
+void finishStationActions()
+{
+    requireBoot();
+    Id actions = ivarNamed(controller, "_stationActionsViewController");
+    if (!actions)
+        return;
+    send(controller, "stationActionsViewController:didFinishAction:withObject:error:", actions, 0L, Id(), Id());
     displayPass();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Geometry.h"
 #include "platform/runtime/Object.h"
 
 #include <cstdint>
@@ -63,10 +64,18 @@ void leaveNowPlaying();
 // view instead of making a new one.
 void play(const Track&, bool inPlace = false);
 // 1 portrait, 3 or 4 landscape: the will/did rotation callbacks around it.
+// A pad turns the app's window and status bar with it; a phone's Music app
+// stays upright.
 void rotate(long orientation);
+// The screen as the app shows it, in points: the main screen's bounds, their
+// sides swapped on a pad in landscape.
+platform::Size screenSize();
 void openFlipside();
 void closeFlipside();
+// The info button brings up the station's actions; they stay up until
+// finished with (an action picked or the sheet cancelled).
 void tapInfoButton();
+void finishStationActions();
 // Taps on the content view, 1 or 2 in a row.
 void tapArtwork(long taps);
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 using namespace platform;
@@ -261,6 +263,23 @@ bool SettingsApp::tapRightBarButton()
         return false;
     button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     return true;
+}
+
+void SettingsApp::runFor(double seconds)
+{
+    constexpr double frame = 1.0 / 60;
+    auto& loop = RunLoop::main();
+    for (double left = std::max(seconds, 0.0);;) {
+        double step = std::min(left, frame);
+        loop.runFor(step);
+        for (Window* window : Application::shared()->windows())
+            window->layoutIfNeeded();
+        OperationQueue::waitUntilBackgroundWorkIsDone();
+        left -= step;
+        if (left <= 0)
+            break;
+    }
+    loop.runFor(0);
 }
 
 Ref<AlertView> SettingsApp::topAlert() const

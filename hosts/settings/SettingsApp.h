@@ -56,6 +56,11 @@ public:
     // share button); false when the open page put none there.
     bool tapRightBarButton();
 
+    // Runs the main loop for that long as the device's display does, a
+    // frame at a time: after each frame the windows are laid out and the
+    // background queues' work is handed to the main queue.
+    void runFor(double seconds);
+
     // The alert on top, its text field, and a tap on its button of that title.
     platform::Ref<platform::AlertView> topAlert() const;
     bool pressAlertButton(const std::string& title);

@@ -256,19 +256,35 @@ Ref<Image> cameraGrabber()
     });
 }
 
+namespace {
+
+// The letter is cut out, so the badge shows whatever is behind it.
+void explicitBadgeShape(cairo_t* cairo)
+{
+    roundedRect(cairo, 0, 0, 12, 12, 2);
+    cairo_fill(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cairo, 4, 2.5, 1.6, 7);
+    cairo_rectangle(cairo, 4, 2.5, 4.5, 1.5);
+    cairo_rectangle(cairo, 4, 5.3, 4, 1.4);
+    cairo_rectangle(cairo, 4, 8, 4.5, 1.5);
+    cairo_fill(cairo);
+}
+
+}
+
 Ref<Image> explicitBadge()
 {
     static Ref<Image> image;
+    return once(image, { 12, 12 }, explicitBadgeShape);
+}
+
+Ref<Image> explicitBadgeGrey()
+{
+    static Ref<Image> image;
     return once(image, { 12, 12 }, [](cairo_t* cairo) {
-        roundedRect(cairo, 0, 0, 12, 12, 2);
-        cairo_fill(cairo);
-        // The letter is cut out, so the badge shows whatever is behind it.
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_rectangle(cairo, 4, 2.5, 1.6, 7);
-        cairo_rectangle(cairo, 4, 2.5, 4.5, 1.5);
-        cairo_rectangle(cairo, 4, 5.3, 4, 1.4);
-        cairo_rectangle(cairo, 4, 8, 4.5, 1.5);
-        cairo_fill(cairo);
+        cairo_set_source_rgba(cairo, 0.56, 0.56, 0.56, 1);
+        explicitBadgeShape(cairo);
     });
 }
 
@@ -289,9 +305,36 @@ Ref<Image> musicScrubberThumb()
 {
     static Ref<Image> image;
     return once(image, { 23, 23 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
-        cairo_rectangle(cairo, 10.5, 4, 2, 15);
+        cairo_set_source_rgba(cairo, 1, 45 / 255.0, 85 / 255.0, 1);
+        cairo_rectangle(cairo, 2, 2, 2, 15);
         cairo_fill(cairo);
+    });
+}
+
+Ref<Image> musicProgressTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 4, 2 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeElapsedTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeRemainingTrack()
+{
+    static Ref<Image> image;
+    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
     });
 }
 

@@ -68,6 +68,14 @@ void GestureRecognizer::removeTarget(const Id& target, const std::string& action
     });
 }
 
+std::vector<std::string> GestureRecognizer::actions() const
+{
+    std::vector<std::string> names;
+    for (auto& entry : m_targetActions)
+        names.push_back(entry.action);
+    return names;
+}
+
 void GestureRecognizer::requireToFail(GestureRecognizer* other)
 {
     if (other && other != this)

@@ -34,6 +34,18 @@ Class* TableViewCell::staticClass()
     return cls;
 }
 
+namespace {
+
+// The cell's content view is of a class of its own, so that a view can tell
+// that it sits in a table row.
+Class* contentViewClass()
+{
+    static Class* cls = Class::define("UITableViewCellContentView", View::staticClass(), [](Class* cls) { return Id(makeOfClass<View>(cls)); });
+    return cls;
+}
+
+}
+
 Ref<TableViewCell> TableViewCell::create(long style, std::string reuseIdentifier)
 {
     auto cell = make<TableViewCell>();
@@ -45,7 +57,7 @@ TableViewCell::TableViewCell()
 {
     setBackgroundColor(Color::white());
     setFrame({ 0, 0, 320, 44 });
-    m_contentView = View::create(bounds());
+    m_contentView = cast<View>(send<Id>(send<Id>(contentViewClass(), "alloc"), "initWithFrame:", bounds()));
     addSubview(m_contentView);
     m_textLabel = Label::create({});
     m_contentView->addSubview(m_textLabel);

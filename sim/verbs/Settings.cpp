@@ -1,14 +1,19 @@
 // settings [--page ID]... [--tap ROW]... [--toggle ROW]... [--slide ROW=VALUE]...
-//   [--type ROW=TEXT]... [--share] [--back] [--at SECONDS] [--out F.png] [--tree F.json]
-//   [--state F.json]: the Settings app with the pane, driven as a finger
-// would, in the order the actions are given. An alert left on screen by an
-// action is reported as "alert TITLE: MESSAGE".
+//   [--type ROW=TEXT]... [--pick ROW=#hex] [--drag-map X,Y]
+//   [--drag-brightness X] [--hex TEXT] [--share] [--back] [--at SECONDS]
+//   [--out F.png] [--tree F.json] [--state F.json]: the Settings app with the
+// pane, driven as a finger would, in the order the actions are given. An
+// alert left on screen by an action is reported as "alert TITLE: MESSAGE".
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
 #include "platform/render/JsonWriter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TouchSimulator.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
 #include "prefs/PaneInterface.h"
 #include "sim/Verb.h"
 
@@ -41,8 +46,131 @@ bool splitAssignment(const std::string& text, std::string& row, std::string& val
     return true;
 }
 
+// A finger on the colour picker moves at the display's pace: a move every
+// frame, so a drag shows how the picker drops the changes that come too
+// close together.
+constexpr double secondsPerMove = 1.0 / 60;
+constexpr long dragMoves = 30;
+
+// The picker of the open colour page, made by the page a moment after it
+// opens.
+Id openPicker(const settings::SettingsApp& app)
+{
+    Id page = app.topPage();
+    return page && page->isa()->findIvar("colorPickerView") ? ivarNamed(page, "colorPickerView") : Id();
+}
+
+bool parseNumber(const std::string& text, double& number)
+{
+    char* end = nullptr;
+    number = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && std::isfinite(number);
+}
+
+bool parsePoint(const std::string& text, Point& point)
+{
+    auto comma = text.find(',');
+    return comma != std::string::npos && parseNumber(text.substr(0, comma), point.x) && parseNumber(text.substr(comma + 1), point.y);
+}
+
+// A drag on one of the picker's parts, from its cursor to `to` (in the
+// part's coordinates).
+bool dragOn(const Id& part, const char* cursorIvar, Point to, std::string& error, const std::string& option)
+{
+    auto view = cast<View>(part);
+    auto cursor = view ? cast<View>(ivarNamed(part, cursorIvar)) : nullptr;
+    if (!cursor) {
+        error = option + ": the open page shows no colour picker";
+        return false;
+    }
+    Rect area = view->bounds();
+    if (!(to.x >= 0 && to.y >= 0 && to.x < area.width() && to.y < area.height())) {
+        error = option + ": the point lies outside the " + std::to_string(int(area.width())) + " x " + std::to_string(int(area.height())) + " area";
+        return false;
+    }
+    View* root = view.get();
+    while (root->superview())
+        root = root->superview();
+    Point from = view->convertPointToView(cursor->center(), root);
+    TouchSimulator::pan(*root, from, view->convertPointToView(to, root), dragMoves, secondsPerMove);
+    return true;
+}
+
+bool runPickerAction(settings::SettingsApp& app, const Action& action, std::string& error)
+{
+    Id picker = openPicker(app);
+    if (!picker) {
+        error = "--" + action.kind + ": the open page shows no colour picker";
+        return false;
+    }
+    if (action.kind == "drag-map") {
+        Point to;
+        if (!parsePoint(action.argument, to)) {
+            error = "--drag-map wants X,Y in points on the map, not '" + action.argument + "'";
+            return false;
+        }
+        return dragOn(send<Id>(picker, "colorMapView"), "_colorCursor", to, error, "--drag-map");
+    }
+    if (action.kind == "drag-brightness") {
+        double x = 0;
+        if (!parseNumber(action.argument, x)) {
+            error = "--drag-brightness wants X in points on the slider, not '" + action.argument + "'";
+            return false;
+        }
+        Id slider = send<Id>(picker, "brightnessSlider");
+        auto view = cast<View>(slider);
+        return dragOn(slider, "_brightnessCursor", { x, view ? view->bounds().midY() : 0 }, error, "--drag-brightness");
+    }
+    // --hex: the entry opens with "#" in it, which the text replaces.
+    auto info = cast<View>(send<Id>(picker, "colorInfoView"));
+    if (!info) {
+        error = "--hex: the open page shows no colour picker";
+        return false;
+    }
+    TouchSimulator::tapView(*info);
+    app.runFor(settleTime);
+    auto field = Keyboard::firstResponder();
+    if (!field) {
+        error = "--hex: the colour picker showed no entry";
+        return false;
+    }
+    field->setText("");
+    app.typeText(action.argument);
+    app.pressAlertButton("Enter");
+    return true;
+}
+
+// Opens the colour row's page and gives its picker the colour before the
+// picker lays out its parts, as the page does with the stored colour.
+bool pick(settings::SettingsApp& app, const std::string& row, const std::string& hex, std::string& error)
+{
+    if (hex.size() < 2 || hex.size() > 9 || hex[0] != '#' || hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        error = "--pick " + row + ": '" + hex + "' is not a colour code (# and 1 to 8 hexadecimal digits)";
+        return false;
+    }
+    auto specifier = app.findRow(row);
+    Class* page = specifier ? specifier->detailControllerClass() : nullptr;
+    if (!page || page->name() != "QVTLColourPickerController" || !app.tapRow(row)) {
+        error = "no colour row '" + row + "' on the open page";
+        return false;
+    }
+    constexpr double step = 0.001;
+    Id picker;
+    for (double waited = 0; !(picker = openPicker(app)) && waited < settleTime; waited += step)
+        RunLoop::main().runFor(step);
+    if (!picker) {
+        error = "--pick " + row + ": the colour page made no picker";
+        return false;
+    }
+    auto code = std::stoul(hex.substr(1), nullptr, 16) & 0xffffff;
+    send(picker, "setColor:", Id(Color::rgba(double(code >> 16) / 255, double((code >> 8) & 0xff) / 255, double(code & 0xff) / 255, 1)));
+    return true;
+}
+
 bool run(settings::SettingsApp& app, const Action& action, std::string& error)
 {
+    if (action.kind == "drag-map" || action.kind == "drag-brightness" || action.kind == "hex")
+        return runPickerAction(app, action, error);
     if (action.kind == "page") {
         if (app.openEntry(action.argument) || app.tapRow(action.argument))
             return true;
@@ -90,6 +218,8 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
         error = "no slider row '" + row + "' on the open page";
         return false;
     }
+    if (action.kind == "pick")
+        return pick(app, row, value, error);
     if (action.kind == "type") {
         auto specifier = app.findRow(row);
         auto tapArea = specifier ? app.buttonOver(*specifier) : nullptr;
@@ -176,7 +306,7 @@ sim::VerbRunner configure(CLI::App& command)
     auto state = std::make_shared<std::string>();
     // The actions keep the order they were given in, across kinds, so they
     // are taken from the command line as it was parsed.
-    for (auto* name : { "page", "tap", "toggle", "slide", "type" }) {
+    for (auto* name : { "page", "tap", "toggle", "slide", "type", "pick", "drag-map", "drag-brightness", "hex" }) {
         command.add_option_function<std::string>(std::string("--") + name, [actions, name](const std::string& value) { actions->push_back({ name, value }); }, "")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->trigger_on_parse()
@@ -201,18 +331,18 @@ sim::VerbRunner configure(CLI::App& command)
         if (!app.openEntry("Tessaline")) {
             throw sim::VerbError::failure("the Settings app cannot open the Tessaline pane");
         }
-        RunLoop::main().runFor(settleTime);
+        app.runFor(settleTime);
         std::vector<Ref<AlertView>> reported;
         for (size_t i = 0; i < actions->size(); ++i) {
             std::string error;
             if (!run(app, (*actions)[i], error)) {
                 throw sim::VerbError::usage(error);
             }
-            RunLoop::main().runFor(i + 1 < actions->size() ? settleTime : *at);
+            app.runFor(i + 1 < actions->size() ? settleTime : *at);
             reportNewAlerts(reported);
         }
         if (actions->empty())
-            RunLoop::main().runFor(*at);
+            app.runFor(*at);
         std::cout.flush();
         if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
             throw sim::VerbError::failure("cannot write '" + *out + "'");

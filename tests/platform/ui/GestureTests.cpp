@@ -145,6 +145,19 @@ TEST(PanGesture, BeginsChangesAndEndsWithItsTranslation)
     EXPECT_EQ(received().back().location, (Point { 50, 10 }));
 }
 
+TEST(PanGesture, ATimedPanTakesItsTimeOnTheMainLoop)
+{
+    auto root = View::create({ 0, 0, 200, 200 });
+    Id controller = newController();
+    root->addGestureRecognizer(PanGestureRecognizer::create(controller, "handlePan:"));
+    received().clear();
+    double start = RunLoop::main().now();
+    TouchSimulator::pan(*root, { 10, 10 }, { 50, 10 }, 4, 0.05);
+    // A wait before each of the four moves and one before the finger lifts.
+    EXPECT_NEAR(RunLoop::main().now() - start, 0.25, 1e-9);
+    EXPECT_EQ(actions().size(), 5u);
+}
+
 TEST(PanGesture, ATouchThatBarelyMovesIsNoPan)
 {
     auto root = View::create({ 0, 0, 200, 200 });
