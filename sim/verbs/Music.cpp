@@ -189,9 +189,12 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");
     command.add_option("--frames", options->frames, "write the last item's change (its cross-dissolves) into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        int result = runMusic(*options, global);
-        Renderer::releaseResources();
-        return result;
+        // The fonts are let go on every way out, a refusal too, so that a
+        // leak check sees none.
+        struct ReleaseResources {
+            ~ReleaseResources() { Renderer::releaseResources(); }
+        } release;
+        return runMusic(*options, global);
     };
 }
 
