@@ -7,12 +7,21 @@
 
 #include "hosts/settings/ListController.h"
 #include "hosts/settings/RowDescription.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Message.h"
+
+#include <cstdlib>
 
 using namespace platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The cells measure their labels, which loads fontconfig's caches: let
+    // them go at exit so that the leak check sees only our own.
+    static const bool fontsReleasedAtExit = [] {
+        return std::atexit([] { platform::Renderer::releaseResources(); }) == 0;
+    }();
+    (void)fontsReleasedAtExit;
     // Without a target the rows read and store their values through the
     // preferences file their "defaults" name (none exists here), so no
     // selector the file names is sent.
