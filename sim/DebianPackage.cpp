@@ -60,7 +60,7 @@ void setPermissions(const std::string& devicePath, unsigned mode)
 
 }
 
-DebianPackage DebianPackage::read(const fs::path& file)
+DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
 {
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
@@ -68,19 +68,24 @@ DebianPackage DebianPackage::read(const fs::path& file)
     auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
-    DebianPackage package;
-    package.name = controlField(fields.output, "Package");
-    package.version = controlField(fields.output, "Version");
-    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, archiveLimit);
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, largestArchive);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
     if (data.outputCut)
-        throw VerbError::failure("'" + file.string() + "' holds more than " + std::to_string(archiveLimit >> 20) + " MiB of files");
-    package.archive = std::make_unique<const std::string>(std::move(data.output));
+        throw VerbError::failure("'" + file.string() + "' holds more than " + (largestArchive >= 1 << 20 ? std::to_string(largestArchive >> 20) + " MiB" : std::to_string(largestArchive) + " bytes") + " of files");
+    return fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+}
+
+DebianPackage DebianPackage::fromDataArchive(std::string name, std::string version, std::string archive)
+{
+    DebianPackage package;
+    package.name = std::move(name);
+    package.version = std::move(version);
+    package.archive = std::make_unique<const std::string>(std::move(archive));
     std::string error;
     auto members = readTarArchive(*package.archive, error);
     if (!members)
-        throw VerbError::failure("the files of '" + file.string() + "' cannot be read: " + error);
+        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + error);
     package.members = std::move(*members);
     for (auto& member : package.members) {
         if (member.name.empty()) {

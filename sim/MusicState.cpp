@@ -24,6 +24,9 @@ std::string musicStateJson(const tessaline::LibraryInterface& library)
     state.flag("progressBGView", static_cast<bool>(*library.progressBGView));
     state.flag("volumeBGView", static_cast<bool>(*library.volumeBGView));
     state.flag("scrubThumbView", static_cast<bool>(*library.scrubThumbView));
+    state.flag("volSliderBaseImage", static_cast<bool>(*library.volSliderBaseImage));
+    state.flag("volMinImg", static_cast<bool>(*library.volMinImg));
+    state.flag("volMaxImg", static_cast<bool>(*library.volMaxImg));
     state.identity("musicTLContainerViewIdentity", library.musicTLContainerView->get());
     return state.finish();
 }

@@ -256,15 +256,6 @@ bool SettingsApp::back()
     return true;
 }
 
-bool SettingsApp::tapRightBarButton()
-{
-    auto button = m_navigation->navigationBar()->rightButton();
-    if (!button || button->isHidden())
-        return false;
-    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-    return true;
-}
-
 void SettingsApp::runFor(double seconds)
 {
     constexpr double frame = 1.0 / 60;
@@ -280,6 +271,15 @@ void SettingsApp::runFor(double seconds)
             break;
     }
     loop.runFor(0);
+}
+
+bool SettingsApp::tapRightBarButton()
+{
+    auto button = m_navigation->navigationBar()->rightButton();
+    if (!button || button->isHidden())
+        return false;
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    return true;
 }
 
 Ref<AlertView> SettingsApp::topAlert() const

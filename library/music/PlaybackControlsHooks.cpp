@@ -32,8 +32,8 @@ constexpr double trackCornerRadius = 1.5;
 // A volume track shorter than this has no room for a rounded patch.
 constexpr double smallestVolumeBackdrop = 10;
 constexpr double elapsedAlphaOverBackdrop = 0.4;
-// The 7.1 scrubber's thumb is a 15-point disc; the older ones are wider or
-// taller and carry a thin bar.
+// A round thumb is 15 points across and gets a disc; any other thumb gets a
+// thin bar, shorter in a thumb only 11 points high.
 constexpr double discThumbSide = 15;
 constexpr double barWidth = 2;
 constexpr double shortThumbHeight = 11;
@@ -113,6 +113,10 @@ void placeBackdrop(Ref<View>& backdrop, const Id& slider, double smallestWidth, 
     auto track = cast<View>(ivarNamed(slider, "_maxTrackView"));
     if (!owner || !clip || !track)
         return;
+    // The host moves the playhead for a new item just before the colour
+    // update, ahead of its next layout pass: the track is placed first so
+    // the patch lands where the track is about to be drawn.
+    owner->layoutIfNeeded();
     Rect place = owner->convertRectFromView(track->frame(), clip.get());
     if (!backdrop && place.width() > 0 && place.width() >= smallestWidth) {
         backdrop = View::create();

@@ -174,9 +174,6 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
 {
     auto seen = onNowPlaying({ { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
         play();
-        // The host moved the playhead after the item's colour update: one
-        // more update places the patches on the tracks as they are now.
-        updateControls();
         for (const char* name : { "_currentTimeLabel", "_currentTimeInverseLabel" })
             seen[name] = colourText(timeLabel(name)->textColor());
         for (auto& [name, slider] : { std::pair { "progressBGView", progress() }, std::pair { "volumeBGView", volume() } }) {
@@ -232,6 +229,18 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
     EXPECT_EQ(seen["backdrop differs there"], "yes");
 }
 
+// Lays the slider out at its minimum, widened or narrowed until the track
+// right of the thumb's centre is `remaining` points long.
+void leaveRemainingTrack(const Ref<Slider>& slider, double remaining)
+{
+    slider->setValue(slider->minimumValue());
+    slider->layoutIfNeeded();
+    Rect frame = slider->frame();
+    double now = part(slider, "_maxTrackView")->frame().width();
+    slider->setFrame({ frame.x(), frame.y(), frame.width() + remaining - now, frame.height() });
+    slider->layoutIfNeeded();
+}
+
 // A patch is made only for a remaining track with room for it: any width for
 // the progress slider, 10 points for the rounded volume one. The remaining
 // tracks are hidden over the backdrop either way.
@@ -252,8 +261,9 @@ TEST(PlaybackControls, BackdropPatchesNeedARemainingTrackWideEnough)
         auto seen = onNowPlaying({ { "MusicArtworkBG", Number::make(true) } }, [&c](Observations& seen) {
             play();
             send(controls(), "resetColours");
-            part(progress(), "_maxTrackView")->setFrame({ 0, 0, c.progressWidth, 2 });
-            part(volume(), "_maxTrackView")->setFrame({ 0, 0, c.volumeWidth, 3 });
+            leaveRemainingTrack(progress(), c.progressWidth);
+            leaveRemainingTrack(volume(), c.volumeWidth);
+            seen["widths"] = std::to_string(part(progress(), "_maxTrackView")->frame().width()) + " " + std::to_string(part(volume(), "_maxTrackView")->frame().width());
             updateControls();
             seen["progress patch"] = yesNo(bool(libraryView("progressBGView")));
             seen["volume patch"] = yesNo(bool(libraryView("volumeBGView")));
@@ -263,6 +273,7 @@ TEST(PlaybackControls, BackdropPatchesNeedARemainingTrackWideEnough)
         });
         SCOPED_TRACE(testing::Message() << c.progressWidth << " and " << c.volumeWidth);
         EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["widths"], std::to_string(c.progressWidth) + " " + std::to_string(c.volumeWidth));
         EXPECT_EQ(seen["progress patch"], c.progressPatch);
         EXPECT_EQ(seen["volume patch"], c.volumePatch);
         if (std::string(c.volumePatch) == "yes") {
