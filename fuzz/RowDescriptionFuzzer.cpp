@@ -14,14 +14,16 @@
 
 using namespace platform;
 
+namespace {
+
+// Laying the page out measures its footers, which loads the fonts; they are
+// let go at exit so that a leak check sees none.
+[[maybe_unused]] const int fontsReleasedAtExit = std::atexit([] { Renderer::releaseResources(); });
+
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The cells measure their labels, which loads fontconfig's caches: let
-    // them go at exit so that the leak check sees only our own.
-    static const bool fontsReleasedAtExit = [] {
-        return std::atexit([] { platform::Renderer::releaseResources(); }) == 0;
-    }();
-    (void)fontsReleasedAtExit;
     // Without a target the rows read and store their values through the
     // preferences file their "defaults" name (none exists here), so no
     // selector the file names is sent.

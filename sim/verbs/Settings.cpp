@@ -10,6 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/runtime/Ivar.h"
