@@ -341,8 +341,8 @@ void layoutRows(double width, double height, const PlacePart& place)
 void layoutPadBar(double width, const PlacePart& place)
 {
     double middle = (width - padBarProgressWidth) / 2;
-    place("_transportControls", { 16, 0, padBarSideWidth, 40 });
-    place("_infoButton", { padBarSideWidth + 16, 8, 24, 24 });
+    place("_transportControls", { 16, 2, padBarSideWidth, 40 });
+    place("_infoButton", { padBarSideWidth + 16, 10, 24, 24 });
     place("_repeatButton", { 16, 48, 60, 22 });
     place("_createButton", { padBarSideWidth - 44, 48, 60, 22 });
     place("_progressControl", { middle, 46, padBarProgressWidth, 23 });
