@@ -23,7 +23,6 @@ namespace {
 
 Class* circleClass = nullptr;
 Class* linkCellClass = nullptr;
-Class* pickerPageClass = nullptr;
 
 constexpr double pickerCreationDelay = 0.01;
 constexpr long flexibleSideMargins = Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin;
@@ -152,7 +151,8 @@ void defineColourPage()
     linkCellClass->setMethod("initWithStyle:reuseIdentifier:specifier:", method(initLinkCell));
     linkCellClass->setMethod("setValue:", method(setLinkValue));
 
-    pickerPageClass = Class::define("QVTLColourPickerController", objc_getClass("QVTLPSListController"));
+    Class* pageBase = objc_getClass("QVTLPSListController");
+    Class* pickerPageClass = pageBase ? Class::define("QVTLColourPickerController", pageBase) : nullptr;
     if (!pickerPageClass)
         return;
     pickerPageClass->addIvar("colorPickerView");

@@ -22,42 +22,15 @@ The cache write of a miss is libplist's, measured in tessaline-bench
 """
 import sys
 
-from kernels import import_numpy_and_cv2
-from lockscreen import SATURATION
-from timing import median_seconds
+from trackchange import measure
 
 
-def main(arguments):
-    if len(arguments) != 1:
-        print("usage: bench/peers/music.py ARTWORK_JPEG", file=sys.stderr)
-        return 2
-    np, cv2 = import_numpy_and_cv2()
-    with open(arguments[0], "rb") as file:
-        encoded = np.frombuffer(file.read(), dtype=np.uint8)
-    if cv2.imdecode(encoded, cv2.IMREAD_COLOR) is None:
-        print(f"music.py: {arguments[0]} does not decode", file=sys.stderr)
-        return 1
-    saturation = np.array(SATURATION, dtype=np.float32) / 256
-    bins = [16, 16, 16]
-    ranges = [0, 256, 0, 256, 0, 256]
-
-    def hit():
-        image = cv2.imdecode(encoded, cv2.IMREAD_COLOR)
-        normalised = cv2.resize(cv2.cvtColor(image, cv2.COLOR_BGR2BGRA), (640, 640), interpolation=cv2.INTER_LINEAR)
-        backdrop = normalised
-        for _ in range(3):
-            backdrop = cv2.blur(backdrop, (57, 57), borderType=cv2.BORDER_REPLICATE)
-        cv2.transform(backdrop, saturation)
-        return normalised
-
-    def miss():
-        normalised = hit()
-        return cv2.calcHist([normalised], [0, 1, 2], None, bins, ranges)
-
-    print(f"opencv_music_track_change_hit {median_seconds(hit, 40):.9f}", flush=True)
-    print(f"opencv_music_track_change_miss {median_seconds(miss, 40):.9f}", flush=True)
-    return 0
+def hit(np, cv2, encoded, blur):
+    image = cv2.imdecode(encoded, cv2.IMREAD_COLOR)
+    normalised = cv2.resize(cv2.cvtColor(image, cv2.COLOR_BGR2BGRA), (640, 640), interpolation=cv2.INTER_LINEAR)
+    blur(normalised)
+    return normalised
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(measure(sys.argv[1:], "music.py", "opencv_music_track_change", hit))

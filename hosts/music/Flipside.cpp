@@ -6,6 +6,7 @@
 // holds the segmented control ("_segmentedControl") and, in its
 // "__backgroundView", the bar's shade and its bottom hairline.
 #include "hosts/music/MusicClasses.h"
+#include "hosts/music/MusicDriver.h"
 
 #include "hosts/shared/Glyphs.h"
 #include "hosts/shared/HostClass.h"
@@ -22,6 +23,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -115,6 +118,29 @@ struct ListedTrack {
     bool playing;
 };
 
+// The playing item's album as the device's music library holds it, in the
+// library's order; an item the library does not know is its album alone.
+std::vector<ListedTrack> albumTracks(const Id& item, const std::string& album)
+{
+    std::string title = stringValue(send<Id>(item, "title")).value_or("");
+    double duration = item ? send<double>(item, "duration") : 0;
+    long persistentID = item ? send<long>(item, "persistentID") : 0;
+    std::vector<ListedTrack> tracks;
+    bool playingListed = false;
+    if (!album.empty()) {
+        for (auto& track : libraryTracks()) {
+            if (track.album != album)
+                continue;
+            bool playing = long(track.persistentID) == persistentID;
+            playingListed = playingListed || playing;
+            tracks.push_back({ track.title, track.duration, playing });
+        }
+    }
+    if (!playingListed)
+        tracks.push_back({ title, duration, true });
+    return tracks;
+}
+
 }
 
 Class* flipsideClass()
@@ -130,14 +156,9 @@ Class* flipsideClass()
             double width = view->bounds().width();
             view->setBackgroundColor(Color::white());
             Id item = ivarNamed(self, "_item");
-            std::string playing = stringValue(send<Id>(item, "title")).value_or("Sand and Wind");
-            double playingDuration = item ? send<double>(item, "duration") : 215;
-            const ListedTrack tracks[] = {
-                { "Northern Lights", 222, false },
-                { "Petals in the Rain", 247, false },
-                { playing, playingDuration, true },
-                { "Night Drive", 198, false },
-            };
+            std::string playing = stringValue(send<Id>(item, "title")).value_or("");
+            std::string album = stringValue(send<Id>(item, "album")).value_or("");
+            auto tracks = albumTracks(item, album);
             double total = 0;
             for (auto& track : tracks)
                 total += track.duration;
@@ -149,12 +170,12 @@ Class* flipsideClass()
             artwork->setImage(cast<Image>(send<Id>(send<Id>(send<Id>(item, "mediaItem"), "artwork"), "albumImageWithSize:", Size { 320, 320 })));
             view->addSubview(artwork);
             double textX = 96;
-            std::string album = stringValue(send<Id>(item, "album")).value_or("");
             std::string artist = stringValue(send<Id>(item, "artist")).value_or("");
             view->addSubview(label({ textX, barHeight + 16, width - textX - 12, 20 }, album.empty() ? playing : album, Font::boldSystem(15), Color::black()));
             view->addSubview(label({ textX, barHeight + 38, width - textX - 12, 18 }, artist, Font::system(13), Color::black()));
             char summary[48];
-            std::snprintf(summary, sizeof summary, "%zu Songs, %ld Mins", std::size(tracks), long(std::round(total / 60)));
+            std::snprintf(summary, sizeof summary, "%zu %s, %ld %s", tracks.size(), tracks.size() == 1 ? "Song" : "Songs", long(std::round(total / 60)),
+                std::round(total / 60) == 1 ? "Min" : "Mins");
             view->addSubview(label({ textX, barHeight + 60, width - textX - 12, 16 }, summary, Font::system(12), secondaryGrey()));
             double y = barHeight + headerHeight;
             view->addSubview(hairline({ 0, y - 0.5, width, 0.5 }));

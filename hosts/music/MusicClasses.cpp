@@ -258,6 +258,8 @@ Class* buttonClass()
     return cls;
 }
 
+// Its buttons get their black tint once, as they are made and before they
+// are inside the controls; the host tints them no more after that.
 Class* transportControlsClass()
 {
     static Class* cls = [] {
@@ -402,6 +404,9 @@ Class* playbackControlsClass()
     return cls;
 }
 
+// The stars are set by _updateImageViewsForRatingAnimated:, which init and
+// every setRating: send; layoutSubviews runs at the display pass after a
+// layout was asked for (the controller asks when it shows the rating).
 Class* ratingControlClass()
 {
     static Class* cls = [] {
@@ -438,6 +443,9 @@ Class* ratingControlClass()
     return cls;
 }
 
+// init sends setExplicitImage: with the app's badge; setTitle:detail:explicit:
+// shows or hides the badge and asks for a layout, whose layoutSubviews
+// places the badge after the title.
 Class* titlesViewClass()
 {
     static Class* cls = [] {

@@ -48,6 +48,8 @@ std::vector<Track> libraryTracks()
         track.isExplicit = boolValue(entry->objectForKey("Explicit"));
         if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos)
             track.artworkData = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile);
+        if (auto url = stringValue(entry->objectForKey("RadioArtworkURL")))
+            track.radioArtworkURL = *url;
         tracks.push_back(std::move(track));
     }
     return tracks;
@@ -81,7 +83,7 @@ void displayPass()
 
 Id makeItem(const Track& track)
 {
-    Id item = send<Id>(send<Id>(track.radioArtworkPath ? radioItemClass() : avItemClass(), "alloc"), "init");
+    Id item = send<Id>(send<Id>(track.radioArtworkURL ? radioItemClass() : avItemClass(), "alloc"), "init");
     setIvarNamed(item, "_title", String::make(track.title));
     setIvarNamed(item, "_artist", String::make(track.artist));
     setIvarNamed(item, "_album", String::make(track.album));
@@ -98,9 +100,9 @@ Id makeItem(const Track& track)
     }
     setIvarNamed(mediaItem, "_artwork", artwork);
     setIvarNamed(item, "_mediaItem", mediaItem);
-    if (track.radioArtworkPath) {
+    if (track.radioArtworkURL) {
         Id radioArtwork = send<Id>(send<Id>(objc_getClass("RadioArtwork"), "alloc"), "init");
-        setIvarNamed(radioArtwork, "_URL", String::make("file://" + *track.radioArtworkPath));
+        setIvarNamed(radioArtwork, "_URL", String::make(*track.radioArtworkURL));
         Id collection = send<Id>(send<Id>(objc_getClass("RadioArtworkCollection"), "alloc"), "init");
         setIvarNamed(collection, "_artwork", radioArtwork);
         Id radioTrack = send<Id>(send<Id>(objc_getClass("RadioTrack"), "alloc"), "init");

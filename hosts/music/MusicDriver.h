@@ -22,18 +22,18 @@ struct Track {
     double duration = 0;
     long rating = 0;
     bool isExplicit = false;
-    // A radio item: its artwork is read from this device path's file URL
-    // ("file:///…") instead of the artwork data.
-    std::optional<std::string> radioArtworkPath;
+    // A radio item: its artwork is read from this URL (a device file's is
+    // "file:///…") instead of the artwork data.
+    std::optional<std::string> radioArtworkURL;
 };
 
 // The small music library in the device root: one flat property list per
 // track in this folder ("Title", "Artist", "Album", "PersistentID",
 // "Duration", "Rating", "Explicit", "Artwork": a file name in the same
-// folder), read in name order. Unreadable entries are left out, and so are
-// those past the property-list reader's document limits (4 MiB, 32 levels,
-// 32,768 objects); an artwork file longer than `largestArtworkFile` is no
-// artwork.
+// folder; or "RadioArtworkURL", which makes the track a radio item), read in
+// name order. Unreadable entries are left out, and so are those past the
+// property-list reader's document limits (4 MiB, 32 levels, 32,768 objects);
+// an artwork file longer than `largestArtworkFile` is no artwork.
 inline constexpr size_t largestArtworkFile = 64 << 20;
 inline constexpr const char* musicLibraryFolder = "/var/mobile/Media/Music";
 std::vector<Track> libraryTracks();

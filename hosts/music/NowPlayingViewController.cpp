@@ -19,6 +19,7 @@
 //                          station's actions up), later
 //   stationActionsViewController:didFinishAction:withObject:error: (down)
 #include "hosts/music/MusicClasses.h"
+#include "hosts/music/StationActions.h"
 
 #include "hosts/shared/HostClass.h"
 #include "platform/foundation/Number.h"
@@ -28,7 +29,6 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
-#include "platform/runtime/RootClass.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -111,6 +111,7 @@ void layoutScreen(const Id& self)
         rating->setFrame({ content.midX() - 58, content.maxY() - 36, 116, 20 });
     if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
         vignette->setFrame({ content.x(), content.maxY() - 60, content.width(), 60 });
+    // A bar's frame takes in the status bar's 20 points above it.
     if (auto bar = cast<View>(send<Id>(send<Id>(self, "navigationController"), "navigationBar")))
         bar->setFrame({ 0, 0, screen.width, NavigationBar::height });
     if (auto fake = cast<View>(ivarNamed(self, "_padFakeNavigationBar")))
@@ -264,9 +265,10 @@ Class* nowPlayingControllerClass()
         // action or cancels, and then tells the controller it is finished.
         c->setMethod("_infoButtonAction:", method<void(Id, Id)>([](Id self, Id) {
             if (!ivarNamed(self, "_stationActionsViewController"))
-                setIvarNamed(self, "_stationActionsViewController", newPlainObject());
+                setIvarNamed(self, "_stationActionsViewController", presentStationActions(self));
         }));
         c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id self, Id, long, Id, Id) {
+            dismissStationActions(ivarNamed(self, "_stationActionsViewController"));
             setIvarNamed(self, "_stationActionsViewController", Id());
         }));
 

@@ -370,20 +370,19 @@ Ref<Image> filledStar()
 {
     static Ref<Image> image;
     return once(image, { 20, 20 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
         starPath(cairo);
         cairo_fill(cairo);
     });
 }
 
+// An unrated place is a dot.
 Ref<Image> emptyStar()
 {
     static Ref<Image> image;
     return once(image, { 20, 20 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 0.3);
-        cairo_set_line_width(cairo, 1);
-        starPath(cairo);
-        cairo_stroke(cairo);
+        cairo_set_source_rgba(cairo, 1, 1, 1, 0.6);
+        cairo_arc(cairo, 10, 10.5, 2, 0, 2 * std::numbers::pi);
+        cairo_fill(cairo);
     });
 }
 
@@ -393,7 +392,7 @@ Ref<Image> vignette()
     return once(image, { 4, 60 }, [](cairo_t* cairo) {
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 60);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.25);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.35);
         cairo_set_source(cairo, shade);
         cairo_paint(cairo);
         cairo_pattern_destroy(shade);

@@ -39,7 +39,8 @@ platform::Ref<platform::Image> explicitBadgeGrey();
 // The Music app's: the bar's back chevron, the scrubber's 23-point thumb
 // (a thin red playhead at its left, x 2 to 4), the scrubber's and the volume
 // slider's tracks (solid lines as high as the images), the info button, the
-// rating's stars and the shade at the foot of the artwork.
+// rating's stars (white over the shade; an unrated place a dot) and the shade
+// at the foot of the artwork.
 platform::Ref<platform::Image> backChevron();
 platform::Ref<platform::Image> musicScrubberThumb();
 platform::Ref<platform::Image> musicProgressTrack();

@@ -6,6 +6,7 @@
 #include "library/imaging/BurnTint.h"
 #include "library/imaging/SeeThroughColour.h"
 #include "library/music/MusicGlobals.h"
+#include "library/music/MusicSwitches.h"
 #include "library/startup/ClassLookup.h"
 #include "library/startup/Preferences.h"
 #include "platform/foundation/Array.h"
@@ -31,18 +32,6 @@ constexpr double colourDuration = 0.2;
 constexpr double newButtonDelay = 0.2;
 constexpr long normalState = 0;
 constexpr long templateRendering = 2;
-
-bool eitherSwitchOn()
-{
-    return preferenceBool("MusicColourFromArtwork") || preferenceBool("MusicArtworkBG");
-}
-
-// The blurred backdrop is behind the controls (the unblurred one, mode 2,
-// gets flat colours).
-bool backdropMode()
-{
-    return preferenceBool("MusicArtworkBG") && preferenceInteger("MusicBackgroundMode") != 2;
-}
 
 // The app's tint, as the theme's replaced +tintColor answers it.
 Id referenceTint()
@@ -197,7 +186,7 @@ Id buttonInitWithFrame(Id self, Rect frame)
 void setTitleColor(Id self, Id colour, long state)
 {
     if (sameColour(colour, cast<Color>(referenceTint()))) {
-        if (backdropMode())
+        if (backdropShowing())
             colour = seeThroughColour(self);
         else if (eitherSwitchOn())
             colour = Id(musicSCol);
@@ -208,7 +197,7 @@ void setTitleColor(Id self, Id colour, long state)
 void buttonUpdateColours(Id self)
 {
     animate(colourDuration, [self] {
-        bool backdrop = backdropMode();
+        bool backdrop = backdropShowing();
         send(self, "setTitleColor:forState:", backdrop ? seeThroughColour(self) : Id(musicSCol), normalState);
         send(self, "setTintColor:", backdrop ? seeThroughColour(self) : Id(musicSCol));
     });

@@ -4,6 +4,7 @@
 #include "library/music/FlipsideHooks.h"
 
 #include "library/music/MusicGlobals.h"
+#include "library/music/MusicSwitches.h"
 #include "library/startup/Preferences.h"
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Ivar.h"
@@ -19,11 +20,6 @@ namespace tessaline::music {
 namespace {
 
 constexpr double fixStuffDelay = 0.1;
-
-bool eitherSwitchOn()
-{
-    return preferenceBool("MusicColourFromArtwork") || preferenceBool("MusicArtworkBG");
-}
 
 bool isPad()
 {

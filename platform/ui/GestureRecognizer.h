@@ -81,6 +81,7 @@ private:
     enum class Dependencies { Clear, Undecided, Recognised };
     Dependencies dependencies() const;
     void enter(State);
+    void failOtherUndecided();
     void notifyWaiters();
     void reset();
     void sendActions();

@@ -9,7 +9,6 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
@@ -202,9 +201,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(CLI::Range(0.0, 86400.0))->needs(afterSettings);
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        struct ReleaseResources {
-            ~ReleaseResources() { Renderer::releaseResources(); }
-        } release;
+        sim::ScreenRun::RendererResources resources;
         return runLockScreen(*options, global);
     };
 }

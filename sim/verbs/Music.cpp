@@ -3,7 +3,6 @@
 // the screen, play each item in turn, drive the screen, then render it and,
 // if asked, its tree and the library's Music globals.
 #include "hosts/music/MusicDriver.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/ui/View.h"
 #include "sim/ImageFile.h"
@@ -58,8 +57,9 @@ uint64_t identifierOfBytes(const std::vector<uint8_t>& bytes)
 }
 
 // "FILE", "FILE:PERSISTENTID", "none" (an item without artwork) or
-// "none:PERSISTENTID". The item is otherwise the library's track of its
-// place in the order.
+// "none:PERSISTENTID". A library track's artwork plays with that track's
+// titles, any other file with the titles of the library's track of its place
+// in the order and the file's name as its title.
 music::Track parseTrack(const std::string& text, const std::vector<music::Track>& library, size_t index)
 {
     auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<uint64_t>(text, "FILE[:PERSISTENTID]");
@@ -71,9 +71,14 @@ music::Track parseTrack(const std::string& text, const std::vector<music::Track>
         track.persistentID = identifier.value_or(track.persistentID);
         return track;
     }
-    track.artworkData = sim::readArtworkBytes(file);
-    track.title = fs::path(file).stem().string();
-    track.persistentID = identifier.value_or(identifierOfBytes(*track.artworkData));
+    auto bytes = sim::readArtworkBytes(file);
+    auto own = std::find_if(library.begin(), library.end(), [&](const music::Track& candidate) { return candidate.artworkData == bytes; });
+    if (own != library.end())
+        track = *own;
+    else
+        track.title = fs::path(file).stem().string();
+    track.persistentID = identifier.value_or(identifierOfBytes(bytes));
+    track.artworkData = std::move(bytes);
     return track;
 }
 
@@ -101,8 +106,6 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
-    if (options.tap && *options.tap != "single" && *options.tap != "double")
-        throw sim::VerbError::usage("--tap wants single or double, not '" + *options.tap + "'");
     std::optional<std::vector<uint8_t>> radioBytes;
     if (options.radio)
         radioBytes = sim::readArtworkBytes(*options.radio);
@@ -118,12 +121,16 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         tracks.push_back(parseTrack(options.artworks[index], musicLibrary, index));
     if (radioBytes) {
         fs::path file = scratch.path() / fs::path(radioArtworkPath).relative_path();
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
+        if (!out.flush())
+            throw sim::VerbError::failure("cannot put the radio artwork into the run's device root");
         music::Track radio = musicLibrary.empty() ? music::Track {} : musicLibrary.front();
         radio.title = "Radio";
         radio.artworkData.reset();
-        radio.radioArtworkPath = radioArtworkPath;
+        radio.radioArtworkURL = std::string("file://") + radioArtworkPath;
         tracks.push_back(radio);
     }
     if (tracks.empty()) {
@@ -179,7 +186,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--rotate-to", options->rotateTo, "portrait or landscape, after the items")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_flag("--flipside", options->flipside, "open the track list");
     command.add_flag("--info", options->info, "tap the info button");
-    command.add_option("--tap", options->tap, "single or double: taps on the artwork");
+    command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");
@@ -189,9 +196,8 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");
     command.add_option("--frames", options->frames, "write the last item's change (its cross-dissolves) into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        int result = runMusic(*options, global);
-        Renderer::releaseResources();
-        return result;
+        sim::ScreenRun::RendererResources resources;
+        return runMusic(*options, global);
     };
 }
 

@@ -10,7 +10,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TouchSimulator.h"
 #include "platform/runtime/Ivar.h"

@@ -6,6 +6,7 @@
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
+#include "prefs/PaneInterface.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Number.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -168,6 +170,40 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
         EXPECT_EQ(seen["map cursor"], c.mapCursor) << c.stored;
         EXPECT_EQ(seen["slider cursor"], c.sliderCursor) << c.stored;
     }
+}
+
+TEST(ColourPicker, TheExportedHSVFormKeepsHueSaturationAndBrightness)
+{
+    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+        void* bundle = page.app->bundleHandle("TessalinePrefs");
+        auto* exports = bundle ? static_cast<const tessaline::prefs::PaneExports*>(dlsym(bundle, tessaline::prefs::paneExportsSymbol)) : nullptr;
+        if (!exports) {
+            seen["error"] = "the pane exports nothing";
+            return;
+        }
+        struct Case {
+            const char* name;
+            Ref<Color> colour;
+        } cases[] = {
+            { "red at half alpha", Color::rgba(1, 0, 0, 0.5) },
+            { "teal", Color::rgba(0.25, 0.5, 0.5, 1) },
+            { "grey", Color::grey(0.5, 1) },
+            { "a pattern", Color::pattern(Image::withoutBitmap({ 4, 4 }, 1)) },
+            { "nil", nullptr },
+        };
+        for (auto& c : cases) {
+            tessaline::prefs::HRHSVColor hsv { 0.125, 0.25, 0.375 };
+            exports->HSVColorFromUIColor(c.colour, &hsv);
+            seen[c.name] = std::to_string(hsv.h) + " " + std::to_string(hsv.s) + " " + std::to_string(hsv.v);
+        }
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["red at half alpha"], "0.000000 1.000000 1.000000");
+    EXPECT_EQ(seen["teal"], "0.500000 0.500000 0.500000");
+    EXPECT_EQ(seen["grey"], "0.000000 0.000000 0.500000");
+    // Colours without hue, saturation and brightness leave the record alone.
+    EXPECT_EQ(seen["a pattern"], "0.125000 0.250000 0.375000");
+    EXPECT_EQ(seen["nil"], "0.125000 0.250000 0.375000");
 }
 
 TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)

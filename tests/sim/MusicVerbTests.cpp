@@ -143,6 +143,20 @@ TEST_F(MusicVerb, AnArtworkFileWithoutPersistentIDIsKnownByItsBytes)
     EXPECT_EQ(state("--artwork none")["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 }));
 }
 
+// Before 7.1 the player may hand later items to the content view it has:
+// the artwork comes from the item's own data and the cover stays.
+TEST_F(MusicVerb, BeforeSevenOneALaterItemCanUpdateTheContentView)
+{
+    Json globals = state("--artwork " + libraryArtwork("Aurora.png") + ":5 --artwork " + libraryArtwork("Bloom.png") + ":6 --update-in-place", "--system 7.0");
+    EXPECT_EQ(globals["musicCurrentArtwork"]["trackIdentifier"].string(), "6");
+    EXPECT_EQ(globals["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 }));
+    Json screen = tree();
+    EXPECT_EQ(viewsWithRole(screen, "musicTLContainerView").size(), 1u);
+    auto titles = viewsWithRole(screen, "_titleLabel");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->operator[]("text").string(), "Petals in the Rain");
+}
+
 // The fixed sets of the background mode; a mode of the wrong type is the
 // "any other value" row.
 TEST_F(MusicVerb, FixedColoursFollowTheBackgroundMode)
@@ -185,13 +199,52 @@ TEST_F(MusicVerb, BadInputIsRefusedWithOneLine)
         { "--set =true", 2, "--set wants KEY=VALUE" },
         { "--stock --set MusicArtworkBG=true", 2, "no effect with --stock" },
         { "--stock --state " + shellQuoted(file("state.json").string()), 2, "nothing to report with --stock" },
-        { "--tap triple", 2, "--tap wants single or double" },
+        { "--tap triple", 2, "--tap" },
         { "--orientation sideways", 2, "--orientation" },
         { "--rotate-to upside-down", 2, "--rotate-to" },
         { "--at -1", 2, "--at" },
         { "--frames " + shellQuoted(file("blocker/frames").string()), 1, "cannot make the folder" },
         { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write" },
     });
+}
+
+// Items of the device's library whose artwork cannot be had: the theme's
+// placeholder stands in, no track's colours are kept for it, and the screen
+// shows the item's titles.
+TEST_F(MusicVerb, AnItemWhoseArtworkCannotBeHadShowsThePlaceholder)
+{
+    const fs::path library = root() / musicLibrary;
+    const fs::path outside = m_folder.path() / "outside.png";
+    fs::copy_file(library / "Aurora.png", outside);
+    struct Case {
+        const char* what;
+        std::string artworkKeys;
+    } cases[] = {
+        { "no artwork file", "<key>Artwork</key><string>Missing.png</string>" },
+        { "an artwork file that is not an image", "<key>Artwork</key><string>Notes.png</string>" },
+        { "an artwork file that is a FIFO", "<key>Artwork</key><string>Pipe.png</string>" },
+        { "a radio URL of no file", "<key>RadioArtworkURL</key><string>file:///var/mobile/Media/Radio/missing.png</string>" },
+        { "a radio URL out of the device root", "<key>RadioArtworkURL</key><string>file:///../" + outside.filename().string() + "</string>" },
+        { "a radio URL of the machine's own file", "<key>RadioArtworkURL</key><string>file://" + outside.string() + "</string>" },
+        { "a radio URL of a FIFO", "<key>RadioArtworkURL</key><string>file:///var/mobile/Media/Music/Pipe.png</string>" },
+        { "a radio URL that is not a file's", "<key>RadioArtworkURL</key><string>https://example.com/artwork.png</string>" },
+    };
+    fs::remove_all(library);
+    fs::create_directories(library);
+    std::ofstream(library / "Notes.png") << "title,artist\n";
+    ASSERT_EQ(mkfifo((library / "Pipe.png").c_str(), 0600), 0);
+    for (auto& testCase : cases) {
+        std::ofstream(library / "01 Entry.plist", std::ios::trunc) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Title</key><string>Lost Art</string>"
+                                                                  << "<key>PersistentID</key><integer>31337</integer>" << testCase.artworkKeys << "</dict></plist>";
+        Json globals = state("--set MusicColourFromArtwork=true");
+        EXPECT_EQ(globals["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 })) << testCase.what;
+        EXPECT_TRUE(globals["musicCurrentArtwork"]["trackIdentifier"].isNull()) << testCase.what;
+        EXPECT_FALSE(globals["musicPCol"].isNull()) << testCase.what << ": the placeholder's colours";
+        Json screen = tree();
+        auto titles = viewsWithRole(screen, "_titleLabel");
+        ASSERT_EQ(titles.size(), 1u) << testCase.what;
+        EXPECT_EQ(titles[0]->operator[]("text").string(), "Lost Art") << testCase.what;
+    }
 }
 
 TEST_F(MusicVerb, FramesShowTheLastItemsChangeAndTheRootStaysAsItWas)

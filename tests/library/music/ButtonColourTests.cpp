@@ -6,6 +6,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Button.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -37,6 +39,20 @@ Dictionary::Entries neitherSwitch()
 {
     return { { "MusicSelectedTheme", String::make("Frame") } };
 }
+
+// The screen restyled by each switch, and not at all.
+struct Setting {
+    const char* name;
+    Dictionary::Entries preferences;
+    bool restyled;
+};
+
+const Setting settings[] = {
+    { "colours from artwork", colourFromArtwork(), true },
+    // White at 75 %: a translucent fixed primary.
+    { "dark backdrop", backdrop(0), true },
+    { "neither switch", neitherSwitch(), false },
+};
 
 Ref<Color>& primary()
 {
@@ -155,17 +171,7 @@ music::Track ratedTrack()
 // given, and with both switches off every tint applies.
 TEST(ButtonColours, TransportButtonsKeepThePrimaryColourAgainstTheHostsTints)
 {
-    struct Case {
-        const char* name;
-        Dictionary::Entries preferences;
-        bool guarded;
-    };
-    const Case cases[] = {
-        { "colours from artwork", colourFromArtwork(), true },
-        { "backdrop", backdrop(), true },
-        { "neither switch", neitherSwitch(), false },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : settings) {
         auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
             driver::play(track(31, 40));
             driver::runFor(driver::settleTime);
@@ -185,7 +191,7 @@ TEST(ButtonColours, TransportButtonsKeepThePrimaryColourAgainstTheHostsTints)
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
-        if (c.guarded) {
+        if (c.restyled) {
             EXPECT_NE(seen["primary"], "nil");
             EXPECT_EQ(seen["after update"], seen["primary"]);
             EXPECT_EQ(seen["after the host's blue"], seen["primary"]);
@@ -219,6 +225,8 @@ TEST(ButtonColours, BeforeAnyColoursTheTransportButtonsKeepTheHostsTint)
 // Exactly the app's tint is redirected, for whichever state: to the
 // secondary colour, or over the blurred backdrop to the backdrop itself;
 // with both switches off, or for any other colour, the host's colour stands.
+// The reset gives title and tint the app's tint back, the title through the
+// same redirection.
 TEST(ButtonColours, ATitleInTheAppsTintTakesTheScreensColour)
 {
     struct Case {
@@ -247,6 +255,11 @@ TEST(ButtonColours, ATitleInTheAppsTintTakesTheScreensColour)
                 send(repeat, "setTitleColor:forState:", Id(green()), state);
                 seen["green for state " + std::to_string(state)] = titleColourOf(repeat, state);
             }
+            send(repeat, "updateColours");
+            driver::runFor(0.3);
+            send(repeat, "resetColours");
+            seen["title after reset"] = titleColourOf(repeat);
+            seen["tint after reset"] = tintOf(repeat);
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
@@ -256,6 +269,8 @@ TEST(ButtonColours, ATitleInTheAppsTintTakesTheScreensColour)
             EXPECT_EQ(seen[std::string("tint for state ") + state], expected) << "state " << state;
             EXPECT_EQ(seen[std::string("green for state ") + state], colourText(green())) << "state " << state;
         }
+        EXPECT_EQ(seen["title after reset"], expected);
+        EXPECT_EQ(seen["tint after reset"], seen["tint"]);
     }
 }
 
@@ -351,39 +366,6 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
     }
 }
 
-// The reset gives title and tint the app's tint back; the title goes
-// through the guard, so only with both switches off does it show it.
-TEST(ButtonColours, ResetGivesButtonsTheAppsTint)
-{
-    struct Case {
-        const char* name;
-        Dictionary::Entries preferences;
-        bool titleRedirected;
-    };
-    const Case cases[] = {
-        { "colours from artwork", colourFromArtwork(), true },
-        { "neither switch", neitherSwitch(), false },
-    };
-    for (const auto& c : cases) {
-        auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
-            driver::play(track(35, 150));
-            driver::runFor(driver::settleTime);
-            Id create = ivarNamed(controls(), "_createButton");
-            send(create, "updateColours");
-            driver::runFor(0.3);
-            send(create, "resetColours");
-            seen["title"] = titleColourOf(create);
-            seen["tint"] = tintOf(create);
-            seen["secondary"] = colourText(secondary());
-            seen["app tint"] = colourText(appTint());
-        });
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(seen["error"], "");
-        EXPECT_EQ(seen["tint"], seen["app tint"]);
-        EXPECT_EQ(seen["title"], c.titleRedirected ? seen["secondary"] : seen["app tint"]);
-    }
-}
-
 // MARK: rating
 
 // On the screen the stars are the primary colour's silhouettes, at every
@@ -391,18 +373,7 @@ TEST(ButtonColours, ResetGivesButtonsTheAppsTint)
 // with both switches off they are the host's.
 TEST(ButtonColours, TheRatingsStarsTakeThePrimaryColour)
 {
-    struct Case {
-        const char* name;
-        Dictionary::Entries preferences;
-        bool tinted;
-    };
-    const Case cases[] = {
-        { "colours from artwork", colourFromArtwork(), true },
-        // White at 75 %: the translucent fixed primary.
-        { "dark backdrop", backdrop(0), true },
-        { "neither switch", neitherSwitch(), false },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : settings) {
         auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
             driver::play(ratedTrack());
             driver::runFor(driver::settleTime);
@@ -424,10 +395,10 @@ TEST(ButtonColours, TheRatingsStarsTakeThePrimaryColour)
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
-        EXPECT_EQ(seen["star is the primary"], yesNo(c.tinted)) << seen["star"];
-        EXPECT_EQ(seen["new star is the primary"], yesNo(c.tinted));
-        if (!c.tinted) {
-            EXPECT_EQ(seen["star"], "0.00 0.00 0.00 1.00");
+        EXPECT_EQ(seen["star is the primary"], yesNo(c.restyled)) << seen["star"];
+        EXPECT_EQ(seen["new star is the primary"], yesNo(c.restyled));
+        if (!c.restyled) {
+            EXPECT_EQ(seen["star"], "1.00 1.00 1.00 1.00");
         }
     }
 }
@@ -449,7 +420,7 @@ TEST(ButtonColours, ARatingInATableRowKeepsTheHostsStars)
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_NE(seen["primary"], "nil");
-    EXPECT_EQ(seen["star"], "0.00 0.00 0.00 1.00");
+    EXPECT_EQ(seen["star"], "1.00 1.00 1.00 1.00");
 }
 
 // MARK: badge and vignette
@@ -458,17 +429,7 @@ TEST(ButtonColours, ARatingInATableRowKeepsTheHostsStars)
 // both switches off it keeps the host's image and its tint is black.
 TEST(ButtonColours, TheExplicitBadgeTakesThePrimaryColour)
 {
-    struct Case {
-        const char* name;
-        Dictionary::Entries preferences;
-        bool restyled;
-    };
-    const Case cases[] = {
-        { "colours from artwork", colourFromArtwork(), true },
-        { "backdrop", backdrop(), true },
-        { "neither switch", neitherSwitch(), false },
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : settings) {
         auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
             driver::play(ratedTrack());
             driver::runFor(driver::settleTime);
@@ -492,14 +453,15 @@ TEST(ButtonColours, TheExplicitBadgeTakesThePrimaryColour)
 
 TEST(ButtonColours, TheVignetteIsHiddenWhateverTheSettings)
 {
-    for (const auto& preferences : { neitherSwitch(), colourFromArtwork(), backdrop() }) {
-        auto seen = onNowPlaying(preferences, [](Observations& seen) {
+    for (const auto& setting : settings) {
+        auto seen = onNowPlaying(setting.preferences, [](Observations& seen) {
             driver::play(track(36, 70));
             driver::runFor(driver::settleTime);
             Id vignette = ivarNamed(driver::nowPlayingController(), "_vignetteView");
             auto shade = cast<View>(ivarNamed(vignette, "_imageView"));
             seen["shade"] = !shade ? "none" : shade->isHidden() ? "hidden" : "shown";
         });
+        SCOPED_TRACE(setting.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["shade"], "hidden");
     }
@@ -522,6 +484,44 @@ TEST(ButtonColours, MissingHostPartsAreSkippedQuietly)
     EXPECT_EQ(seen["error"], "");
     EXPECT_NE(seen["primary"], "nil");
     EXPECT_EQ(seen["title"], seen["primary"]);
+}
+
+}
+
+namespace {
+
+// The rows of these classes install in the Music table's order, the added
+// methods with their type encodings.
+TEST(ButtonColours, TheRowsInstallInTheMusicTablesOrder)
+{
+    auto seen = onNowPlaying(neitherSwitch(), [](Observations& seen) {
+        const std::set<std::string> classes = { "MPURatingControl", "MPTransportButton", "MusicFlipsideTracksViewController", "MPButton", "MPUVignetteBackgroundView",
+            "MusicNowPlayingTitlesView" };
+        std::string rows;
+        for (auto& hook : installedHooks()) {
+            if (classes.count(hook.className))
+                rows += hook.className + " " + hook.selector + (hook.kind == HookRecord::Kind::Add ? " " + hook.typeEncoding : "") + "; ";
+        }
+        seen["rows"] = rows;
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["rows"],
+        "MPURatingControl layoutSubviews; "
+        "MPURatingControl _updateImageViewsForRatingAnimated:; "
+        "MPURatingControl fixColours v@:; "
+        "MPTransportButton setTintColor:; "
+        "MPTransportButton updateColours v@:; "
+        "MPTransportButton resetColours v@:; "
+        "MusicFlipsideTracksViewController viewWillAppear:; "
+        "MusicFlipsideTracksViewController viewWillDisappear:; "
+        "MusicFlipsideTracksViewController fixStuff v@:; "
+        "MPButton initWithFrame:; "
+        "MPButton setTitleColor:forState:; "
+        "MPButton updateColours v@:; "
+        "MPButton resetColours v@:; "
+        "MPUVignetteBackgroundView initWithFrame:; "
+        "MusicNowPlayingTitlesView layoutSubviews; "
+        "MusicNowPlayingTitlesView setExplicitImage:; ");
 }
 
 }

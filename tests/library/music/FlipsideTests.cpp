@@ -69,41 +69,70 @@ void playAndPaintTheStatusBarBlue()
     send(ivarNamed(Id(Application::shared()), "_statusBar"), "setForegroundColor:", Id(blue()));
 }
 
-TEST(Flipside, OnAPhoneTheTrackListHasABlackStatusBarAndAPlainBar)
+// On a phone the track list and the info button's station actions both
+// count as the flipside: the status bar is black while they are up, a
+// colour update leaves it so, and the screen's colour comes back when they
+// go. With both switches off the status bar is left as the host had it.
+TEST(Flipside, OnAPhoneTheListAndTheStationsActionsHaveABlackStatusBarUntilTheyGo)
+{
+    struct Cover {
+        const char* name;
+        void (*bringUp)();
+        void (*takeDown)();
+    };
+    const Cover covers[] = {
+        { "track list", driver::openFlipside, driver::closeFlipside },
+        { "station actions", driver::tapInfoButton, driver::finishStationActions },
+    };
+    for (const auto& cover : covers) {
+        for (const auto& setting : settings) {
+            auto seen = onNowPlaying(setting.preferences, [&cover](Observations& seen) {
+                playAndPaintTheStatusBarBlue();
+                cover.bringUp();
+                seen["active"] = flipsideActive();
+                driver::runFor(0.2);
+                seen["status bar"] = statusBarColour();
+                send(driver::nowPlayingController(), "updateColours");
+                driver::runFor(0.3);
+                seen["status bar after a colour update"] = statusBarColour();
+                cover.takeDown();
+                seen["active after"] = flipsideActive();
+                seen["status bar after"] = statusBarColour();
+                seen["primary"] = primaryColour();
+            });
+            SCOPED_TRACE(std::string(cover.name) + ", " + setting.name);
+            EXPECT_EQ(seen["error"], "");
+            EXPECT_EQ(seen["active"], "yes");
+            EXPECT_EQ(seen["active after"], "no");
+            if (setting.restyled) {
+                EXPECT_EQ(seen["status bar"], colourText(Color::black()));
+                EXPECT_EQ(seen["status bar after a colour update"], colourText(Color::black()));
+                EXPECT_NE(seen["primary"], "nil");
+                EXPECT_EQ(seen["status bar after"], seen["primary"]);
+            } else {
+                EXPECT_EQ(seen["status bar"], colourText(blue()));
+                EXPECT_EQ(seen["status bar after"], colourText(blue()));
+            }
+        }
+    }
+}
+
+// Restyled, the list's bar loses its shade a tenth of a second after the
+// list appears.
+TEST(Flipside, OnAPhoneTheListsBarLosesItsShadeWhenRestyled)
 {
     for (const auto& setting : settings) {
         auto seen = onNowPlaying(setting.preferences, [](Observations& seen) {
             playAndPaintTheStatusBarBlue();
             driver::openFlipside();
-            seen["active"] = flipsideActive();
             seen["shade at once"] = barShade();
             driver::runFor(0.2);
-            seen["status bar"] = statusBarColour();
             seen["shade"] = barShade();
-            send(driver::nowPlayingController(), "updateColours");
-            driver::runFor(0.3);
-            seen["status bar after a colour update"] = statusBarColour();
-            driver::closeFlipside();
-            seen["active after"] = flipsideActive();
-            seen["status bar after"] = statusBarColour();
-            seen["primary"] = primaryColour();
         });
         SCOPED_TRACE(setting.name);
         EXPECT_EQ(seen["error"], "");
-        EXPECT_EQ(seen["active"], "yes");
-        EXPECT_EQ(seen["active after"], "no");
-        // The shade goes a tenth of a second after the list appears.
         EXPECT_EQ(seen["shade at once"], "shown");
         EXPECT_EQ(seen["shade"], setting.restyled ? "hidden" : "shown");
-        if (setting.restyled) {
-            EXPECT_EQ(seen["status bar"], colourText(Color::black()));
-            EXPECT_EQ(seen["status bar after a colour update"], colourText(Color::black()));
-            EXPECT_NE(seen["primary"], "nil");
-            EXPECT_EQ(seen["status bar after"], seen["primary"]);
-        } else {
-            EXPECT_EQ(seen["status bar"], colourText(blue()));
-            EXPECT_EQ(seen["status bar after"], colourText(blue()));
-        }
     }
 }
 
@@ -127,39 +156,6 @@ TEST(Flipside, OnAPadTheStatusBarTurnsBlackAtOnce)
         EXPECT_EQ(seen["active"], "yes");
         EXPECT_EQ(seen["status bar"], colourText(Color::black()));
         EXPECT_EQ(seen["shade"], "shown");
-    }
-}
-
-// On a phone the info button's actions count as the list: the status bar
-// is black until they are finished with.
-TEST(Flipside, OnAPhoneTheStationsActionsKeepTheStatusBarBlackUntilFinished)
-{
-    for (const auto& setting : settings) {
-        auto seen = onNowPlaying(setting.preferences, [](Observations& seen) {
-            playAndPaintTheStatusBarBlue();
-            driver::tapInfoButton();
-            seen["active"] = flipsideActive();
-            seen["status bar"] = statusBarColour();
-            send(driver::nowPlayingController(), "updateColours");
-            driver::runFor(0.3);
-            seen["status bar after a colour update"] = statusBarColour();
-            driver::finishStationActions();
-            seen["active after"] = flipsideActive();
-            seen["status bar after"] = statusBarColour();
-            seen["primary"] = primaryColour();
-        });
-        SCOPED_TRACE(setting.name);
-        EXPECT_EQ(seen["error"], "");
-        EXPECT_EQ(seen["active"], "yes");
-        EXPECT_EQ(seen["active after"], "no");
-        if (setting.restyled) {
-            EXPECT_EQ(seen["status bar"], colourText(Color::black()));
-            EXPECT_EQ(seen["status bar after a colour update"], colourText(Color::black()));
-            EXPECT_EQ(seen["status bar after"], seen["primary"]);
-        } else {
-            EXPECT_EQ(seen["status bar"], colourText(blue()));
-            EXPECT_EQ(seen["status bar after"], colourText(blue()));
-        }
     }
 }
 

@@ -104,6 +104,23 @@ TEST(TapGesture, ADoubleTapFiresTheDoubleTapAlone)
     EXPECT_EQ(actions(), (std::vector<std::string> { "flipside" }));
 }
 
+// The host's own pair beside the cover's: whichever recogniser recognises
+// first makes the undecided others fail, so each touch fires one action.
+TEST(TapGesture, TwoPairsOnOneViewFireOneActionPerGesture)
+{
+    for (auto [taps, expected] : { std::pair<long, const char*> { 1, "tap" }, { 2, "flipside" } }) {
+        Cover cover;
+        Id single = newTap(cover.controller, "_tapAction:", 1);
+        Id twice = newTap(cover.controller, "_flipsideAction:", 2);
+        send(single, "requireGestureRecognizerToFail:", twice);
+        send(cover.container, "addGestureRecognizer:", single);
+        send(cover.container, "addGestureRecognizer:", twice);
+        TouchSimulator::tapView(*cover.container, taps);
+        RunLoop::main().runFor(1);
+        EXPECT_EQ(actions(), (std::vector<std::string> { expected })) << taps << " taps";
+    }
+}
+
 TEST(TapGesture, TapsOutsideTheViewReachNothing)
 {
     Cover cover;
