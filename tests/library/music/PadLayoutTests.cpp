@@ -11,6 +11,7 @@
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,38 @@ TEST(PadLayout, EachPartHasItsOwnPlaceClearOfTheCoverInBothOrientations)
                 EXPECT_EQ(seen["frames"], known->second) << "a turn lands where a start in that orientation does";
             }
         }
+    }
+}
+
+// The track list and the station's actions cover the whole screen of a pad
+// turned to landscape, not the upright screen's part of it.
+TEST(PadLayout, TheTrackListAndTheStationsActionsCoverTheTurnedScreen)
+{
+    struct Sheet {
+        const char* name;
+        void (*open)();
+    };
+    const Sheet sheets[] = {
+        { "track list", driver::openFlipside },
+        { "station's actions", driver::tapInfoButton },
+    };
+    for (const auto& sheet : sheets) {
+        ScreenOptions pad;
+        pad.pad = true;
+        auto seen = inMusicApp({}, [&](Observations& seen) {
+            driver::rotate(3);
+            driver::showNowPlaying();
+            driver::play(track(62, 90));
+            auto window = cast<View>(send<Id>(driver::nowPlayingController(), "view"))->window();
+            size_t before = window ? window->subviews().size() : 0;
+            sheet.open();
+            seen["screen"] = window ? frameText(window->bounds()) : "none";
+            seen["sheet"] = window && window->subviews().size() > before ? frameText(window->subviews().back()->frame()) : "none";
+        }, pad);
+        SCOPED_TRACE(sheet.name);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["screen"], "(0, 0, 1024, 768)");
+        EXPECT_EQ(seen["sheet"], seen["screen"]);
     }
 }
 
