@@ -318,7 +318,7 @@ using PlacePart = std::function<void(const char*, Rect)>;
 void layoutRows(double width, double height, const PlacePart& place)
 {
     double inset = isPad() ? (width - padColumnWidth) / 2 : 0;
-    double row = std::min(1.0, height / 184);
+    double row = std::min(1.0, height / controlRowsHeight);
     if (isPad())
         place("_progressControl", { inset, 6, padColumnWidth, 23 });
     else

@@ -94,13 +94,13 @@ void layoutScreen(const Id& self)
     // square: the phone's rows in portrait, one bar in landscape.
     double controlsTop = content.maxY();
     if (isPad())
-        controlsTop = screen.height - (screen.width >= padBarWidth ? padBarHeight : 184);
+        controlsTop = screen.height - (screen.width >= padBarWidth ? padBarHeight : controlRowsHeight);
     if (auto controls = cast<View>(ivarNamed(self, "_playbackControlsView")))
         controls->setFrame({ 0, controlsTop, screen.width, screen.height - controlsTop });
-    double row = std::min(1.0, (screen.height - controlsTop) / 184);
+    double row = std::min(1.0, (screen.height - controlsTop) / controlRowsHeight);
     Rect titlesFrame { 0, controlsTop + 30 * row, screen.width, 42 };
     if (isPad() && screen.width >= padBarWidth)
-        titlesFrame = { (screen.width - padBarProgressWidth) / 2 - 44, controlsTop + 2, padBarProgressWidth + 88, 42 };
+        titlesFrame = { (screen.width - padBarProgressWidth) / 2 - padBarTimeWidth, controlsTop + 2, padBarProgressWidth + 2 * padBarTimeWidth, 42 };
     if (auto titles = cast<View>(ivarNamed(self, "_titlesView")))
         titles->setFrame(titlesFrame);
     // A pad turns under its content view, whoever made it: it goes to the
