@@ -77,12 +77,14 @@ uint32_t tilePixels(long tiles, double tile, double scale)
     return uint32_t(std::lround(double(tiles) * tile * scale));
 }
 
-// A bitmap of the map's whole tiles; null for a map under two tiles high.
+// A bitmap of the map's whole tiles, for its maker to write every pixel of:
+// zeroing it first would be a whole extra pass over the largest part of the
+// drawing. Null for a map under two tiles high.
 std::shared_ptr<platform::Bitmap> mapBitmap(const MapGrid& grid, double tile, double scale)
 {
     if (grid.columns <= 0 || grid.rows < 2 || !(scale > 0))
         return nullptr;
-    return platform::Bitmap::allocate(tilePixels(grid.columns, tile, scale), tilePixels(grid.rows, tile, scale));
+    return platform::Bitmap::allocateForOverwrite(tilePixels(grid.columns, tile, scale), tilePixels(grid.rows, tile, scale));
 }
 
 }
@@ -120,11 +122,11 @@ std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, do
             for (int c = 0; c < 3; ++c)
                 tilePixel[c] = uint8_t(std::lround(hue[c] * (1 - white) + 255 * white));
             tilePixel[3] = 255;
-            for (uint32_t x = pixels(column); x < pixels(column + 1); ++x)
-                std::copy(tilePixel, tilePixel + 4, line.data() + size_t(x) * 4);
+            for (uint32_t x = pixels(column), end = pixels(column + 1); x < end; ++x)
+                std::memcpy(line.data() + size_t(x) * 4, tilePixel, 4);
         }
-        for (uint32_t y = pixels(row); y < pixels(row + 1); ++y)
-            std::copy(line.begin(), line.end(), bitmap->row(y));
+        for (uint32_t y = pixels(row), end = pixels(row + 1); y < end; ++y)
+            std::memcpy(bitmap->row(y), line.data(), line.size());
     }
     return bitmap;
 }
