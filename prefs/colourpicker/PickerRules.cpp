@@ -127,6 +127,9 @@ std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, do
     for (long row = 0; row < grid.rows; ++row) {
         double white = double(row) / double(grid.rows - 1) * limit;
         uint32_t top = pixels(row), bottom = pixels(row + 1);
+        // Tiles under a pixel high leave some tile rows without a pixel row.
+        if (top == bottom)
+            continue;
         uint8_t* first = bitmap->row(top);
         for (const Column& c : columns) {
             uint8_t tilePixel[4];

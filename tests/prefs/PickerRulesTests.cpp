@@ -99,6 +99,7 @@ TEST(ColourMap, EveryPixelIsDrawn)
         { 300, 200, 16, 2 },
         { 301, 203, 15.3, 3 },
         { 97, 40, 7.5, 1 },
+        { 60, 30, 0.3, 1 },
     };
     for (Case c : cases) {
         auto image = colourMapImage(c.width, c.height, c.tile, 1.0, c.scale);
