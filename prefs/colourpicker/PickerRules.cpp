@@ -77,12 +77,14 @@ uint32_t tilePixels(long tiles, double tile, double scale)
     return uint32_t(std::lround(double(tiles) * tile * scale));
 }
 
-// A bitmap of the map's whole tiles; null for a map under two tiles high.
+// A bitmap of the map's whole tiles, for its maker to write every pixel of:
+// zeroing it first would be a whole extra pass over the largest part of the
+// drawing. Null for a map under two tiles high.
 std::shared_ptr<platform::Bitmap> mapBitmap(const MapGrid& grid, double tile, double scale)
 {
     if (grid.columns <= 0 || grid.rows < 2 || !(scale > 0))
         return nullptr;
-    return platform::Bitmap::allocate(tilePixels(grid.columns, tile, scale), tilePixels(grid.rows, tile, scale));
+    return platform::Bitmap::allocateForOverwrite(tilePixels(grid.columns, tile, scale), tilePixels(grid.rows, tile, scale));
 }
 
 }
@@ -108,23 +110,37 @@ std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, do
     if (!bitmap)
         return nullptr;
     auto pixels = [&](long tiles) { return tilePixels(tiles, tile, scale); };
-    // One row of pixels per tile row: the columns' hues under that row's
-    // white, then copied down the tile.
-    std::vector<uint8_t> line(bitmap->stride());
+    // The columns' hues and pixel edges are the same on every tile row.
+    struct Column {
+        uint8_t hue[3];
+        uint32_t left, right;
+    };
+    std::vector<Column> columns(size_t(grid.columns));
+    for (long column = 0; column < grid.columns; ++column) {
+        Column& c = columns[size_t(column)];
+        hueBytes(double(column) / double(grid.columns), c.hue);
+        c.left = pixels(column);
+        c.right = pixels(column + 1);
+    }
+    // The first pixel row of each tile row: the columns' hues under that
+    // row's white, then copied down the tile.
     for (long row = 0; row < grid.rows; ++row) {
         double white = double(row) / double(grid.rows - 1) * limit;
-        for (long column = 0; column < grid.columns; ++column) {
-            uint8_t hue[3];
-            hueBytes(double(column) / double(grid.columns), hue);
+        uint32_t top = pixels(row), bottom = pixels(row + 1);
+        // Tiles under a pixel high leave some tile rows without a pixel row.
+        if (top == bottom)
+            continue;
+        uint8_t* first = bitmap->row(top);
+        for (const Column& c : columns) {
             uint8_t tilePixel[4];
-            for (int c = 0; c < 3; ++c)
-                tilePixel[c] = uint8_t(std::lround(hue[c] * (1 - white) + 255 * white));
+            for (int channel = 0; channel < 3; ++channel)
+                tilePixel[channel] = uint8_t(std::lround(c.hue[channel] * (1 - white) + 255 * white));
             tilePixel[3] = 255;
-            for (uint32_t x = pixels(column); x < pixels(column + 1); ++x)
-                std::copy(tilePixel, tilePixel + 4, line.data() + size_t(x) * 4);
+            for (uint32_t x = c.left; x < c.right; ++x)
+                std::memcpy(first + size_t(x) * 4, tilePixel, 4);
         }
-        for (uint32_t y = pixels(row); y < pixels(row + 1); ++y)
-            std::copy(line.begin(), line.end(), bitmap->row(y));
+        for (uint32_t y = top + 1; y < bottom; ++y)
+            std::memcpy(bitmap->row(y), first, bitmap->stride());
     }
     return bitmap;
 }

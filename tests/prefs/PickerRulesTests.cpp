@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace tessaline::prefs::picker;
 
 TEST(ColourMap, TilesRunHueAcrossAndSaturationDown)
@@ -84,6 +86,36 @@ TEST(ColourMap, BackgroundIsOpaqueBlackOfTheImagesSize)
         }
     }
     EXPECT_FALSE(colourMapBackground(330, 31, 16, 2)) << "under two tiles high";
+}
+
+TEST(ColourMap, EveryPixelIsDrawn)
+{
+    // The bitmaps start unset, so a pixel the drawing missed shows as
+    // whatever the memory held; tiles that fall between pixels are the
+    // likeliest to leave a gap.
+    struct Case {
+        double width, height, tile, scale;
+    } cases[] = {
+        { 300, 200, 16, 2 },
+        { 301, 203, 15.3, 3 },
+        { 97, 40, 7.5, 1 },
+        { 60, 30, 0.3, 1 },
+    };
+    for (Case c : cases) {
+        auto image = colourMapImage(c.width, c.height, c.tile, 1.0, c.scale);
+        auto background = colourMapBackground(c.width, c.height, c.tile, c.scale);
+        ASSERT_TRUE(image && background) << c.tile << " at " << c.scale;
+        long unlit = 0, notBlack = 0;
+        for (uint32_t y = 0; y < image->height(); ++y) {
+            for (uint32_t x = 0; x < image->width(); ++x) {
+                unlit += image->row(y)[size_t(x) * 4 + 3] != 255;
+                const uint8_t* p = background->row(y) + size_t(x) * 4;
+                notBlack += (std::array<int, 4> { p[0], p[1], p[2], p[3] }) != (std::array<int, 4> { 0, 0, 0, 255 });
+            }
+        }
+        EXPECT_EQ(unlit, 0) << c.tile << " at " << c.scale;
+        EXPECT_EQ(notBlack, 0) << c.tile << " at " << c.scale;
+    }
 }
 
 TEST(BrightnessSlider, MapsTheControlFromFullToTheLowerLimit)
