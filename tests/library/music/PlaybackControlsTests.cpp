@@ -102,12 +102,6 @@ std::string sameColour(const Ref<Color>& colour, const Ref<Color>& expected)
     return colourText(colour) == colourText(expected) ? "yes" : colourText(colour) + " for " + colourText(expected);
 }
 
-std::string frameText(Rect frame)
-{
-    std::ostringstream text;
-    text << frame.x() << " " << frame.y() << " " << frame.width() << " " << frame.height();
-    return text.str();
-}
 
 // Without the blurred backdrop (the colours from the artwork, or the
 // unblurred artwork behind the controls) every element takes a flat colour;
