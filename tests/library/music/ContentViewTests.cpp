@@ -45,6 +45,19 @@ void recordHostContentViews()
     }), &previousHostCreation);
 }
 
+// The animation flag each new item reached the host with.
+std::vector<bool> hostAnimationFlags;
+constinit Slot<void(Id, bool)> previousHostItemUpdate;
+
+void recordHostAnimationFlags()
+{
+    music::registerClasses();
+    MSHookMessageEx(music::nowPlayingControllerClass(), "_updateForCurrentItemAnimated:", std::function<void(Id, bool)>([](Id self, bool animated) {
+        hostAnimationFlags.push_back(animated);
+        previousHostItemUpdate(self, animated);
+    }), &previousHostItemUpdate);
+}
+
 // A second theme of the same shape as "Frame".
 void installSecondTheme()
 {
@@ -95,6 +108,41 @@ TEST(ContentView, UnderDefaultTheHostGetsItsOwnSecondViewAndUnderAThemeTheCover)
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["made"], c.made);
         EXPECT_EQ(seen["handed"], c.handed);
+    }
+}
+
+// The host animates an item change only under "Default": a cover swaps its
+// artwork itself. A theme never chosen counts as a cover's.
+TEST(ContentView, OnlyUnderDefaultDoesTheHostAnimateTheItemChange)
+{
+    struct Case {
+        const char* name;
+        Dictionary::Entries preferences;
+        const char* flags;
+    };
+    const Case cases[] = {
+        { "Default", withTheme("Default"), "yes yes" },
+        { "a theme", withTheme("Frame"), "no no" },
+        // Until the first content view names it "Default".
+        { "none chosen", {}, "no yes" },
+    };
+    for (const auto& c : cases) {
+        ScreenOptions options;
+        options.beforeBoot = recordHostAnimationFlags;
+        auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
+            hostAnimationFlags.clear();
+            for (uint64_t id : { 99, 100 }) {
+                driver::play(track(id, 60));
+                driver::runFor(driver::settleTime);
+            }
+            std::string flags;
+            for (bool animated : hostAnimationFlags)
+                flags += (flags.empty() ? "" : " ") + yesNo(animated);
+            seen["flags"] = flags;
+        }, options);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["flags"], c.flags);
     }
 }
 

@@ -200,6 +200,34 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
     }
 }
 
+// After a pad has turned, the colours are worked out again for the new
+// layout; a phone's rotation callbacks leave them.
+TEST(MusicCover, APadsRotationWorksTheColoursOutAgain)
+{
+    struct Case {
+        bool pad;
+        const char* primary;
+    };
+    const Case cases[] = {
+        { true, "1.000 1.000 1.000 0.750" },
+        { false, "0.000 1.000 0.000 1.000" },
+    };
+    for (const auto& c : cases) {
+        ScreenOptions options;
+        options.pad = c.pad;
+        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+            driver::play(track(65, 70));
+            driver::runFor(driver::settleTime);
+            libraryGlobal<Ref<Color>>("musicPCol") = Color::rgba(0, 1, 0, 1);
+            driver::rotate(3);
+            seen["primary"] = colourText(libraryGlobal<Ref<Color>>("musicPCol"));
+        }, options);
+        SCOPED_TRACE(c.pad ? "pad" : "phone");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["primary"], c.primary);
+    }
+}
+
 // A phone's rotation callbacks leave the backdrop as it was.
 TEST(MusicCover, APhonesRotationLeavesTheBackdrop)
 {

@@ -194,26 +194,25 @@ TEST(ScreenChrome, AResetGivesTheHostItsLookAndKeepsTheColours)
 {
     ScreenOptions options;
     options.beforeBoot = greenHostTint;
-    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicColourFromArtwork", Number::make(true) }, { "MusicArtworkBG", Number::make(true) } },
-        [](Observations& seen) {
-            driver::play(track(114, 60));
-            driver::runFor(driver::settleTime);
-            std::string colours = colourText(colour("musicPCol")) + " / " + colourText(colour("musicSCol")) + " / " + colourText(colour("musicBCol"));
-            changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
-            driver::play(track(115, 200));
-            seen["backdrop at once"] = yesNo(bool(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")));
-            driver::runFor(driver::settleTime);
-            seen["colours kept"] = colourText(colour("musicPCol")) + " / " + colourText(colour("musicSCol")) + " / " + colourText(colour("musicBCol")) == colours ? "yes" : "no";
-            seen["reset"] = yesNo(libraryGlobal<bool>("musicColoursReset"));
-            Id bar = navigationBar();
-            seen["status"] = colourText(statusBar()->foregroundColor());
-            seen["bar tint"] = colourText(send<Id>(bar, "tintColor"));
-            seen["bar fill"] = yesNo(!cast<View>(ivarNamed(bar, "_backgroundView"))->isHidden());
-            seen["bar title"] = colourText(cast<Label>(ivarNamed(bar, "_titleView"))->textColor());
-            Id titles = ivarNamed(driver::nowPlayingController(), "_titlesView");
-            seen["title"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
-            seen["detail"] = colourText(cast<Label>(ivarNamed(titles, "_detailLabel"))->textColor());
-        }, options);
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        driver::play(track(114, 60));
+        driver::runFor(driver::settleTime);
+        std::string colours = colourText(colour("musicPCol")) + " / " + colourText(colour("musicSCol")) + " / " + colourText(colour("musicBCol"));
+        changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
+        driver::play(track(115, 200));
+        seen["backdrop at once"] = yesNo(bool(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")));
+        driver::runFor(driver::settleTime);
+        seen["colours kept"] = colourText(colour("musicPCol")) + " / " + colourText(colour("musicSCol")) + " / " + colourText(colour("musicBCol")) == colours ? "yes" : "no";
+        seen["reset"] = yesNo(libraryGlobal<bool>("musicColoursReset"));
+        Id bar = navigationBar();
+        seen["status"] = colourText(statusBar()->foregroundColor());
+        seen["bar tint"] = colourText(send<Id>(bar, "tintColor"));
+        seen["bar fill"] = yesNo(!cast<View>(ivarNamed(bar, "_backgroundView"))->isHidden());
+        seen["bar title"] = colourText(cast<Label>(ivarNamed(bar, "_titleView"))->textColor());
+        Id titles = ivarNamed(driver::nowPlayingController(), "_titlesView");
+        seen["title"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
+        seen["detail"] = colourText(cast<Label>(ivarNamed(titles, "_detailLabel"))->textColor());
+    }, options);
     const std::string black = colourText(Color::black());
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["backdrop at once"], "no");
