@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
 #include "platform/ui/ImageView.h"
 
 #include <cstdio>
@@ -267,6 +268,56 @@ TEST(ArtworkSource, MissingOrUndecodableArtworkFallsBackToWhite)
         EXPECT_EQ(seen["identifier"], "none");
         EXPECT_NE(seen["primary"], "nil");
         EXPECT_EQ(seen["content view is the cover"], "yes");
+    }
+}
+
+}
+
+namespace {
+
+// An outside tweak's backdrop: whatever image it makes of the artwork is
+// what its own image view is to show.
+struct OutsideTweak {
+    Id shared;
+    Ref<ImageView> backdrop = ImageView::create({ 0, 0, 320, 568 });
+    Ref<Image> given;
+    Ref<Image> made;
+};
+OutsideTweak* outsideTweak = nullptr;
+
+void installOutsideTweak()
+{
+    outsideTweak = new OutsideTweak;
+    Class* tweak = Class::define("PNMusica", rootClass());
+    tweak->metaclass()->setMethod("sharedInstance", method<Id(Id)>([](Id) { return outsideTweak->shared; }));
+    tweak->setMethod("backgroundAlbumArtImageView", method<Id(Id)>([](Id) { return Id(outsideTweak->backdrop); }));
+    tweak->setMethod("backgroundImageWithImage:", method<Id(Id, Id)>([](Id, Id image) {
+        outsideTweak->given = cast<Image>(image);
+        outsideTweak->made = colours::imageFromColours(32, 32, 1, [](uint32_t, uint32_t) { return colours::green; });
+        return Id(outsideTweak->made);
+    }));
+    outsideTweak->shared = send<Id>(send<Id>(tweak, "alloc"), "init");
+}
+
+// Whatever the switches, an outside tweak's backdrop takes the image it
+// makes of each new artwork.
+TEST(ArtworkSource, AnOutsideTweaksBackdropGetsItsImageOfTheArtwork)
+{
+    for (bool switches : { false, true }) {
+        Dictionary::Entries preferences = framed;
+        if (switches)
+            preferences["MusicArtworkBG"] = Number::make(true);
+        auto seen = onNowPlaying(preferences, [](Observations& seen) {
+            installOutsideTweak();
+            driver::play(solidTrack(79, 600, 600));
+            driver::runFor(driver::settleTime);
+            seen["given the artwork"] = yesNo(outsideTweak->given && outsideTweak->given == currentArtwork());
+            seen["shows its image"] = yesNo(outsideTweak->made && outsideTweak->backdrop->image() == outsideTweak->made);
+        });
+        SCOPED_TRACE(switches ? "backdrop on" : "switches off");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["given the artwork"], "yes");
+        EXPECT_EQ(seen["shows its image"], "yes");
     }
 }
 

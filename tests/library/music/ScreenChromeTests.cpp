@@ -257,4 +257,37 @@ TEST(ScreenChrome, PreferencesOfTheWrongTypesAreTakenQuietly)
     }
 }
 
+// A host built without one of the controller's instance variables loses
+// only the step that needs it.
+TEST(ScreenChrome, AHostWithoutOneOfTheControllersPartsStillShowsTheScreen)
+{
+    const char* missing[] = {
+        "MusicNowPlayingViewController._playbackControlsView",
+        "MusicNowPlayingViewController._lyricsView",
+        "MusicNowPlayingViewController._titlesView",
+        "MusicNowPlayingViewController._padFakeNavigationBar",
+    };
+    for (const char* ivar : missing) {
+        ScreenOptions options;
+        options.boot.withoutIvars = { ivar };
+        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) }, { "MusicColourFromArtwork", Number::make(true) } },
+            [](Observations& seen) {
+                driver::play(track(118, 60));
+                driver::runFor(driver::settleTime);
+                driver::leaveNowPlaying();
+                driver::showNowPlaying();
+                driver::runFor(driver::settleTime);
+                seen["cover"] = yesNo(driver::contentView() && driver::contentView() == Id(libraryGlobal<Ref<View>>("musicTLContainerView")));
+                seen["backdrop"] = yesNo(libraryGlobal<Ref<ImageView>>("musicBlurredBGView") && libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->superview());
+                seen["status"] = colourText(statusBar()->foregroundColor()) == colourText(colour("musicPCol")) ? "primary" : colourText(statusBar()->foregroundColor());
+            },
+            options);
+        SCOPED_TRACE(ivar);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["cover"], "yes");
+        EXPECT_EQ(seen["backdrop"], "yes");
+        EXPECT_EQ(seen["status"], "primary");
+    }
+}
+
 }
