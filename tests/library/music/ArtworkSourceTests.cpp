@@ -8,7 +8,9 @@
 #include "platform/foundation/String.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Hooking.h"
+#include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/ui/ImageView.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 using namespace platform;
@@ -318,6 +321,63 @@ TEST(ArtworkSource, AnOutsideTweaksBackdropGetsItsImageOfTheArtwork)
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["given the artwork"], "yes");
         EXPECT_EQ(seen["shows its image"], "yes");
+    }
+}
+
+}
+
+namespace {
+
+// The backdrop shows the artwork blurred or as it is. The "dark" blur is
+// the one with the light veil (brighter, more saturated) and the "light"
+// blur, of mode 1, the one with the dark veil, as the effects have always
+// been paired. The bar's title takes the backdrop's see-through colour only
+// over a blur.
+TEST(ArtworkSource, TheBackdropShowsTheArtworkAsItsModeAsks)
+{
+    struct Case {
+        const char* name;
+        Id mode;
+        const char* backdrop;
+        bool titleSeesThrough;
+    };
+    const Case cases[] = {
+        { "no mode", Id(), "light veil", true },
+        { "mode 0", Id(Number::make(int64_t(0))), "light veil", true },
+        { "mode 5", Id(Number::make(int64_t(5))), "light veil", true },
+        { "mode 1", Id(Number::make(int64_t(1))), "dark veil", true },
+        { "mode 2", Id(Number::make(int64_t(2))), "the artwork itself", false },
+    };
+    for (const auto& c : cases) {
+        Dictionary::Entries preferences = framed;
+        preferences["MusicArtworkBG"] = Number::make(true);
+        if (c.mode)
+            preferences["MusicBackgroundMode"] = c.mode;
+        auto seen = onNowPlaying(preferences, [](Observations& seen) {
+            driver::play(solidTrack(80, 300, 300, { 200, 60, 60, 255 }));
+            driver::runFor(driver::settleTime);
+            auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
+            auto image = backdrop ? backdrop->image() : nullptr;
+            if (!image || !image->bitmap())
+                return;
+            const Bitmap& bitmap = *image->bitmap();
+            auto centre = colours::straight(colours::pixelAt(bitmap, bitmap.width() / 2, bitmap.height() / 2));
+            if (image == currentArtwork())
+                seen["backdrop"] = "the artwork itself";
+            else if (centre.red < 170 && centre.green < 60 && centre.blue < 60)
+                seen["backdrop"] = "dark veil";
+            else if (centre.red > 230 && centre.green > 60 && centre.blue > 60)
+                seen["backdrop"] = "light veil";
+            else
+                seen["backdrop"] = (std::ostringstream() << centre).str();
+            Id bar = send<Id>(send<Id>(driver::nowPlayingController(), "navigationController"), "navigationBar");
+            auto title = send<Id>(ivarNamed(bar, "_titleView"), "textColor");
+            seen["title sees through"] = yesNo(colourText(title) != colourText(libraryGlobal<Ref<Color>>("musicSCol")));
+        });
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["backdrop"], c.backdrop);
+        EXPECT_EQ(seen["title sees through"], yesNo(c.titleSeesThrough));
     }
 }
 
