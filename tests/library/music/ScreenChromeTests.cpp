@@ -290,4 +290,37 @@ TEST(ScreenChrome, AHostWithoutOneOfTheControllersPartsStillShowsTheScreen)
     }
 }
 
+// Without colours from the artwork the background mode picks a fixed set,
+// whether or not the backdrop is shown.
+TEST(ScreenChrome, WithoutArtworkColoursTheModePicksAFixedSet)
+{
+    struct Case {
+        const char* name;
+        Id mode;
+        bool backdrop;
+        const char* colours;
+    };
+    const Case cases[] = {
+        { "mode 1, no backdrop", Id(Number::make(int64_t(1))), false, "0.000 0.000 0.000 0.750 / 0.000 0.000 0.000 0.500 / 1.000 1.000 1.000 0.300" },
+        { "mode 2, no backdrop", Id(Number::make(int64_t(2))), false, "1.000 1.000 1.000 0.750 / 1.000 1.000 1.000 0.500 / 0.000 0.000 0.000 0.800" },
+        { "mode 2 over the backdrop", Id(Number::make(int64_t(2))), true, "1.000 1.000 1.000 0.750 / 1.000 1.000 1.000 0.500 / 0.000 0.000 0.000 0.800" },
+        { "mode 7 over the backdrop", Id(Number::make(int64_t(7))), true, "1.000 1.000 1.000 0.750 / 1.000 1.000 1.000 0.500 / 0.000 0.000 0.000 0.700" },
+        { "no mode", Id(), false, "1.000 1.000 1.000 0.750 / 1.000 1.000 1.000 0.500 / 0.000 0.000 0.000 0.700" },
+    };
+    for (const auto& c : cases) {
+        Dictionary::Entries preferences = { { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(c.backdrop) } };
+        if (c.mode)
+            preferences["MusicBackgroundMode"] = c.mode;
+        auto seen = onNowPlaying(preferences, [](Observations& seen) {
+            driver::play(track(119, 60));
+            driver::runFor(driver::settleTime);
+            send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+            seen["colours"] = colourText(colour("musicPCol")) + " / " + colourText(colour("musicSCol")) + " / " + colourText(colour("musicBCol"));
+        });
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["colours"], c.colours);
+    }
+}
+
 }
