@@ -193,7 +193,13 @@ TEST(ArtworkSource, ARadioItemsArtworkComesFromItsURLInsideTheDevice)
     };
     const Case cases[] = {
         { "file in the device", "file:///var/mobile/Media/Radio/art.png", false, false, "blue", "77" },
+        { "escaped name", "file:///var/mobile/Media/Radio/my%20art%2epng", false, false, "blue", "77" },
+        { "local host", "file://localhost/var/mobile/Media/Radio/art.png", false, false, "blue", "77" },
         { "missing file", "file:///var/mobile/Media/Radio/gone.png", false, false, "white", "none" },
+        { "escaped NUL", "file:///var/mobile/Media/Radio/art.png%00.jpg", false, false, "white", "none" },
+        { "broken escape", "file:///var/mobile/Media/Radio/art%2", false, false, "white", "none" },
+        { "escaped climb", "file:///var/mobile/Media/Radio/%2E%2E/Radio/art.png", false, false, "white", "none" },
+        { "another host", "file://example.com/var/mobile/Media/Radio/art.png", false, false, "white", "none" },
         { "path climbing out", "file:///var/mobile/../../" + outside.substr(1), false, false, "white", "none" },
         { "this machine's file", "file://" + outside, false, false, "white", "none" },
         { "not a file URL", "http://example.com/art.png", false, false, "white", "none" },
@@ -205,6 +211,7 @@ TEST(ArtworkSource, ARadioItemsArtworkComesFromItsURLInsideTheDevice)
         ScreenOptions options;
         options.beforeBoot = [&c] {
             writeDeviceFile("/var/mobile/Media/Radio/art.png", solidArtwork(400, 400, colours::blue));
+            writeDeviceFile("/var/mobile/Media/Radio/my art.png", solidArtwork(400, 400, colours::blue));
             if (c.themeDefault)
                 writeDeviceFile("/Library/Application Support/Tessaline/Themes/Frame/iPhone/Default.png", solidArtwork(200, 200, colours::green));
         };
