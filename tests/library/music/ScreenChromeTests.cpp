@@ -323,4 +323,22 @@ TEST(ScreenChrome, WithoutArtworkColoursTheModePicksAFixedSet)
     }
 }
 
+// Shown before any artwork, the screen has no colours yet: the bar's tint
+// is none of its own and follows the window's, the app's tint.
+TEST(ScreenChrome, BeforeAnyColoursTheBarFollowsTheAppsTint)
+{
+    ScreenOptions options;
+    options.beforeBoot = greenHostTint;
+    auto seen = inMusicApp({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicColourFromArtwork", Number::make(true) } }, [](Observations& seen) {
+        driver::showNowPlaying();
+        seen["primary"] = colourText(colour("musicPCol"));
+        seen["bar tag"] = std::to_string(cast<View>(navigationBar())->tag());
+        seen["bar tint"] = colourText(send<Id>(navigationBar(), "tintColor"));
+    }, options);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["primary"], "nil");
+    EXPECT_EQ(seen["bar tag"], "1238973798");
+    EXPECT_EQ(seen["bar tint"], hostGreen);
+}
+
 }
