@@ -112,6 +112,33 @@ TEST(ArtworkSource, AnUpdateInPlaceRescalesEverySizeBefore71)
     }
 }
 
+// An update in place recolours the screen for the new artwork and lets the
+// host update its own view; the cover is not rebuilt.
+TEST(ArtworkSource, AnUpdateInPlaceRecoloursTheScreenBefore71)
+{
+    for (const char* theme : { "Frame", "Default" }) {
+        ScreenOptions options;
+        options.systemVersion = "7.0";
+        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make(theme) }, { "MusicColourFromArtwork", Number::make(true) } }, [](Observations& seen) {
+            driver::play(track(81, 10));
+            driver::runFor(driver::settleTime);
+            std::string before = colourText(libraryGlobal<Ref<Color>>("musicPCol"));
+            Ref<View> cover = libraryGlobal<Ref<View>>("musicTLContainerView");
+            driver::play(solidTrack(82, 300, 300, colours::blue), true);
+            driver::runFor(driver::settleTime);
+            seen["recoloured"] = yesNo(colourText(libraryGlobal<Ref<Color>>("musicPCol")) != before);
+            seen["same cover"] = yesNo(libraryGlobal<Ref<View>>("musicTLContainerView") == cover);
+            auto hostView = cast<ImageView>(driver::contentView());
+            seen["content view"] = hostView ? centreColourName(hostView->image()) : "the cover";
+        }, options);
+        SCOPED_TRACE(theme);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["recoloured"], "yes");
+        EXPECT_EQ(seen["same cover"], "yes");
+        EXPECT_EQ(seen["content view"], std::string(theme) == "Default" ? "blue" : "the cover");
+    }
+}
+
 // From 7.1 on, an update in place is the host's alone: the artwork stays the
 // one of the last new content view.
 TEST(ArtworkSource, AnUpdateInPlaceFrom71LeavesTheArtwork)
