@@ -78,6 +78,13 @@ bool themeIs(const char* name)
     return theme && *theme == name;
 }
 
+// The pad's 500-point cover square, centred on the 1024 × 768 or 768 × 1024
+// screen.
+Rect padCoverFrame(bool landscape)
+{
+    return landscape ? Rect { 262, 134, 500, 500 } : Rect { 134, 262, 500, 500 };
+}
+
 std::string musicTheme()
 {
     return stringValue(musicSelectedThemeName).value_or("");
@@ -315,7 +322,7 @@ void createMainView(Id self)
     Rect outer;
     Point anchor;
     if (isPad()) {
-        outer = isLandscape(send<long>(self, "interfaceOrientation")) ? Rect { 262, 134, 500, 500 } : Rect { 134, 262, 500, 500 };
+        outer = padCoverFrame(isLandscape(send<long>(self, "interfaceOrientation")));
         anchor = { 250, 500 / 1.9 };
     } else if (Screen::main()->bounds().height() == 480) {
         outer = { 0, 64, 320, 265 };
@@ -420,6 +427,10 @@ void willRotateToInterfaceOrientation(Id self, long orientation, double duration
         bool landscape = isLandscape(orientation);
         if (musicBlurredBGView)
             musicBlurredBGView->setFrame(landscape ? Rect { 0, 0, 1024, 768 } : Rect { 0, 0, 768, 1024 });
+        // Left where it was built, the cover would sit off the turned
+        // screen's centre.
+        if (musicTLContainerView)
+            musicTLContainerView->setFrame(padCoverFrame(landscape));
         for (auto* backdrop : { progressBGView.get(), volumeBGView.get() }) {
             if (backdrop) {
                 Rect frame = backdrop->frame();

@@ -150,21 +150,22 @@ TEST(MusicCover, ALayoutPassPutsAPhonesCoverBack)
     }
 }
 
-// Turning a pad sends the backdrop to the new screen's size and the two
+// Turning a pad sends the backdrop to the new screen's size, the two
 // slider backdrops to the widths of the new layout, keeping their origins
-// and heights; the cover's outer frame is not recomputed.
+// and heights, and the cover to the centre of the turned screen.
 TEST(MusicCover, APadsRotationResizesTheBackdrops)
 {
     struct Case {
         long to;
         const char* backdrop;
         double sliderWidth;
+        const char* outer;
     };
     const Case cases[] = {
-        { 3, "0 0 1024 768", 316 },
-        { 4, "0 0 1024 768", 316 },
-        { 1, "0 0 768 1024", 486 },
-        { 2, "0 0 768 1024", 486 },
+        { 3, "0 0 1024 768", 316, "262 134 500 500" },
+        { 4, "0 0 1024 768", 316, "262 134 500 500" },
+        { 1, "0 0 768 1024", 486, "134 262 500 500" },
+        { 2, "0 0 768 1024", 486, "134 262 500 500" },
     };
     for (const auto& c : cases) {
         ScreenOptions options;
@@ -181,14 +182,13 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
                 return;
             Rect progressBefore = progress->frame();
             Rect volumeBefore = volume->frame();
-            std::string outerBefore = frameText(container()->frame());
             send(driver::nowPlayingController(), "willRotateToInterfaceOrientation:duration:", c.to, 0.3);
             seen["backdrop"] = frameText(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->frame());
             seen["progress"] = frameText(progress->frame());
             seen["expected progress"] = frameText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
             seen["volume"] = frameText(volume->frame());
             seen["expected volume"] = frameText({ volumeBefore.x(), volumeBefore.y(), c.sliderWidth, volumeBefore.height() });
-            seen["outer kept"] = yesNo(frameText(container()->frame()) == outerBefore);
+            seen["outer"] = frameText(container()->frame());
         }, options);
         SCOPED_TRACE(c.to);
         EXPECT_EQ(seen["error"], "");
@@ -196,7 +196,7 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
         EXPECT_EQ(seen["progress"], seen["expected progress"]);
         EXPECT_NE(seen["progress"], "");
         EXPECT_EQ(seen["volume"], seen["expected volume"]);
-        EXPECT_EQ(seen["outer kept"], "yes");
+        EXPECT_EQ(seen["outer"], c.outer);
     }
 }
 
