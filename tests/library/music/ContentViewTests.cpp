@@ -248,7 +248,9 @@ TEST(ContentView, CoverAndBackdropGoAFifthOfASecondAfterTheNextTrack)
 }
 
 // One tap on the cover shows the rating once the second tap has not come;
-// two taps turn to the track list and leave the rating alone.
+// two taps turn to the track list and leave the rating alone. Every track
+// leaves its host view's pair of taps on the cover: still one touch, one
+// action.
 TEST(ContentView, OneTapShowsTheRatingAndTwoTurnToTheTrackList)
 {
     struct Case {
@@ -266,8 +268,10 @@ TEST(ContentView, OneTapShowsTheRatingAndTwoTurnToTheTrackList)
     };
     for (const auto& c : cases) {
         auto seen = onNowPlaying(withTheme(c.theme), [&c](Observations& seen) {
-            driver::play(track(98, 60));
-            driver::runFor(driver::settleTime);
+            for (uint64_t id : { 98, 99, 100 }) {
+                driver::play(track(id, 60));
+                driver::runFor(driver::settleTime);
+            }
             Id controller = driver::nowPlayingController();
             auto rating = cast<View>(ivarNamed(controller, "_ratingControl"));
             auto content = cast<View>(driver::contentView());
