@@ -1,7 +1,7 @@
 // A device package's data archive as `new-root --package` takes it: read into
 // its members, checked, and, when accepted, installed into a scratch device
-// root. Any bytes are refused with a reason or installed, never a crash or
-// undefined behaviour; an install writes nothing outside the root, and the
+// root. Any bytes are refused with a reason or installed whole, never a crash
+// or undefined behaviour; an install writes nothing outside the root, and the
 // root then holds the package's folders and files and nothing else: no link,
 // no special file, no temporary left behind, every file with the contents of
 // the last member of its path.
@@ -110,16 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const sim::VerbError&) {
         return 0;
     }
-    bool installed = true;
+    // A package read installs whole.
     try {
         package->install();
     } catch (const sim::VerbError&) {
-        installed = false;
+        FUZZ_CHECK(!"an accepted package failed to install");
     }
     FUZZ_CHECK(fs::directory_iterator(place.folder)->path() == place.root);
     FUZZ_CHECK(std::distance(fs::directory_iterator(place.folder), fs::directory_iterator()) == 1);
-    if (installed)
-        checkInstalled(*package, place);
+    checkInstalled(*package, place);
     place.clear();
     return 0;
 }

@@ -7,9 +7,20 @@
 
 #include "hosts/settings/ListController.h"
 #include "hosts/settings/RowDescription.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Message.h"
 
+#include <cstdlib>
+
 using namespace platform;
+
+namespace {
+
+// Laying the page out measures its footers, which loads the fonts; they are
+// let go at exit so that a leak check sees none.
+[[maybe_unused]] const int fontsReleasedAtExit = std::atexit([] { Renderer::releaseResources(); });
+
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <iostream>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -59,8 +60,11 @@ long visitSettings(double timeLimitSeconds)
     constexpr double slice = 0.05;
     auto start = std::chrono::steady_clock::now();
     while (!powerButtonPressed()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= timeLimitSeconds)
-            throw VerbError::failure("nothing on the standard input within " + std::to_string(long(timeLimitSeconds)) + " seconds: the screen stays unlocked");
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= timeLimitSeconds) {
+            std::ostringstream limit;
+            limit << timeLimitSeconds;
+            throw VerbError::failure("nothing on the standard input within " + limit.str() + " seconds: the screen stays unlocked");
+        }
         RunLoop::main().runRealTime(slice);
     }
     // What was posted just before the button is let in too.

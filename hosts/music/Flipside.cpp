@@ -18,7 +18,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
 #include <cmath>
@@ -152,7 +151,8 @@ Class* flipsideClass()
         // The album of the playing item: its artwork and names at the top,
         // then its tracks, the playing one marked in the app's tint.
         c->setMethod("loadView", method<void(Id)>([](Id self) {
-            auto view = View::create(Screen::main()->bounds());
+            // The whole screen as the app shows it: a pad's turns with it.
+            auto view = View::create(Rect { {}, MusicDriver::screenSize() });
             double width = view->bounds().width();
             view->setBackgroundColor(Color::white());
             Id item = ivarNamed(self, "_item");

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace platform;
 
@@ -308,6 +309,49 @@ Id textButton(const char* title, Rect frame, bool titleFollowsTint = false)
     return button;
 }
 
+using PlacePart = std::function<void(const char*, Rect)>;
+
+// From the top: the progress slider with its times, room for the titles
+// (the controller's), the transport, the volume, the buttons. A pad's
+// portrait screen keeps the rows in a column of its own width, with the
+// progress track as wide as that column.
+void layoutRows(double width, double height, const PlacePart& place)
+{
+    double inset = isPad() ? (width - padColumnWidth) / 2 : 0;
+    double row = std::min(1.0, height / controlRowsHeight);
+    if (isPad())
+        place("_progressControl", { inset, 6, padColumnWidth, 23 });
+    else
+        place("_progressControl", { 48, -6, width - 96, 23 });
+    // On a short screen the rows close up from the bottom rather than run
+    // into each other.
+    double buttons = std::min(height - 26, 160 * row);
+    double volume = std::min(128 * row + 2, buttons - 28);
+    double transport = std::min(86 * row, volume - 40);
+    place("_transportControls", { inset, transport, width - 2 * inset, 40 });
+    place("_volumeSlider", { inset + 26, volume, width - 2 * inset - 52, 28 });
+    place("_repeatButton", { inset + 12, buttons, 60, 22 });
+    place("_createButton", { width / 2 - 30, buttons, 60, 22 });
+    place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
+    place("_infoButton", { width - inset - 40, transport + 8, 24, 24 });
+}
+
+// A pad's landscape screen has room under the cover for one low bar only,
+// laid out like a desktop player's: the transport on the left with repeat
+// and create under it, the titles (the controller's) over the progress
+// slider in the middle, the volume on the right with shuffle under it.
+void layoutPadBar(double width, const PlacePart& place)
+{
+    double middle = (width - padBarProgressWidth) / 2;
+    place("_transportControls", { 16, 2, padBarSideWidth, 40 });
+    place("_infoButton", { padBarSideWidth + 16, 10, 24, 24 });
+    place("_repeatButton", { 16, 48, 60, 22 });
+    place("_createButton", { padBarSideWidth - 44, 48, 60, 22 });
+    place("_progressControl", { middle, 46, padBarProgressWidth, 23 });
+    place("_volumeSlider", { width - 16 - padBarSideWidth, 6, padBarSideWidth, 28 });
+    place("_shuffleButton", { width - 76, 48, 60, 22 });
+}
+
 // The lower half of the screen. Its order, which other code may rely on:
 //   initWithFrame:    clear background; each part made through alloc and
 //                     initWithFrame:, so the sliders set their track images
@@ -343,30 +387,17 @@ Class* playbackControlsClass()
             add("_infoButton", info);
             return self;
         }));
-        // From the top: the progress slider with its times, room for the
-        // titles (the controller's), the transport, the volume, the buttons.
         c->setMethod("layoutSubviews", method<void(Id)>([](Id self) {
             auto view = cast<View>(self);
-            double width = view->bounds().width();
-            double height = view->bounds().height();
-            double inset = isPad() ? (width - 486) / 2 : 0;
-            double row = std::min(1.0, height / 184);
             auto place = [&](const char* name, Rect frame) {
                 if (auto part = ivar<View>(self, name))
                     part->setFrame(frame);
             };
-            place("_progressControl", { inset + 48, -6, width - 2 * inset - 96, 23 });
-            // On a short screen the rows close up from the bottom rather
-            // than run into each other.
-            double buttons = std::min(height - 26, 160 * row);
-            double volume = std::min(128 * row + 2, buttons - 28);
-            double transport = std::min(86 * row, volume - 40);
-            place("_transportControls", { inset, transport, width - 2 * inset, 40 });
-            place("_volumeSlider", { inset + 26, volume, width - 2 * inset - 52, 28 });
-            place("_repeatButton", { inset + 12, buttons, 60, 22 });
-            place("_createButton", { width / 2 - 30, buttons, 60, 22 });
-            place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
-            place("_infoButton", { width - inset - 40, transport + 8, 24, 24 });
+            double width = view->bounds().width();
+            if (isPad() && width >= padBarWidth)
+                layoutPadBar(width, place);
+            else
+                layoutRows(width, view->bounds().height(), place);
         }));
         return c;
     }();

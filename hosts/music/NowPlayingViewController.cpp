@@ -89,12 +89,24 @@ void layoutScreen(const Id& self)
     Size screen = screenSize(orientation);
     cast<View>(view)->setFrame({ 0, 0, screen.width, screen.height });
     Rect content = contentFrame(orientation);
+    // A phone's controls start where the artwork ends. A pad's sit at the
+    // screen's foot, clear of the covers that reach out of the artwork's
+    // square: the phone's rows in portrait, one bar in landscape.
     double controlsTop = content.maxY();
+    if (isPad())
+        controlsTop = screen.height - (screen.width >= padBarWidth ? padBarHeight : controlRowsHeight);
     if (auto controls = cast<View>(ivarNamed(self, "_playbackControlsView")))
         controls->setFrame({ 0, controlsTop, screen.width, screen.height - controlsTop });
-    double row = std::min(1.0, (screen.height - controlsTop) / 184);
+    double row = std::min(1.0, (screen.height - controlsTop) / controlRowsHeight);
+    Rect titlesFrame { 0, controlsTop + 30 * row, screen.width, 42 };
+    if (isPad() && screen.width >= padBarWidth)
+        titlesFrame = { (screen.width - padBarProgressWidth) / 2 - padBarTimeWidth, controlsTop + 2, padBarProgressWidth + 2 * padBarTimeWidth, 42 };
     if (auto titles = cast<View>(ivarNamed(self, "_titlesView")))
-        titles->setFrame({ 0, controlsTop + 30 * row, screen.width, 42 });
+        titles->setFrame(titlesFrame);
+    // A pad turns under its content view, whoever made it: it goes to the
+    // artwork's square of the new orientation.
+    if (auto item = cast<View>(ivarNamed(self, "_contentView")); item && isPad())
+        item->setFrame(content);
     if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
         rating->setFrame({ content.midX() - 58, content.maxY() - 36, 116, 20 });
     if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
@@ -206,7 +218,13 @@ Class* nowPlayingControllerClass()
         c->setMethod("willRotateToInterfaceOrientation:duration:", method<void(Id, long, double)>([](Id self, long value, double) {
             send(self, "setInterfaceOrientation:", value);
         }));
-        c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) { layoutScreen(self); }));
+        // The screen is laid out at its new size before the rotation is
+        // over, as the device lays it out inside the rotation's animation.
+        c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) {
+            layoutScreen(self);
+            if (auto view = cast<View>(send<Id>(self, "view")))
+                view->layoutIfNeeded();
+        }));
         // The audio route may have changed while the screen was away: the
         // volume slider shows again whether it can set the volume.
         c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) {

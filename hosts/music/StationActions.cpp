@@ -1,10 +1,10 @@
 #include "hosts/music/StationActions.h"
+#include "hosts/music/MusicClasses.h"
 
 #include "platform/runtime/Message.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -53,7 +53,8 @@ Ref<View> group(Rect frame, std::initializer_list<const char*> titles, bool bold
 
 Id presentStationActions(const Id& over)
 {
-    auto screen = Screen::main()->bounds();
+    // The whole screen as the app shows it: a pad's turns with it.
+    Rect screen { {}, screenSize(send<long>(over, "interfaceOrientation")) };
     auto sheet = View::create(screen);
     sheet->setBackgroundColor(Color::grey(0, 0.4));
     double width = screen.width() - 2 * margin;

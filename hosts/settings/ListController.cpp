@@ -10,6 +10,7 @@
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 using namespace platform;
 
@@ -187,7 +188,9 @@ Class* ListController::listItemsControllerClass()
 Ref<TableView> ListController::table()
 {
     if (!m_table) {
-        m_table = TableView::create({ 0, 0, 320, 480 });
+        // The screen's width from the start: the rows are laid out before the
+        // page is put on screen, and a footer wraps at the width it had then.
+        m_table = TableView::create(Screen::main()->bounds());
         m_table->setDelegate(Id::retain(this));
         setIvarValue(staticClass()->findIvar("_table")->index(), m_table);
     }

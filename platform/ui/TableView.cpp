@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
-#include <vector>
 
 namespace platform {
 
@@ -46,32 +44,6 @@ Ref<Label> sectionLabel(Rect frame, std::string text)
     label->setFont(Font::system(13));
     label->setTextColor(sectionTextColour());
     return label;
-}
-
-// A footer is explanatory text and wraps at spaces, as many lines as it
-// takes; a word wider than the line stays whole (the label truncates it).
-std::vector<std::string> wrappedLines(const std::string& text, const Font& font, double width)
-{
-    std::vector<std::string> lines;
-    std::string current;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(' ', start);
-        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (word.empty())
-            continue;
-        std::string longer = current.empty() ? word : current + " " + word;
-        if (!current.empty() && font.widthOf(longer) > width) {
-            lines.push_back(current);
-            current = word;
-        } else {
-            current = longer;
-        }
-    }
-    if (!current.empty())
-        lines.push_back(current);
-    return lines;
 }
 
 }
@@ -160,7 +132,8 @@ void TableView::reloadData()
         std::string footer = source->footerTitle(section);
         if (!footer.empty()) {
             y += footerTextGap;
-            for (auto& text : wrappedLines(footer, *Font::system(13), width - 30)) {
+            // A footer is explanatory text and takes as many lines as it needs.
+            for (auto& text : Font::system(13)->wrappedLines(footer, width - 30)) {
                 m_content->addSubview(sectionLabel({ 15, y, width - 30, 18 }, text));
                 y += 18;
             }

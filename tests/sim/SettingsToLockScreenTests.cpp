@@ -134,3 +134,21 @@ TEST_F(TwoProcesses, InspectWatchSeesTheSettingsApp)
     EXPECT_EQ(watcher.finish(rest), 0);
     EXPECT_EQ(rest, "preferences: 2\nselectedThemeName: Picture Disc\nmusicSelectedThemeName: Tilt\n");
 }
+
+// No word from the user within the time given: the run fails with one line
+// and writes no second picture.
+TEST_F(TwoProcesses, ALockScreenLeftUnlockedFails)
+{
+    SimulatorProcess lockScreen(root() + "lockscreen --out " + shellQuoted(file("before.png").string()) + " --after-settings " + shellQuoted(file("after.png").string()) + " --wait 0.2",
+        SimulatorProcess::StandardInput::Piped);
+    std::string report;
+    ASSERT_TRUE(lockScreen.readLineStartingWith("unlocked: ", report)) << report;
+    std::string rest;
+    // The input stays open until the run has ended by itself.
+    while (auto line = lockScreen.readLine())
+        rest += *line + "\n";
+    EXPECT_EQ(lockScreen.finish(rest), 1) << rest;
+    EXPECT_EQ(rest, "tessaline-sim: error: nothing on the standard input within 0.2 seconds: the screen stays unlocked\n");
+    EXPECT_TRUE(fs::exists(file("before.png")));
+    EXPECT_FALSE(fs::exists(file("after.png")));
+}

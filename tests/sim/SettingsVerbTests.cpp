@@ -583,3 +583,56 @@ TEST_F(SettingsRun, DamagedRowFilesShowWhatTheyCan)
         EXPECT_EQ(rows(), c.shown) << c.name;
     }
 }
+
+namespace {
+
+const Json* viewWithRole(const Json& view, const std::string& role)
+{
+    if (!view["role"].isNull() && view["role"].string() == role)
+        return &view;
+    for (auto& subview : view["subviews"].array()) {
+        if (auto* found = viewWithRole(subview, role))
+            return found;
+    }
+    return nullptr;
+}
+
+}
+
+// The root page's share button shows the bundle's heart (none when the image
+// is missing) and goes with the root page.
+TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
+{
+    struct Case {
+        const char* name;
+        bool heartInstalled;
+        std::string actions;
+        bool shown, hasImage;
+    } cases[] = {
+        { "root page", true, "", true, true },
+        { "heart.png missing", false, "", true, false },
+        { "a sub-page", true, "--page offsets", false, true },
+    };
+    // Both scales of the image go or stay together.
+    const fs::path bundle = device() / bundlePath;
+    for (auto* name : { "heart.png", "heart@2x.png" })
+        fs::copy_file(bundle / name, m_folder.path() / name);
+    for (auto& c : cases) {
+        for (auto* name : { "heart.png", "heart@2x.png" }) {
+            fs::remove(bundle / name);
+            if (c.heartInstalled)
+                fs::copy_file(m_folder.path() / name, bundle / name);
+        }
+        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        Json screen = Json::parseFile(tree());
+        const Json* button = nullptr;
+        for (auto& window : screen["windows"].array())
+            button = button ? button : viewWithRole(window, "rightButton");
+        ASSERT_TRUE(button) << c.name;
+        EXPECT_EQ(!(*button)["hidden"].boolean(), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
+        }
+    }
+}

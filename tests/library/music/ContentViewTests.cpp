@@ -195,7 +195,7 @@ TEST(ContentView, TheCoverIsKeptForATrackAndRebuiltForANewTheme)
         seen["old cover left the screen"] = yesNo(first && !first->superview());
         seen["content view"] = yesNo(driver::contentView() == Id(container()));
         seen["built with"] = stringValue(libraryGlobal<Id>("oldThemeName")).value_or("none");
-        seen["artwork size"] = container() && !container()->subviews().empty() ? frameText(container()->subviews().front()->frame()) : "none";
+        seen["artwork size"] = container() && !container()->subviews().empty() ? rectText(container()->subviews().front()->frame()) : "none";
     }, options);
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["second track"], "yes");

@@ -82,22 +82,22 @@ TEST(MusicCover, TheCoverSitsAtTheThemesAnchorOnEachDevice)
             driver::runFor(driver::settleTime);
             if (!container() || container()->subviews().empty())
                 return;
-            seen["outer"] = frameText(container()->frame());
+            seen["outer"] = rectText(container()->frame());
             seen["outer mask"] = std::to_string(container()->autoresizingMask());
             seen["outer in the screen"] = yesNo(container()->superview() == screenView().get());
             auto cover = container()->subviews().front();
-            seen["cover"] = frameText(cover->frame());
+            seen["cover"] = rectText(cover->frame());
             seen["cover mask"] = std::to_string(cover->autoresizingMask());
             seen["cover interactive"] = yesNo(cover->isUserInteractionEnabled());
             auto artwork = libraryGlobal<Ref<ImageView>>("musicTLArtworkView");
             seen["artwork in the cover"] = yesNo(artwork && artwork->superview() == cover.get());
             if (!artwork)
                 return;
-            seen["artwork"] = frameText(artwork->frame());
+            seen["artwork"] = rectText(artwork->frame());
             seen["artwork fill"] = yesNo(artwork->contentMode() == 2 && artwork->clipsToBounds());
             seen["artwork mask"] = std::to_string(artwork->autoresizingMask());
             auto& mask = artwork->layer().mask();
-            seen["mask"] = mask ? frameText(mask->frame()) + (mask->contents() ? " with the bitmap" : " empty") : "none";
+            seen["mask"] = mask ? rectText(mask->frame()) + (mask->contents() ? " with the bitmap" : " empty") : "none";
         }, options);
         SCOPED_TRACE(c.device);
         EXPECT_EQ(seen["error"], "");
@@ -142,7 +142,7 @@ TEST(MusicCover, ALayoutPassPutsAPhonesCoverBack)
             container()->setFrame({ 10, 20, 100, 100 });
             screenView()->setNeedsLayout();
             driver::runFor(0.1);
-            seen["after"] = frameText(container()->frame());
+            seen["after"] = rectText(container()->frame());
         }, options);
         SCOPED_TRACE(c.device);
         EXPECT_EQ(seen["error"], "");
@@ -183,12 +183,12 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
             Rect progressBefore = progress->frame();
             Rect volumeBefore = volume->frame();
             send(driver::nowPlayingController(), "willRotateToInterfaceOrientation:duration:", c.to, 0.3);
-            seen["backdrop"] = frameText(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->frame());
-            seen["progress"] = frameText(progress->frame());
-            seen["expected progress"] = frameText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
-            seen["volume"] = frameText(volume->frame());
-            seen["expected volume"] = frameText({ volumeBefore.x(), volumeBefore.y(), c.sliderWidth, volumeBefore.height() });
-            seen["outer"] = frameText(container()->frame());
+            seen["backdrop"] = rectText(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->frame());
+            seen["progress"] = rectText(progress->frame());
+            seen["expected progress"] = rectText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
+            seen["volume"] = rectText(volume->frame());
+            seen["expected volume"] = rectText({ volumeBefore.x(), volumeBefore.y(), c.sliderWidth, volumeBefore.height() });
+            seen["outer"] = rectText(container()->frame());
         }, options);
         SCOPED_TRACE(c.to);
         EXPECT_EQ(seen["error"], "");
@@ -237,9 +237,9 @@ TEST(MusicCover, APhonesRotationLeavesTheBackdrop)
         auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
         if (!backdrop)
             return;
-        seen["before"] = frameText(backdrop->frame());
+        seen["before"] = rectText(backdrop->frame());
         send(driver::nowPlayingController(), "willRotateToInterfaceOrientation:duration:", 3L, 0.3);
-        seen["after"] = frameText(backdrop->frame());
+        seen["after"] = rectText(backdrop->frame());
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["before"], "0 0 320 568");

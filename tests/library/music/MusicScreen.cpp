@@ -180,7 +180,7 @@ std::string yesNo(bool value)
     return value ? "yes" : "no";
 }
 
-std::string frameText(Rect frame)
+std::string rectText(Rect frame)
 {
     std::ostringstream text;
     text << frame.x() << " " << frame.y() << " " << frame.width() << " " << frame.height();

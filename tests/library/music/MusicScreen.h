@@ -81,7 +81,7 @@ void changePreferences(platform::Dictionary::Entries preferences);
 
 std::string yesNo(bool);
 // "x y width height", each to six significant digits.
-std::string frameText(platform::Rect);
+std::string rectText(platform::Rect);
 // "r g b a" to three decimals, "pattern" for a pattern colour, "nil".
 std::string colourText(const platform::Ref<platform::Color>&);
 std::string colourText(const platform::Id&);
