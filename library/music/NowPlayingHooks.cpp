@@ -36,6 +36,8 @@
 #include "platform/ui/ViewAnimation.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 using namespace platform;
 using namespace tessaline::imaging;
@@ -76,6 +78,13 @@ bool themeIs(const char* name)
     return theme && *theme == name;
 }
 
+// The pad's 500-point cover square, centred on the 1024 × 768 or 768 × 1024
+// screen.
+Rect padCoverFrame(bool landscape)
+{
+    return landscape ? Rect { 262, 134, 500, 500 } : Rect { 134, 262, 500, 500 };
+}
+
 std::string musicTheme()
 {
     return stringValue(musicSelectedThemeName).value_or("");
@@ -102,14 +111,52 @@ void crossDissolve(const Id& imageView, Ref<Image> image)
         std::function<void()>([imageView, image] { send(imageView, "setImage:", Id(image)); }), std::function<void(bool)>());
 }
 
-// "file:///path" names a file of the device; anything else names nothing.
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The device path a file URL ("file:///path" or "file://localhost/path")
+// names, its percent escapes undone, as a file name with a space is
+// written in one. Other URLs, broken escapes and an escaped NUL (which
+// would cut the path short) name nothing.
+std::optional<std::string> devicePathOfFileURL(std::string_view url)
+{
+    for (std::string_view prefix : { "file://localhost/", "file:///" }) {
+        if (url.substr(0, prefix.size()) != prefix)
+            continue;
+        std::string path = "/";
+        for (size_t i = prefix.size(); i < url.size(); ++i) {
+            if (url[i] != '%') {
+                path += url[i];
+                continue;
+            }
+            int high = i + 2 < url.size() ? hexDigit(url[i + 1]) : -1;
+            int low = i + 2 < url.size() ? hexDigit(url[i + 2]) : -1;
+            if (high < 0 || low < 0 || (high == 0 && low == 0))
+                return std::nullopt;
+            path += char(high * 16 + low);
+            i += 2;
+        }
+        return path;
+    }
+    return std::nullopt;
+}
+
+// Only a file of the device: anything else names nothing.
 Ref<Image> imageAtURL(const Id& url)
 {
     auto text = stringValue(url);
-    constexpr std::string_view scheme = "file://";
-    if (!text || text->compare(0, scheme.size(), scheme) != 0)
+    auto path = text ? devicePathOfFileURL(*text) : std::nullopt;
+    if (!path)
         return nullptr;
-    auto bytes = FileManager::readRegularFile(text->substr(scheme.size()), largestRadioArtwork);
+    auto bytes = FileManager::readRegularFile(*path, largestRadioArtwork);
     return bytes ? ImageCodec::decode(bytes->data(), bytes->size()).image() : nullptr;
 }
 
@@ -275,7 +322,7 @@ void createMainView(Id self)
     Rect outer;
     Point anchor;
     if (isPad()) {
-        outer = isLandscape(send<long>(self, "interfaceOrientation")) ? Rect { 262, 134, 500, 500 } : Rect { 134, 262, 500, 500 };
+        outer = padCoverFrame(isLandscape(send<long>(self, "interfaceOrientation")));
         anchor = { 250, 500 / 1.9 };
     } else if (Screen::main()->bounds().height() == 480) {
         outer = { 0, 64, 320, 265 };
@@ -380,6 +427,10 @@ void willRotateToInterfaceOrientation(Id self, long orientation, double duration
         bool landscape = isLandscape(orientation);
         if (musicBlurredBGView)
             musicBlurredBGView->setFrame(landscape ? Rect { 0, 0, 1024, 768 } : Rect { 0, 0, 768, 1024 });
+        // Left where it was built, the cover would sit off the turned
+        // screen's centre.
+        if (musicTLContainerView)
+            musicTLContainerView->setFrame(padCoverFrame(landscape));
         for (auto* backdrop : { progressBGView.get(), volumeBGView.get() }) {
             if (backdrop) {
                 Rect frame = backdrop->frame();

@@ -4,13 +4,18 @@
 #include "support/TemporaryDeviceRoot.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
+#include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Association.h"
 #include "platform/graphics/ImageCodec.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace platform;
 namespace driver = music::MusicDriver;
@@ -50,6 +55,54 @@ std::vector<uint8_t> twoToneArtwork(uint32_t side, const uint8_t top[3], const u
     return *ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
 }
 
+std::vector<uint8_t> solidArtwork(uint32_t width, uint32_t height, testing_support::StraightRgba colour)
+{
+    auto image = testing_support::imageFromColours(width, height, 1, [colour](uint32_t, uint32_t) { return colour; });
+    return *ImageCodec::encodePNG(*image);
+}
+
+std::string centreColourName(const Ref<Image>& image)
+{
+    if (!image || !image->bitmap())
+        return "none";
+    const Bitmap& bitmap = *image->bitmap();
+    auto centre = testing_support::straight(testing_support::pixelAt(bitmap, bitmap.width() / 2, bitmap.height() / 2));
+    const std::pair<const char*, testing_support::StraightRgba> named[] = {
+        { "red", testing_support::red },
+        { "green", testing_support::green },
+        { "blue", testing_support::blue },
+        { "white", testing_support::white },
+    };
+    for (auto& [name, colour] : named)
+        if (testing_support::near(centre, colour))
+            return name;
+    std::ostringstream text;
+    text << centre;
+    return text.str();
+}
+
+std::string sizeText(const Ref<Image>& image)
+{
+    if (!image)
+        return "none";
+    std::ostringstream text;
+    text << image->size().width << "×" << image->size().height;
+    return text.str();
+}
+
+std::string trackIdentifierOf(const Ref<Image>& image)
+{
+    if (!image)
+        return "none";
+    auto identifier = stringValue(objc_getAssociatedObject(libraryGlobal<Id>("IDNumberObject"), image->identity()));
+    return identifier.value_or("none");
+}
+
+Ref<Image>& currentArtwork()
+{
+    return libraryGlobal<Ref<Image>>("musicCurrentArtwork");
+}
+
 music::Track track(uint64_t id, uint8_t shade)
 {
     const uint8_t top[3] = { shade, 30, 200 };
@@ -73,16 +126,25 @@ Observations onNowPlaying(Dictionary::Entries preferences, const std::function<v
         for (const char* folder : { "/var/log", "/var/run/notifyd" })
             fs::create_directories(root.hostPath(folder));
         installFrameTheme(root, options.pad ? "iPad" : "iPhone");
-        if (options.pad) {
-            DeviceDescription device;
-            device.model = "iPad3,4";
-            device.idiom = DeviceDescription::Idiom::Pad;
-            device.screenWidth = 768;
-            device.screenHeight = 1024;
+        if (options.pad || options.phoneHeight != 568 || options.systemVersion) {
+            DeviceDescription device = DeviceDescription::current();
+            if (options.pad) {
+                device.model = "iPad3,4";
+                device.idiom = DeviceDescription::Idiom::Pad;
+                device.screenWidth = 768;
+                device.screenHeight = 1024;
+            } else if (options.phoneHeight != 568) {
+                device.model = "iPhone4,1";
+                device.screenHeight = options.phoneHeight;
+            }
+            if (options.systemVersion)
+                device.systemVersion = *options.systemVersion;
             device.write();
             DeviceDescription::setOverrides({});
         }
         root.writeFile(preferencesPath, *PropertyList::toXML(Dictionary::make(std::move(preferences))));
+        if (options.beforeBoot)
+            options.beforeBoot();
         if (driver::boot(options.boot).empty())
             throw std::runtime_error("the loader opened no tweak");
         if (options.show)
@@ -99,6 +161,13 @@ Observations inMusicApp(Dictionary::Entries preferences, const std::function<voi
     return onNowPlaying(std::move(preferences), scenario, std::move(options));
 }
 
+void writeDeviceFile(const std::string& devicePath, const std::vector<uint8_t>& bytes)
+{
+    auto path = DevicePath::root() / devicePath.substr(1);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 void changePreferences(Dictionary::Entries preferences)
 {
     PropertyList::writeFile(preferencesPath, Dictionary::make(std::move(preferences)));
@@ -109,6 +178,13 @@ void changePreferences(Dictionary::Entries preferences)
 std::string yesNo(bool value)
 {
     return value ? "yes" : "no";
+}
+
+std::string rectText(Rect frame)
+{
+    std::ostringstream text;
+    text << frame.x() << " " << frame.y() << " " << frame.width() << " " << frame.height();
+    return text.str();
 }
 
 std::string colourText(const Ref<Color>& colour)

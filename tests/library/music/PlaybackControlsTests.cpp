@@ -102,12 +102,6 @@ std::string sameColour(const Ref<Color>& colour, const Ref<Color>& expected)
     return colourText(colour) == colourText(expected) ? "yes" : colourText(colour) + " for " + colourText(expected);
 }
 
-std::string frameText(Rect frame)
-{
-    std::ostringstream text;
-    text << frame.x() << " " << frame.y() << " " << frame.width() << " " << frame.height();
-    return text.str();
-}
 
 // Without the blurred backdrop (the colours from the artwork, or the
 // unblurred artwork behind the controls) every element takes a flat colour;
@@ -186,7 +180,7 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
             auto& siblings = slider->subviews();
             auto at = [&](View* view) { return std::find_if(siblings.begin(), siblings.end(), [view](auto& each) { return each.get() == view; }) - siblings.begin(); };
             seen[std::string(name) + " just below the clip"] = yesNo(patch->superview() == slider.get() && at(patch.get()) + 1 == at(clip.get()));
-            seen[std::string(name) + " at the track"] = yesNo(frameText(patch->frame()) == frameText(slider->convertRectFromView(track->frame(), clip.get())));
+            seen[std::string(name) + " at the track"] = yesNo(rectText(patch->frame()) == rectText(slider->convertRectFromView(track->frame(), clip.get())));
             seen[std::string(name) + " colour"] = colourText(patch->backgroundColor());
             seen[std::string(name) + " corner"] = std::to_string(patch->layer().cornerRadius());
             seen[std::string(name) + " track hidden"] = yesNo(track->isHidden());
@@ -316,7 +310,7 @@ TEST(PlaybackControls, ThePlayheadMarkFollowsTheThumbsShape)
                 seen[step + "frame"] = "none";
                 continue;
             }
-            seen[step + "frame"] = frameText(mark->frame());
+            seen[step + "frame"] = rectText(mark->frame());
             seen[step + "corner"] = std::to_string(mark->layer().cornerRadius());
             seen[step + "same"] = before ? yesNo(mark->identity() == before) : "";
             seen[step + "in the thumb"] = yesNo(mark->superview() == part(progress(), "_thumbImageView").get());
