@@ -427,10 +427,6 @@ void willRotateToInterfaceOrientation(Id self, long orientation, double duration
         bool landscape = isLandscape(orientation);
         if (musicBlurredBGView)
             musicBlurredBGView->setFrame(landscape ? Rect { 0, 0, 1024, 768 } : Rect { 0, 0, 768, 1024 });
-        // Left where it was built, the cover would sit off the turned
-        // screen's centre.
-        if (musicTLContainerView)
-            musicTLContainerView->setFrame(padCoverFrame(landscape));
         for (auto* backdrop : { progressBGView.get(), volumeBGView.get() }) {
             if (backdrop) {
                 Rect frame = backdrop->frame();

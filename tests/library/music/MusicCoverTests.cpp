@@ -188,6 +188,9 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
             seen["expected progress"] = rectText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
             seen["volume"] = rectText(volume->frame());
             seen["expected volume"] = rectText({ volumeBefore.x(), volumeBefore.y(), c.sliderWidth, volumeBefore.height() });
+            // The cover moves with the host's content view, which the host
+            // lays out on the turned screen's square.
+            driver::rotate(c.to);
             seen["outer"] = rectText(container()->frame());
         }, options);
         SCOPED_TRACE(c.to);
