@@ -3,7 +3,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
 #include "sim/Command.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <algorithm>
 
