@@ -2,7 +2,8 @@
 #   --sanitize        AddressSanitizer and UndefinedBehaviorSanitizer
 #   --clang           clang++ instead of g++
 #   --ci              as CI builds: warnings as errors, line tables only for
-#                     debug information, lld as the linker
+#                     debug information, lld as the linker, each test
+#                     executable compiled as one file
 #   --fuzz            the libFuzzer targets of fuzz/ too, with all code
 #                     instrumented for them (clang); with --sanitize the
 #                     tests run on the same objects, so that CI builds the
@@ -39,7 +40,7 @@ done
 
 cmake_flags=()
 if [ -n "$ci" ]; then
-    cmake_flags+=(-DTESSALINE_WERROR=ON -DTESSALINE_DEBUG_INFO=lines -DTESSALINE_LINKER=lld)
+    cmake_flags+=(-DTESSALINE_WERROR=ON -DTESSALINE_DEBUG_INFO=lines -DTESSALINE_LINKER=lld -DTESSALINE_UNITY_TESTS=ON)
 fi
 if [ -n "$clang$fuzz" ]; then
     cmake_flags+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

@@ -1,5 +1,6 @@
 // lockscreen, and the lock-screen side of new-root and inspect, run as the
 // built tessaline-sim on fresh device roots.
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -14,8 +15,6 @@ using testing_support::shellQuoted;
 using testing_support::StandardError;
 
 namespace {
-
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 
 // The pixel size a PNG's header gives.
 std::pair<uint32_t, uint32_t> pngSize(const fs::path& file)

@@ -26,11 +26,6 @@ Ref<Image>& currentArtwork()
     return libraryGlobal<Ref<Image>>("currentArtwork");
 }
 
-Ref<View>& cover()
-{
-    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
-}
-
 std::string trackOfCurrentArtwork()
 {
     Id carrier = libraryGlobal<Id>("IDNumberObject");

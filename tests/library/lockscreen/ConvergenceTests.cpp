@@ -22,11 +22,6 @@ namespace driver = springboard::LockScreenDriver;
 
 namespace {
 
-Ref<View>& cover()
-{
-    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
-}
-
 Id mainWindow()
 {
     return send<Id>(objc_getClass("CVAPI"), "mainWindow");
@@ -81,11 +76,6 @@ DeviceSetup underConvergence(Dictionary::Entries preferences)
     preferences["SelectedTheme"] = String::make("Frame");
     setup.preferences = std::move(preferences);
     return setup;
-}
-
-Id yes()
-{
-    return Number::make(true);
 }
 
 }

@@ -94,11 +94,6 @@ Dictionary::Entries withTheme(Dictionary::Entries entries)
     return entries;
 }
 
-Id yes()
-{
-    return Number::make(true);
-}
-
 }
 
 TEST(LayoutAndColours, TheThreeBackdropConfigurations)

@@ -235,4 +235,14 @@ std::string cacheFileText()
     return bytes ? std::string(bytes->begin(), bytes->end()) : "none";
 }
 
+Ref<View>& cover()
+{
+    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
+}
+
+Id yes()
+{
+    return Number::make(true);
+}
+
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
 #include "support/TemporaryDeviceRoot.h"
 
 #include <cstdint>
@@ -74,9 +75,13 @@ std::string imageText(const platform::Ref<platform::Image>&);
 // The mean colour of the pixels with alpha above 0, un-premultiplied.
 std::string averageColour(const platform::Image&);
 std::string boolText(bool);
+// A preference switched on, as the settings pane stores one.
+platform::Id yes();
 
 // The lock screen's parts, by the names the host and the library give them.
 platform::Id lockScreenView();
+// The theme's cover, as the library keeps it.
+platform::Ref<platform::View>& cover();
 platform::Id hostPart(const platform::Id& owner, const char* selectorOrIvar);
 
 // Writes new preferences and posts the change notification, as the settings
