@@ -66,6 +66,9 @@ T& libraryGlobal(const char* name)
 std::vector<uint8_t> jpegArtwork(uint32_t side, uint32_t seed);
 std::vector<uint8_t> pngArtwork(uint32_t side, uint32_t seed);
 springboard::Track track(std::optional<std::vector<uint8_t>> artwork, std::optional<int64_t> identifier);
+// In the child: plays the scenarios' usual track (a 300-pixel JPEG,
+// identifier 11) and lets the screen settle.
+void playArtworkTrack();
 
 // "#rrggbbaa" of a colour read in RGB (rounded), "nil", or "pattern".
 std::string colourText(const platform::Ref<platform::Color>&);
