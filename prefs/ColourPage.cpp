@@ -1,30 +1,31 @@
 // The colour rows: a link cell that shows the row's colour as a round
-// swatch.
+// swatch, and the page it opens, which holds the HSV picker and stores
+// every colour the picker sends.
 #include "prefs/ColourString.h"
 #include "prefs/Pane.h"
 
+#include "platform/foundation/Array.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+
+#include <algorithm>
 
 using namespace platform;
 
 namespace tessaline::prefs {
 
-void HSVColorFromUIColorForExport(const Ref<Color>& colour, HRHSVColor* hsv)
-{
-    double hue = 0, saturation = 0, brightness = 0, alpha = 0;
-    if (colour && hsv && colour->getHSBA(hue, saturation, brightness, alpha))
-        *hsv = { hue, saturation, brightness };
-}
-
 namespace {
 
 Class* circleClass = nullptr;
 Class* linkCellClass = nullptr;
+
+constexpr double pickerCreationDelay = 0.01;
+constexpr long flexibleSideMargins = Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin;
 
 bool isClear(const Ref<Color>& colour)
 {
@@ -79,6 +80,61 @@ void setLinkValue(Id self, Id value)
     send(ivarNamed(self, "circle"), "setBackgroundColor:", Id(colourFromHexString(stringValue(value))));
 }
 
+Id pickerPageSpecifiers(Id self)
+{
+    Id cached = ivarNamed(self, "_specifiers");
+    if (auto rows = cast<Array>(cached); rows && rows->count())
+        return cached;
+    if (!ivarNamed(self, "colorPickerView"))
+        send(self, "performSelector:withObject:afterDelay:", "createPickerView", Id(), pickerCreationDelay);
+    // The page's content is the picker; its one row only gives the table
+    // its grouped look.
+    Id group = send<Id>(objc_getClass("PSSpecifier"), "preferenceSpecifierNamed:target:set:get:detail:cell:edit:", text(" "), self, std::string(), std::string(), Id(), long(0), Id());
+    Id rows = Array::make({ group });
+    setIvarNamed(self, "_specifiers", rows);
+    return rows;
+}
+
+void createPickerView(Id self)
+{
+    Id picker = send<Id>(send<Id>(objc_getClass("HRColorPickerView"), "alloc"), "init");
+    setIvarNamed(self, "colorPickerView", picker);
+    auto table = cast<View>(send<Id>(self, "table"));
+    auto pickerView = cast<View>(picker);
+    if (!table || !pickerView)
+        return;
+    Rect area = table->frame();
+    pickerView->setFrame(iPad ? Rect { area.width() * 0.5 - 200, 25, 400, 600 } : Rect { 0, 0, area.width(), area.height() - 66 });
+    pickerView->setAutoresizingMask(flexibleSideMargins);
+    pickerView->setBackgroundColor(Color::clear());
+
+    Id row = send<Id>(self, "specifier");
+    Ref<Color> colour = colourFromHexString(stringValue(send<Id>(row, "propertyForKey:", text("default"))));
+    if (auto stored = stringValue(send<Id>(self, "readPreferenceValue:", row)))
+        colour = colourFromHexString(stored);
+    send(picker, "setColor:", Id(colour));
+    send(picker, "addTarget:action:forControlEvents:", self, "action:", long(ControlEvent::ValueChanged));
+    table->addSubview(pickerView);
+}
+
+void storePickedColour(Id self, Id picker)
+{
+    auto colour = cast<Color>(send<Id>(picker, "color"));
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    if (!colour || !colour->getRGBA(red, green, blue, alpha))
+        return;
+    // The picker holds its colour as hue, saturation and brightness; back in
+    // red, green and blue a component can land a hair under its byte
+    // (0.2039... × 255 = 51.99999), which the codec's truncation would store
+    // a step lower: a typed "#34aadc" came back as "#33a9dc". The nudge is
+    // far below a step, so no other colour changes.
+    constexpr double hair = 1e-9;
+    auto nudged = Color::rgba(std::min(1.0, red + hair), std::min(1.0, green + hair), std::min(1.0, blue + hair), 1);
+    Id row = send<Id>(self, "specifier");
+    send(self, "setPreferenceValue:specifier:", text(colourHexString(*nudged)), row);
+    send(ivarNamed(self, "_parentController"), "reloadSpecifier:", row);
+}
+
 }
 
 void defineColourPage()
@@ -94,6 +150,15 @@ void defineColourPage()
     linkCellClass->addIvar("circle");
     linkCellClass->setMethod("initWithStyle:reuseIdentifier:specifier:", method(initLinkCell));
     linkCellClass->setMethod("setValue:", method(setLinkValue));
+
+    Class* pageBase = objc_getClass("QVTLPSListController");
+    Class* pickerPageClass = pageBase ? Class::define("QVTLColourPickerController", pageBase) : nullptr;
+    if (!pickerPageClass)
+        return;
+    pickerPageClass->addIvar("colorPickerView");
+    pickerPageClass->setMethod("specifiers", method(pickerPageSpecifiers));
+    pickerPageClass->setMethod("createPickerView", method(createPickerView));
+    pickerPageClass->setMethod("action:", method(storePickedColour));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "prefs/Pane.h"
+#include "prefs/colourpicker/PickerClasses.h"
 
 #include "platform/foundation/String.h"
 #include "platform/foundation/SystemCalls.h"
@@ -11,8 +12,6 @@ using namespace platform;
 extern "C" {
 bool iPad = false;
 Ref<Color> defaultBarTint;
-const double kHRColorInfoViewLabelHeight = 18.0;
-const double kHRColorInfoViewCornerRadius = 3.0;
 }
 
 std::string machineName()
@@ -23,8 +22,6 @@ std::string machineName()
 }
 
 namespace tessaline::prefs {
-
-void HSVColorFromUIColorForExport(const Ref<Color>&, HRHSVColor*);
 
 Ref<Color> paneTint()
 {
@@ -52,6 +49,12 @@ __attribute__((constructor)) void loadPane()
     defineListControllers();
     defineOptionPages();
     defineSliderCell();
+    picker::defineColorCursor();
+    picker::defineBrightnessCursor();
+    picker::defineColorMapView();
+    picker::defineBrightnessSlider();
+    picker::defineColorInfoView();
+    picker::defineColorPickerView();
     defineColourPage();
 }
 
@@ -63,7 +66,7 @@ extern "C" __attribute__((visibility("default"))) const tessaline::prefs::PaneEx
     &iPad,
     &defaultBarTint,
     &machineName,
-    &tessaline::prefs::HSVColorFromUIColorForExport,
+    &HSVColorFromUIColor,
     &kHRColorInfoViewLabelHeight,
     &kHRColorInfoViewCornerRadius,
 };

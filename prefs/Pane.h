@@ -17,6 +17,9 @@ extern const double kHRColorInfoViewLabelHeight;
 extern const double kHRColorInfoViewCornerRadius;
 }
 std::string machineName();
+// Fills the record from the colour's hue, saturation and brightness; a
+// colour that has none leaves it as it was. Alpha is not kept.
+void HSVColorFromUIColor(const platform::Ref<platform::Color>&, tessaline::prefs::HRHSVColor*);
 #pragma GCC visibility pop
 
 namespace tessaline::prefs {

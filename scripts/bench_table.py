@@ -61,8 +61,9 @@ def main(arguments):
     peers = load_peers(arguments[-1])
     # A track change's miss also writes the cache: its peer adds libplist's
     # XML write of the 1,000-record file to the pixel work.
-    if "opencv_track_change_miss" in peers and "BM_PeerLibplistWrite/1000" in ours:
-        peers["opencv_track_change_miss+libplist_write_1000"] = peers["opencv_track_change_miss"] + ours["BM_PeerLibplistWrite/1000"]["seconds"]
+    for miss in ("opencv_track_change_miss", "opencv_music_track_change_miss"):
+        if miss in peers and "BM_PeerLibplistWrite/1000" in ours:
+            peers[miss + "+libplist_write_1000"] = peers[miss] + ours["BM_PeerLibplistWrite/1000"]["seconds"]
 
     def time_of(name):
         run = ours.get(name)
@@ -96,6 +97,8 @@ def main(arguments):
     time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode", 1.0)
     time_row("lock-screen track change, cache miss", "LockTrackChange/miss", "opencv_track_change_miss+libplist_write_1000", 0.75)
     time_row("lock-screen track change, cache hit", "LockTrackChange/hit", "opencv_track_change_hit", 0.6)
+    time_row("Music track change, cache miss", "MusicTrackChange/miss", "opencv_music_track_change_miss+libplist_write_1000", 0.8)
+    time_row("Music track change, cache hit", "MusicTrackChange/hit", "opencv_music_track_change_hit", 0.6)
 
     # Two processes storing 1,000 tracks each at once, over several runs.
     processes = next((run for name, run in ours.items() if name.startswith("BM_TwoProcessesStoreAtOnce/1000")), None)
@@ -139,7 +142,7 @@ def main(arguments):
     print()
     print("for orientation (no target):")
     for name in sorted(ours):
-        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg", "LockTrackChangePart")):
+        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg", "LockTrackChangePart", "MusicTrackChangePart")):
             print(f"  {name:<32} {seconds_text(ours[name]['seconds'])}")
     for name in sorted(peers):
         print(f"  {name:<32} {seconds_text(peers[name])}")

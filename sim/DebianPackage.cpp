@@ -2,10 +2,12 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/WriterTemporary.h"
 #include "sim/Command.h"
 #include "sim/VerbError.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +52,59 @@ std::optional<std::string> devicePathOf(const std::string& name)
     return path;
 }
 
+// A member's name as a message shows it: control bytes (a NUL would end the
+// message) written \xHH.
+std::string printable(const std::string& name)
+{
+    std::string shown;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) {
+            static constexpr char digits[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += digits[c >> 4];
+            shown += digits[c & 15];
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown;
+}
+
+// Whether a file can have this name on the device: no component longer than
+// a file written whole can have, no deeper than the file layer goes.
+bool canBeNamed(const std::string& devicePath)
+{
+    size_t components = 0;
+    for (size_t start = 1; start <= devicePath.size(); ++components) {
+        size_t slash = std::min(devicePath.find('/', start), devicePath.size());
+        if (slash - start > platform::WriterTemporary::longestTargetName)
+            return false;
+        start = slash + 1;
+    }
+    return components <= platform::DevicePath::maximumDepth;
+}
+
+// The first member whose path the others make impossible: a file where
+// another member wants a folder (its own path, or one on its way), or the
+// other way round; "" when there is none.
+std::string conflictingMember(const std::vector<TarMember>& members, const std::vector<std::string>& paths)
+{
+    std::map<std::string, bool> isFolder;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string& path = paths[i];
+        if (path.empty())
+            continue;
+        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+            if (!isFolder.emplace(path.substr(0, slash), true).first->second)
+                return members[i].name;
+        }
+        bool folder = members[i].kind == TarMember::Kind::Folder;
+        if (isFolder.emplace(path, folder).first->second != folder)
+            return members[i].name;
+    }
+    return "";
+}
+
 void setPermissions(const std::string& devicePath, unsigned mode)
 {
     auto place = platform::DevicePath::resolve(devicePath);
@@ -60,7 +115,7 @@ void setPermissions(const std::string& devicePath, unsigned mode)
 
 }
 
-DebianPackage DebianPackage::read(const fs::path& file)
+DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
 {
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
@@ -68,19 +123,24 @@ DebianPackage DebianPackage::read(const fs::path& file)
     auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
-    DebianPackage package;
-    package.name = controlField(fields.output, "Package");
-    package.version = controlField(fields.output, "Version");
-    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, archiveLimit);
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, largestArchive);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
     if (data.outputCut)
-        throw VerbError::failure("'" + file.string() + "' holds more than " + std::to_string(archiveLimit >> 20) + " MiB of files");
-    package.archive = std::make_unique<const std::string>(std::move(data.output));
+        throw VerbError::failure("'" + file.string() + "' holds more than " + (largestArchive >= 1 << 20 ? std::to_string(largestArchive >> 20) + " MiB" : std::to_string(largestArchive) + " bytes") + " of files");
+    return fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+}
+
+DebianPackage DebianPackage::fromDataArchive(std::string name, std::string version, std::string archive)
+{
+    DebianPackage package;
+    package.name = std::move(name);
+    package.version = std::move(version);
+    package.archive = std::make_unique<const std::string>(std::move(archive));
     std::string error;
     auto members = readTarArchive(*package.archive, error);
     if (!members)
-        throw VerbError::failure("the files of '" + file.string() + "' cannot be read: " + error);
+        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + error);
     package.members = std::move(*members);
     for (auto& member : package.members) {
         if (member.name.empty()) {
@@ -89,11 +149,15 @@ DebianPackage DebianPackage::read(const fs::path& file)
         }
         auto path = devicePathOf(member.name);
         if (!path)
-            throw VerbError::failure("the package " + package.name + " holds '" + member.name + "', a path that would leave the device root");
+            throw VerbError::failure("the package " + package.name + " holds '" + printable(member.name) + "', a path that would leave the device root");
         if (member.kind == TarMember::Kind::Other)
-            throw VerbError::failure("the package " + package.name + " holds '" + member.name + "', a link or special file, which is not installed");
+            throw VerbError::failure("the package " + package.name + " holds '" + printable(member.name) + "', a link or special file, which is not installed");
+        if (!canBeNamed(*path))
+            throw VerbError::failure("the package " + package.name + " holds a member whose name no file can have");
         package.devicePaths.push_back(*path);
     }
+    if (auto member = conflictingMember(package.members, package.devicePaths); !member.empty())
+        throw VerbError::failure("the package " + package.name + " holds '" + printable(member) + "' both as a file and as a folder");
     return package;
 }
 

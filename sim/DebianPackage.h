@@ -23,11 +23,22 @@ struct DebianPackage {
     std::vector<std::string> devicePaths;
 
     // Throws a VerbError when the file is missing, is not a package, holds
-    // more than `archiveLimit` bytes of files, or holds what install() would
-    // not install faithfully: a link or a special file, or a path that would
-    // leave the root ("..", a name that is not one component).
-    static DebianPackage read(const std::filesystem::path&);
+    // more than `largestArchive` bytes of files (its data archive's length, at
+    // most 256 MiB unless a smaller limit is given), or holds what install()
+    // would not install faithfully: a link or a special file, a path that
+    // would leave the root ("..", a name that is not one component, a NUL),
+    // a name no file written whole can have (a component longer than
+    // WriterTemporary::longestTargetName, deeper than the file layer goes),
+    // or a path that is a file for one member and a
+    // folder for another. So a package read installs whole, or is refused
+    // before anything is written. The data archive is held whole, the
+    // members only point into it.
     static constexpr size_t archiveLimit = 256 << 20;
+    static DebianPackage read(const std::filesystem::path&, size_t largestArchive = archiveLimit);
+    // The package of this name and version whose data archive (a tar
+    // archive, as dpkg-deb --fsys-tarfile gives it) holds these bytes;
+    // throws a VerbError as read() does.
+    static DebianPackage fromDataArchive(std::string name, std::string version, std::string archive);
 
     // Unpacks the files into the current device root as the device's
     // installer does: folders and regular files with their permissions (the

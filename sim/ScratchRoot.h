@@ -16,6 +16,9 @@ public:
     ScratchRoot& operator=(const ScratchRoot&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // The copy becomes the device root of this process and of the processes
+    // it starts.
+    void makeCurrent() const;
 
 private:
     std::filesystem::path m_path;

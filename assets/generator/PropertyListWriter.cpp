@@ -38,6 +38,11 @@ void PropertyListWriter::string(const std::string& key, const std::string& value
     m_entries.emplace_back(key, "<string>" + escaped(value) + "</string>");
 }
 
+void PropertyListWriter::boolean(const std::string& key, bool value)
+{
+    m_entries.emplace_back(key, value ? "<true/>" : "<false/>");
+}
+
 void PropertyListWriter::write(const std::filesystem::path& path) const
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,8 +1,10 @@
-// Draws the demo device's content: the demo themes, the demo artworks and
-// the demo preferences, into a folder laid out as a device root.
+// Draws the demo device's content: the demo themes, the demo artworks, the
+// music library and the demo preferences, into a folder laid out as a
+// device root.
 //   tessaline-demo-content OUTPUT_ROOT PREFERENCES_DOMAIN
 #include "DemoArtwork.h"
 #include "DemoTheme.h"
+#include "MusicLibrary.h"
 #include "PropertyListWriter.h"
 
 #include <cairo.h>
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
             artwork.draw(canvas);
             canvas.writePng(artworkFolder / (std::string(artwork.name) + ".png"));
         }
+
+        writeMusicLibrary(root / "var/mobile/Media/Music");
 
         PropertyListWriter preferences;
         preferences.string("SelectedTheme", "Picture Disc");

@@ -20,48 +20,15 @@ The cache write of a miss is libplist's, measured in tessaline-bench
 """
 import sys
 
-from kernels import import_numpy_and_cv2
-from timing import median_seconds
-
-SATURATION = [
-    [458, -183, -18, 0],
-    [-54, 329, -18, 0],
-    [-54, -183, 494, 0],
-    [0, 0, 0, 256],
-]
+from trackchange import measure
 
 
-def main(arguments):
-    if len(arguments) != 1:
-        print("usage: bench/peers/lockscreen.py ARTWORK_JPEG", file=sys.stderr)
-        return 2
-    np, cv2 = import_numpy_and_cv2()
-    with open(arguments[0], "rb") as file:
-        encoded = np.frombuffer(file.read(), dtype=np.uint8)
-    if cv2.imdecode(encoded, cv2.IMREAD_COLOR) is None:
-        print(f"lockscreen.py: {arguments[0]} does not decode", file=sys.stderr)
-        return 1
-    saturation = np.array(SATURATION, dtype=np.float32) / 256
-    bins = [16, 16, 16]
-    ranges = [0, 256, 0, 256, 0, 256]
-
-    def hit():
-        image = cv2.imdecode(encoded, cv2.IMREAD_COLOR)
-        cv2.imencode(".jpg", image, [cv2.IMWRITE_JPEG_QUALITY, 1])
-        backdrop = cv2.resize(cv2.cvtColor(image, cv2.COLOR_BGR2BGRA), (640, 640), interpolation=cv2.INTER_LINEAR)
-        for _ in range(3):
-            backdrop = cv2.blur(backdrop, (57, 57), borderType=cv2.BORDER_REPLICATE)
-        cv2.transform(backdrop, saturation)
-        return image
-
-    def miss():
-        image = hit()
-        return cv2.calcHist([image], [0, 1, 2], None, bins, ranges)
-
-    print(f"opencv_track_change_hit {median_seconds(hit, 40):.9f}", flush=True)
-    print(f"opencv_track_change_miss {median_seconds(miss, 40):.9f}", flush=True)
-    return 0
+def hit(np, cv2, encoded, blur):
+    image = cv2.imdecode(encoded, cv2.IMREAD_COLOR)
+    cv2.imencode(".jpg", image, [cv2.IMWRITE_JPEG_QUALITY, 1])
+    blur(cv2.resize(cv2.cvtColor(image, cv2.COLOR_BGR2BGRA), (640, 640), interpolation=cv2.INTER_LINEAR))
+    return image
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(measure(sys.argv[1:], "lockscreen.py", "opencv_track_change", hit))

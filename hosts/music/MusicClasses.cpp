@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace platform;
 
@@ -149,8 +150,7 @@ Class* detailSliderClass()
         c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
             self = sendSuper<Id>(c, self, "initWithFrame:", frame);
             auto slider = cast<Slider>(self);
-            slider->setMinimumTrackImage(hosts::Glyphs::scrubberMinimumTrack(), 0);
-            slider->setMaximumTrackImage(hosts::Glyphs::scrubberMaximumTrack(), 0);
+            send(self, "_setStockTrackImages");
             slider->setThumbImage(hosts::Glyphs::musicScrubberThumb(), 0);
             for (auto* name : { "_currentTimeLabel", "_currentTimeInverseLabel" }) {
                 auto label = Label::create({});
@@ -159,23 +159,39 @@ Class* detailSliderClass()
                 slider->addSubview(label);
                 setIvarNamed(self, name, label);
             }
-            ivar<Label>(self, "_currentTimeInverseLabel")->setTextAlignment(Label::Right);
+            if (auto current = ivar<Label>(self, "_currentTimeLabel"))
+                current->setTextAlignment(Label::Right);
             setIvarNamed(self, "_thumbImageView", ivarNamed(self, "_thumbView"));
             return self;
         }));
-        // The time labels sit at the two ends, the track between them.
+        // Both halves of the track are the same faint line; only the
+        // playhead shows the position. Set through the slider's own setters
+        // at every new item, as the device's slider redraws its track then.
+        c->setMethod("_setStockTrackImages", method<void(Id)>([](Id self) {
+            send(self, "setMinimumTrackImage:forState:", Id(hosts::Glyphs::musicProgressTrack()), 0L);
+            send(self, "setMaximumTrackImage:forState:", Id(hosts::Glyphs::musicProgressTrack()), 0L);
+        }));
+        // The times sit outside the track's two ends, on its line. The
+        // playhead is drawn at the left of the thumb image, so the thumb is
+        // moved to put the playhead on the position.
         c->setMethod("layoutSubviews", method<void(Id)>([c](Id self) {
             sendSuper<void>(c, self, "layoutSubviews");
             auto slider = cast<Slider>(self);
             if (!slider)
                 return;
             double width = slider->bounds().width();
+            double middle = slider->bounds().height() / 2;
             if (auto current = ivar<Label>(self, "_currentTimeLabel"))
-                current->setFrame({ 0, 8, 44, 12 });
+                current->setFrame({ -44, middle - 6, 40, 12 });
             if (auto inverse = ivar<Label>(self, "_currentTimeInverseLabel"))
-                inverse->setFrame({ width - 44, 8, 44, 12 });
+                inverse->setFrame({ width + 4, middle - 6, 40, 12 });
+            if (auto thumb = ivar<View>(self, "_thumbView"); thumb && thumb->frame().width() != 15) {
+                Rect frame = thumb->frame();
+                thumb->setFrame({ frame.midX() - 3, frame.y(), frame.width(), frame.height() });
+            }
         }));
         c->setMethod("setTimes:", method<void(Id, Size)>([](Id self, Size times) {
+            send(self, "_setStockTrackImages");
             if (auto current = ivar<Label>(self, "_currentTimeLabel"))
                 current->setText(timeText(times.width, false));
             if (auto inverse = ivar<Label>(self, "_currentTimeInverseLabel"))
@@ -199,6 +215,8 @@ Class* volumeSliderClass()
             auto slider = cast<Slider>(self);
             slider->setMinimumValueImage(hosts::Glyphs::speakerQuiet()->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
             slider->setMaximumValueImage(hosts::Glyphs::speakerLoud()->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+            for (auto* name : { "_minValueImageView", "_maxValueImageView" })
+                send(ivarNamed(self, name), "setTintColor:", Id(detailGrey()));
             slider->setThumbImage(hosts::Glyphs::volumeThumb(), 0);
             slider->setValue(0.6);
             send(self, "_updateTrackTintForVolumeControlAvailability");
@@ -207,11 +225,10 @@ Class* volumeSliderClass()
         // The device greys the track out while the route has no volume of its
         // own; here the route always has one.
         c->setMethod("_updateTrackTintForVolumeControlAvailability", method<void(Id)>([](Id self) {
-            auto slider = cast<Slider>(self);
-            slider->setMinimumTrackImage(hosts::Glyphs::volumeMinimumTrack()->withRenderingMode(Image::RenderingMode::AlwaysTemplate), 0);
-            slider->setMaximumTrackImage(hosts::Glyphs::volumeMaximumTrack(), 0);
-            slider->setMinimumTrackTintColor(Color::black());
-            slider->setMaximumTrackTintColor(Color::grey(0, 0.2));
+            send(self, "setMinimumTrackImage:forState:", Id(hosts::Glyphs::musicVolumeElapsedTrack()), 0L);
+            send(self, "setMaximumTrackImage:forState:", Id(hosts::Glyphs::musicVolumeRemainingTrack()), 0L);
+            for (auto* name : { "_minTrackView", "_maxTrackView" })
+                send(send<Id>(ivarNamed(self, name), "layer"), "setCornerRadius:", 1.5);
         }));
         return c;
     }();
@@ -224,12 +241,25 @@ Class* transportButtonClass()
     return cls;
 }
 
+// A system button: without a title colour of its own its title takes its
+// tint, and without a tint the window's, the app's red.
 Class* buttonClass()
 {
-    static Class* cls = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+    static Class* cls = [] {
+        Class* c = hosts::defineHostClass<Button>("MPButton", Button::staticClass());
+        c->setMethod("initWithFrame:", method<Id(Id, Rect)>([c](Id self, Rect frame) {
+            self = sendSuper<Id>(c, self, "initWithFrame:", frame);
+            if (auto button = cast<Button>(self))
+                button->setButtonType(Button::Type::System);
+            return self;
+        }));
+        return c;
+    }();
     return cls;
 }
 
+// Its buttons get their black tint once, as they are made and before they
+// are inside the controls; the host tints them no more after that.
 Class* transportControlsClass()
 {
     static Class* cls = [] {
@@ -265,15 +295,74 @@ Class* transportControlsClass()
     return cls;
 }
 
-Id textButton(const char* title, Rect frame)
+// A button of the app's red; `titleFollowsTint`: its title takes the
+// button's tint, with no colour of its own.
+Id textButton(const char* title, Rect frame, bool titleFollowsTint = false)
 {
     auto button = cast<Button>(newView(buttonClass(), frame));
     button->setTitle(String::make(title), 0);
-    send(Id(button), "setTitleColor:forState:", send<Id>(objc_getClass("MusicTheme"), "tintColor"), 0L);
+    if (titleFollowsTint)
+        button->setButtonType(Button::Type::System);
+    else
+        send(Id(button), "setTitleColor:forState:", send<Id>(objc_getClass("MusicTheme"), "tintColor"), 0L);
     send(Id(button), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
     return button;
 }
 
+using PlacePart = std::function<void(const char*, Rect)>;
+
+// From the top: the progress slider with its times, room for the titles
+// (the controller's), the transport, the volume, the buttons. A pad's
+// portrait screen keeps the rows in a column of its own width, with the
+// progress track as wide as that column.
+void layoutRows(double width, double height, const PlacePart& place)
+{
+    double inset = isPad() ? (width - padColumnWidth) / 2 : 0;
+    double row = std::min(1.0, height / controlRowsHeight);
+    if (isPad())
+        place("_progressControl", { inset, 6, padColumnWidth, 23 });
+    else
+        place("_progressControl", { 48, -6, width - 96, 23 });
+    // On a short screen the rows close up from the bottom rather than run
+    // into each other.
+    double buttons = std::min(height - 26, 160 * row);
+    double volume = std::min(128 * row + 2, buttons - 28);
+    double transport = std::min(86 * row, volume - 40);
+    place("_transportControls", { inset, transport, width - 2 * inset, 40 });
+    place("_volumeSlider", { inset + 26, volume, width - 2 * inset - 52, 28 });
+    place("_repeatButton", { inset + 12, buttons, 60, 22 });
+    place("_createButton", { width / 2 - 30, buttons, 60, 22 });
+    place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
+    place("_infoButton", { width - inset - 40, transport + 8, 24, 24 });
+}
+
+// A pad's landscape screen has room under the cover for one low bar only,
+// laid out like a desktop player's: the transport on the left with repeat
+// and create under it, the titles (the controller's) over the progress
+// slider in the middle, the volume on the right with shuffle under it.
+void layoutPadBar(double width, const PlacePart& place)
+{
+    double middle = (width - padBarProgressWidth) / 2;
+    place("_transportControls", { 16, 2, padBarSideWidth, 40 });
+    place("_infoButton", { padBarSideWidth + 16, 10, 24, 24 });
+    place("_repeatButton", { 16, 48, 60, 22 });
+    place("_createButton", { padBarSideWidth - 44, 48, 60, 22 });
+    place("_progressControl", { middle, 46, padBarProgressWidth, 23 });
+    place("_volumeSlider", { width - 16 - padBarSideWidth, 6, padBarSideWidth, 28 });
+    place("_shuffleButton", { width - 76, 48, 60, 22 });
+}
+
+// The lower half of the screen. Its order, which other code may rely on:
+//   initWithFrame:    clear background; each part made through alloc and
+//                     initWithFrame:, so the sliders set their track images
+//                     through their setters; the volume slider then asks
+//                     _updateTrackTintForVolumeControlAvailability
+//   layoutSubviews    at every display pass after a change; the parts' own
+//                     layouts follow (the sliders place their tracks, thumb
+//                     and value images there)
+//   setTimes: on the progress slider for each new item (from the
+//                     controller's _updateForCurrentItemAnimated:), which
+//                     sets its track images again through its setters
 Class* playbackControlsClass()
 {
     static Class* cls = [] {
@@ -290,7 +379,7 @@ Class* playbackControlsClass()
             add("_transportControls", newView(transportControlsClass()));
             add("_volumeSlider", newView(volumeSliderClass()));
             add("_repeatButton", textButton("Repeat", {}));
-            add("_createButton", textButton("Create", {}));
+            add("_createButton", textButton("Create", {}, true));
             add("_shuffleButton", textButton("Shuffle", {}));
             auto info = cast<Button>(newView(buttonClass()));
             info->setImage(hosts::Glyphs::infoGlyph()->withRenderingMode(Image::RenderingMode::AlwaysTemplate), 0);
@@ -298,32 +387,26 @@ Class* playbackControlsClass()
             add("_infoButton", info);
             return self;
         }));
-        // From the top: the progress slider with its times, room for the
-        // titles (the controller's), the transport, the volume, the buttons.
         c->setMethod("layoutSubviews", method<void(Id)>([](Id self) {
             auto view = cast<View>(self);
-            double width = view->bounds().width();
-            double height = view->bounds().height();
-            double inset = isPad() ? (width - 486) / 2 : 0;
-            double row = std::min(1.0, height / 184);
             auto place = [&](const char* name, Rect frame) {
                 if (auto part = ivar<View>(self, name))
                     part->setFrame(frame);
             };
-            place("_progressControl", { inset, -6, width - 2 * inset, 23 });
-            place("_transportControls", { inset, 86 * row, width - 2 * inset, 40 });
-            place("_volumeSlider", { inset + 26, 128 * row + 2, width - 2 * inset - 52, 28 });
-            double buttons = std::min(height - 26, 160 * row);
-            place("_repeatButton", { inset + 12, buttons, 60, 22 });
-            place("_createButton", { width / 2 - 30, buttons, 60, 22 });
-            place("_shuffleButton", { width - inset - 72, buttons, 60, 22 });
-            place("_infoButton", { width - inset - 40, 86 * row + 8, 24, 24 });
+            double width = view->bounds().width();
+            if (isPad() && width >= padBarWidth)
+                layoutPadBar(width, place);
+            else
+                layoutRows(width, view->bounds().height(), place);
         }));
         return c;
     }();
     return cls;
 }
 
+// The stars are set by _updateImageViewsForRatingAnimated:, which init and
+// every setRating: send; layoutSubviews runs at the display pass after a
+// layout was asked for (the controller asks when it shows the rating).
 Class* ratingControlClass()
 {
     static Class* cls = [] {
@@ -360,6 +443,9 @@ Class* ratingControlClass()
     return cls;
 }
 
+// init sends setExplicitImage: with the app's badge; setTitle:detail:explicit:
+// shows or hides the badge and asks for a layout, whose layoutSubviews
+// places the badge after the title.
 Class* titlesViewClass()
 {
     static Class* cls = [] {
@@ -379,7 +465,7 @@ Class* titlesViewClass()
                 send(self, "addSubview:", Id(part));
                 setIvarNamed(self, name, part);
             }
-            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadge());
+            send(self, "setExplicitImage:", hosts::Glyphs::explicitBadgeGrey());
             return self;
         }));
         c->setMethod("setExplicitImage:", method<void(Id, Id)>([](Id self, Id image) {
@@ -445,48 +531,6 @@ Class* contentViewClass()
             view->setUserInteractionEnabled(true);
             view->setBackgroundColor(Color::grey(0.9, 1));
             return self;
-        }));
-        return c;
-    }();
-    return cls;
-}
-
-// The list's bar: its backdrop holds a shade that the system draws under it.
-Class* flipsideBarClass()
-{
-    static Class* cls = viewClass("MusicFlipsideBar", { "__backgroundView" });
-    return cls;
-}
-
-Class* flipsideClass()
-{
-    static Class* cls = [] {
-        Class* c = hosts::defineHostClass<ViewController>("MusicFlipsideTracksViewController", ViewController::staticClass());
-        hosts::addHostIvar(c, "_segmentedControl");
-        c->setMethod("loadView", method<void(Id)>([](Id self) {
-            auto view = View::create(Screen::main()->bounds());
-            view->setBackgroundColor(Color::white());
-            auto bar = cast<View>(newView(flipsideBarClass(), { 0, 0, view->bounds().width(), 64 }));
-            auto barBackground = View::create(bar->bounds());
-            auto shade = View::create(bar->bounds());
-            shade->setBackgroundColor(Color::grey(0.97, 1));
-            barBackground->addSubview(shade);
-            bar->addSubview(barBackground);
-            setIvarNamed(bar, "__backgroundView", barBackground);
-            auto segments = Label::create({ view->bounds().width() / 2 - 80, 26, 160, 28 }, "Tracks  |  Album");
-            segments->setTextAlignment(Label::Centre);
-            segments->setFont(Font::system(13));
-            bar->addSubview(segments);
-            view->addSubview(bar);
-            setIvarNamed(self, "_segmentedControl", segments);
-            double y = 80;
-            for (auto* track : { "1  Northern Lights", "2  Petals in the Rain", "3  Night Drive", "4  Sand and Wind" }) {
-                auto row = Label::create({ 16, y, view->bounds().width() - 32, 40 }, track);
-                row->setFont(Font::system(15));
-                view->addSubview(row);
-                y += 44;
-            }
-            cast<ViewController>(self)->setView(view);
         }));
         return c;
     }();

@@ -27,10 +27,6 @@ using namespace platform;
 
 namespace music {
 
-// Library entries are small; their artwork files are read whole, with the
-// platform's own cap.
-constexpr size_t largestArtworkFile = 64 << 20;
-
 std::vector<Track> libraryTracks()
 {
     std::vector<Track> tracks;
@@ -52,6 +48,8 @@ std::vector<Track> libraryTracks()
         track.isExplicit = boolValue(entry->objectForKey("Explicit"));
         if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos)
             track.artworkData = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile);
+        if (auto url = stringValue(entry->objectForKey("RadioArtworkURL")))
+            track.radioArtworkURL = *url;
         tracks.push_back(std::move(track));
     }
     return tracks;
@@ -85,7 +83,7 @@ void displayPass()
 
 Id makeItem(const Track& track)
 {
-    Id item = send<Id>(send<Id>(track.radioArtworkPath ? radioItemClass() : avItemClass(), "alloc"), "init");
+    Id item = send<Id>(send<Id>(track.radioArtworkURL ? radioItemClass() : avItemClass(), "alloc"), "init");
     setIvarNamed(item, "_title", String::make(track.title));
     setIvarNamed(item, "_artist", String::make(track.artist));
     setIvarNamed(item, "_album", String::make(track.album));
@@ -102,9 +100,9 @@ Id makeItem(const Track& track)
     }
     setIvarNamed(mediaItem, "_artwork", artwork);
     setIvarNamed(item, "_mediaItem", mediaItem);
-    if (track.radioArtworkPath) {
+    if (track.radioArtworkURL) {
         Id radioArtwork = send<Id>(send<Id>(objc_getClass("RadioArtwork"), "alloc"), "init");
-        setIvarNamed(radioArtwork, "_URL", String::make("file://" + *track.radioArtworkPath));
+        setIvarNamed(radioArtwork, "_URL", String::make(*track.radioArtworkURL));
         Id collection = send<Id>(send<Id>(objc_getClass("RadioArtworkCollection"), "alloc"), "init");
         setIvarNamed(collection, "_artwork", radioArtwork);
         Id radioTrack = send<Id>(send<Id>(objc_getClass("RadioTrack"), "alloc"), "init");
@@ -131,6 +129,8 @@ std::vector<std::string> boot(BootOptions options)
     Application::launch(applicationClass());
     window = Window::create();
     window->setBackgroundColor(Color::white());
+    // The app's tint reaches every control that has none of its own.
+    send(Id(window), "setTintColor:", send<Id>(objc_getClass("MusicTheme"), "tintColor"));
     controller = send<Id>(send<Id>(nowPlayingControllerClass(), "alloc"), "init");
     // The screen is shown as pushed from a list: the bar has its title and
     // a back chevron.
@@ -198,8 +198,17 @@ void rotate(long orientation)
     requireBoot();
     long previous = send<long>(controller, "interfaceOrientation");
     send(controller, "willRotateToInterfaceOrientation:duration:", orientation, 0.3);
+    Size screen = screenSize();
+    window->setFrame({ 0, 0, screen.width, screen.height });
+    if (auto statusBar = Application::shared()->statusBar())
+        statusBar->setFrame({ 0, 0, screen.width, StatusBar::height });
     send(controller, "didRotateFromInterfaceOrientation:", previous);
     displayPass();
+}
+
+Size screenSize()
+{
+    return music::screenSize(controller ? send<long>(controller, "interfaceOrientation") : 1);
 }
 
 void openFlipside()
@@ -220,6 +229,16 @@ void tapInfoButton()
 {
     requireBoot();
     send(controller, "_infoButtonAction:", ivarNamed(ivarNamed(controller, "_playbackControlsView"), "_infoButton"));
+    displayPass();
+}
+
+void finishStationActions()
+{
+    requireBoot();
+    Id actions = ivarNamed(controller, "_stationActionsViewController");
+    if (!actions)
+        return;
+    send(controller, "stationActionsViewController:didFinishAction:withObject:error:", actions, 0L, Id(), Id());
     displayPass();
 }
 

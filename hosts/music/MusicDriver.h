@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Geometry.h"
 #include "platform/runtime/Object.h"
 
 #include <cstdint>
@@ -21,15 +22,19 @@ struct Track {
     double duration = 0;
     long rating = 0;
     bool isExplicit = false;
-    // A radio item: its artwork is read from this device path's file URL
-    // ("file:///…") instead of the artwork data.
-    std::optional<std::string> radioArtworkPath;
+    // A radio item: its artwork is read from this URL (a device file's is
+    // "file:///…") instead of the artwork data.
+    std::optional<std::string> radioArtworkURL;
 };
 
 // The small music library in the device root: one flat property list per
 // track in this folder ("Title", "Artist", "Album", "PersistentID",
 // "Duration", "Rating", "Explicit", "Artwork": a file name in the same
-// folder), read in name order. Unreadable entries are left out.
+// folder; or "RadioArtworkURL", which makes the track a radio item), read in
+// name order. Unreadable entries are left out, and so are those past the
+// property-list reader's document limits (4 MiB, 32 levels, 32,768 objects);
+// an artwork file longer than `largestArtworkFile` is no artwork.
+inline constexpr size_t largestArtworkFile = 64 << 20;
 inline constexpr const char* musicLibraryFolder = "/var/mobile/Media/Music";
 std::vector<Track> libraryTracks();
 
@@ -63,10 +68,18 @@ void leaveNowPlaying();
 // view instead of making a new one.
 void play(const Track&, bool inPlace = false);
 // 1 portrait, 3 or 4 landscape: the will/did rotation callbacks around it.
+// A pad turns the app's window and status bar with it; a phone's Music app
+// stays upright.
 void rotate(long orientation);
+// The screen as the app shows it, in points: the main screen's bounds, their
+// sides swapped on a pad in landscape.
+platform::Size screenSize();
 void openFlipside();
 void closeFlipside();
+// The info button brings up the station's actions; they stay up until
+// finished with (an action picked or the sheet cancelled).
 void tapInfoButton();
+void finishStationActions();
 // Taps on the content view, 1 or 2 in a row.
 void tapArtwork(long taps);
 

@@ -8,12 +8,18 @@
 //                          answers, at the frame that view has, in place of
 //                          the old one
 //   _updateContentView:forItem:  instead, when the player keeps the view
+//   viewWillAppear:        the screen laid out, then the volume slider's
+//                          _updateTrackTintForVolumeControlAvailability
 //   viewDidLayoutSubviews  after every layout of its view (the content view
 //                          put back at its place)
 //   willRotate…/didRotate… around a rotation
-//   _tapAction: (one tap on the content view: rating shown or hidden),
-//   _flipsideAction: (two taps: the track list), _infoButtonAction:
+//   _tapAction: (one tap on the content view: rating shown, and laid out
+//                          again at the next display pass, or hidden),
+//   _flipsideAction: (two taps: the track list), _infoButtonAction: (the
+//                          station's actions up), later
+//   stationActionsViewController:didFinishAction:withObject:error: (down)
 #include "hosts/music/MusicClasses.h"
+#include "hosts/music/StationActions.h"
 
 #include "hosts/shared/HostClass.h"
 #include "platform/foundation/Number.h"
@@ -66,15 +72,6 @@ long orientationOf(const Id& controller)
     return send<long>(controller, "interfaceOrientation");
 }
 
-Size screenSize(long orientation)
-{
-    Size upright = Screen::main()->bounds().size;
-    bool landscape = orientation == 3 || orientation == 4;
-    double shorter = std::min(upright.width, upright.height);
-    double longer = std::max(upright.width, upright.height);
-    return isPad() && landscape ? Size { longer, shorter } : Size { shorter, longer };
-}
-
 // The artwork's square under the bar: the whole width on a phone (shorter on
 // the 480-point one), a centred 500-point square on a pad.
 Rect contentFrame(long orientation)
@@ -92,20 +89,33 @@ void layoutScreen(const Id& self)
     Size screen = screenSize(orientation);
     cast<View>(view)->setFrame({ 0, 0, screen.width, screen.height });
     Rect content = contentFrame(orientation);
+    // A phone's controls start where the artwork ends. A pad's sit at the
+    // screen's foot, clear of the covers that reach out of the artwork's
+    // square: the phone's rows in portrait, one bar in landscape.
     double controlsTop = content.maxY();
+    if (isPad())
+        controlsTop = screen.height - (screen.width >= padBarWidth ? padBarHeight : controlRowsHeight);
     if (auto controls = cast<View>(ivarNamed(self, "_playbackControlsView")))
         controls->setFrame({ 0, controlsTop, screen.width, screen.height - controlsTop });
-    double row = std::min(1.0, (screen.height - controlsTop) / 184);
+    double row = std::min(1.0, (screen.height - controlsTop) / controlRowsHeight);
+    Rect titlesFrame { 0, controlsTop + 30 * row, screen.width, 42 };
+    if (isPad() && screen.width >= padBarWidth)
+        titlesFrame = { (screen.width - padBarProgressWidth) / 2 - padBarTimeWidth, controlsTop + 2, padBarProgressWidth + 2 * padBarTimeWidth, 42 };
     if (auto titles = cast<View>(ivarNamed(self, "_titlesView")))
-        titles->setFrame({ 0, controlsTop + 30 * row, screen.width, 42 });
+        titles->setFrame(titlesFrame);
+    // A pad turns under its content view, whoever made it: it goes to the
+    // artwork's square of the new orientation.
+    if (auto item = cast<View>(ivarNamed(self, "_contentView")); item && isPad())
+        item->setFrame(content);
     if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
         rating->setFrame({ content.midX() - 58, content.maxY() - 36, 116, 20 });
     if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
         vignette->setFrame({ content.x(), content.maxY() - 60, content.width(), 60 });
+    // A bar's frame takes in the status bar's 20 points above it.
     if (auto bar = cast<View>(send<Id>(send<Id>(self, "navigationController"), "navigationBar")))
-        bar->setFrame({ 0, 20, screen.width, 44 });
+        bar->setFrame({ 0, 0, screen.width, NavigationBar::height });
     if (auto fake = cast<View>(ivarNamed(self, "_padFakeNavigationBar")))
-        fake->setFrame({ 0, 20, screen.width, 44 });
+        fake->setFrame({ 0, 0, screen.width, NavigationBar::height });
 }
 
 // The artwork of an item as the content view shows it.
@@ -130,12 +140,21 @@ void fillTitles(const Id& self, const Id& item)
 
 }
 
+Size screenSize(long orientation)
+{
+    Size upright = Screen::main()->bounds().size;
+    bool landscape = orientation == 3 || orientation == 4;
+    double shorter = std::min(upright.width, upright.height);
+    double longer = std::max(upright.width, upright.height);
+    return isPad() && landscape ? Size { longer, shorter } : Size { shorter, longer };
+}
+
 Class* nowPlayingControllerClass()
 {
     static Class* cls = [] {
         Class* c = hosts::defineHostClass<ViewController>("MusicNowPlayingViewController", ViewController::staticClass());
         for (auto* name : { "_playbackControlsView", "_item", "_lyricsView", "_titlesView", "_padFakeNavigationBar", "_contentView", "_ratingControl", "_vignetteView",
-                 "_navigationController", "_flipside" })
+                 "_navigationController", "_flipside", "_stationActionsViewController" })
             hosts::addHostIvar(c, name);
         const Ivar* orientation = hosts::addHostIvar(c, "_orientation");
         c->setMethod("navigationController", hosts::ivarGetter(class_getInstanceVariable(c, "_navigationController")));
@@ -199,19 +218,34 @@ Class* nowPlayingControllerClass()
         c->setMethod("willRotateToInterfaceOrientation:duration:", method<void(Id, long, double)>([](Id self, long value, double) {
             send(self, "setInterfaceOrientation:", value);
         }));
-        c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) { layoutScreen(self); }));
-        c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) { layoutScreen(self); }));
+        // The screen is laid out at its new size before the rotation is
+        // over, as the device lays it out inside the rotation's animation.
+        c->setMethod("didRotateFromInterfaceOrientation:", method<void(Id, long)>([](Id self, long) {
+            layoutScreen(self);
+            if (auto view = cast<View>(send<Id>(self, "view")))
+                view->layoutIfNeeded();
+        }));
+        // The audio route may have changed while the screen was away: the
+        // volume slider shows again whether it can set the volume.
+        c->setMethod("viewWillAppear:", method<void(Id, bool)>([](Id self, bool) {
+            layoutScreen(self);
+            send(ivarNamed(ivarNamed(self, "_playbackControlsView"), "_volumeSlider"), "_updateTrackTintForVolumeControlAvailability");
+        }));
         c->setMethod("viewWillDisappear:", method<void(Id, bool)>([](Id, bool) {}));
 
         c->setMethod("_tapAction:", method<void(Id, Id)>([](Id self, Id) {
-            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl")))
+            if (auto rating = cast<View>(ivarNamed(self, "_ratingControl"))) {
                 rating->setHidden(!rating->isHidden());
+                if (!rating->isHidden())
+                    rating->setNeedsLayout();
+            }
         }));
         c->setMethod("_flipsideAction:", method<void(Id, Id)>([](Id self, Id) { send(self, "showFlipside:", !ivarNamed(self, "_flipside")); }));
         c->setMethod("showFlipside:", method<void(Id, bool)>([](Id self, bool show) {
             auto window = cast<View>(send<Id>(self, "view"))->window();
             if (show && !ivarNamed(self, "_flipside")) {
                 auto flipside = send<Id>(send<Id>(objc_getClass("MusicFlipsideTracksViewController"), "alloc"), "init");
+                setIvarNamed(flipside, "_item", ivarNamed(self, "_item"));
                 setIvarNamed(self, "_flipside", flipside);
                 send(flipside, "viewWillAppear:", true);
                 if (window)
@@ -227,12 +261,16 @@ Class* nowPlayingControllerClass()
                 setIvarNamed(self, "_flipside", Id());
             }
         }));
-        // The station's actions sheet: here it opens and is finished with at
-        // once, with no action taken.
+        // The station's actions sheet: it stays up until the person picks an
+        // action or cancels, and then tells the controller it is finished.
         c->setMethod("_infoButtonAction:", method<void(Id, Id)>([](Id self, Id) {
-            send(self, "stationActionsViewController:didFinishAction:withObject:error:", Id(), 0L, Id(), Id());
+            if (!ivarNamed(self, "_stationActionsViewController"))
+                setIvarNamed(self, "_stationActionsViewController", presentStationActions(self));
         }));
-        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id, Id, long, Id, Id) {}));
+        c->setMethod("stationActionsViewController:didFinishAction:withObject:error:", method<void(Id, Id, long, Id, Id)>([](Id self, Id, long, Id, Id) {
+            dismissStationActions(ivarNamed(self, "_stationActionsViewController"));
+            setIvarNamed(self, "_stationActionsViewController", Id());
+        }));
 
         // The controller's view tells it about its layouts, as the device's
         // view controllers hear of them.

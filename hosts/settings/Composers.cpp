@@ -54,14 +54,23 @@ void buildSheet(ViewController& controller, const std::string& title, const std:
     send->setTextAlignment(Label::Right);
     view->addSubview(send);
     double y = NavigationBar::height;
+    auto font = Font::system(15);
     for (auto& [label, text] : lines) {
-        auto line = Label::create({ 15, y, screen.width() - 30, 44 }, label.empty() ? text : label + " " + text);
-        line->setFont(Font::system(15));
-        view->addSubview(line);
-        auto rule = View::create({ 15, y + 43.5, screen.width() - 15, 0.5 });
+        // A labelled field is one line; the text a sheet is about wraps.
+        std::vector<std::string> shown { label.empty() ? text : label + " " + text };
+        if (label.empty() && !text.empty())
+            shown = font->wrappedLines(text, screen.width() - 30);
+        double height = std::max(44.0, 12 + 20 * double(shown.size()));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            double top = shown.size() == 1 ? y : y + 6 + 20 * double(i);
+            auto line = Label::create({ 15, top, screen.width() - 30, shown.size() == 1 ? 44.0 : 20.0 }, shown[i]);
+            line->setFont(font);
+            view->addSubview(line);
+        }
+        auto rule = View::create({ 15, y + height - 0.5, screen.width() - 15, 0.5 });
         rule->setBackgroundColor(Color::grey(0.8, 1));
         view->addSubview(rule);
-        y += 44;
+        y += height;
     }
     controller.setView(view);
 }

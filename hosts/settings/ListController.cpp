@@ -1,25 +1,22 @@
 #include "hosts/settings/ListController.h"
 
 #include "hosts/settings/PreferenceStore.h"
+#include "hosts/settings/RowDescription.h"
 #include "hosts/settings/TableCell.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/ValueConversions.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 using namespace platform;
 
 namespace settings {
 
 namespace {
-
-// A row description file is a small hand-written list; anything larger is
-// not one.
-constexpr size_t maximumRows = 2000;
 
 std::string textOf(const Id& value)
 {
@@ -41,25 +38,6 @@ std::vector<Ref<Specifier>> specifiersIn(const Id& list)
 Id arrayOf(const std::vector<Ref<Specifier>>& rows)
 {
     return Array::make(std::vector<Id>(rows.begin(), rows.end()));
-}
-
-Ref<Specifier> specifierFromDescription(const Dictionary& item, const Id& target)
-{
-    auto type = cellTypeNamed(textOf(item.objectForKey("cell")));
-    if (!type)
-        return nullptr;
-    auto specifier = Specifier::create(textOf(item.objectForKey("label")), *type);
-    for (auto& [key, value] : item.entries())
-        specifier->setProperty(key, value);
-    specifier->setTarget(target);
-    specifier->setSetter(textOf(item.objectForKey("set")));
-    specifier->setGetter(textOf(item.objectForKey("get")));
-    specifier->setAction(textOf(item.objectForKey("action")));
-    if (auto detail = stringValue(item.objectForKey("detail")))
-        specifier->setDetailControllerClass(objc_getClass(*detail));
-    if (item.objectForKey("validValues"))
-        specifier->setValuesAndTitles(cast<Array>(item.objectForKey("validValues")), cast<Array>(item.objectForKey("validTitles")));
-    return specifier;
 }
 
 const Ivar* ivar(const char* name)
@@ -210,7 +188,9 @@ Class* ListController::listItemsControllerClass()
 Ref<TableView> ListController::table()
 {
     if (!m_table) {
-        m_table = TableView::create({ 0, 0, 320, 480 });
+        // The screen's width from the start: the rows are laid out before the
+        // page is put on screen, and a footer wraps at the width it had then.
+        m_table = TableView::create(Screen::main()->bounds());
         m_table->setDelegate(Id::retain(this));
         setIvarValue(staticClass()->findIvar("_table")->index(), m_table);
     }
@@ -242,20 +222,14 @@ std::vector<Ref<Specifier>> ListController::loadSpecifiersFromPlist(const std::s
 {
     if (!DevicePath::isSafeComponent(name) || m_bundlePath.empty())
         return {};
-    auto description = PropertyList::readDictionary(m_bundlePath + "/" + name + ".plist");
-    auto items = description ? cast<Array>(description->objectForKey("items")) : nullptr;
-    if (!items || items->count() > maximumRows)
+    auto description = RowDescription::read(m_bundlePath + "/" + name + ".plist", target);
+    if (!description)
         return {};
-    if (auto title = stringValue(description->objectForKey("title")); title && this->title().empty())
-        setTitle(*title);
-    std::vector<Ref<Specifier>> rows;
-    for (auto& item : items->items()) {
-        if (auto entry = cast<Dictionary>(item)) {
-            if (auto row = specifierFromDescription(*entry, target))
-                rows.push_back(row);
-        }
-    }
-    return rows;
+    // The file's own title names the page; without one the page keeps the
+    // name of the row that opened it.
+    if (!description->title.empty())
+        setTitle(description->title);
+    return description->rows;
 }
 
 Ref<Specifier> ListController::specifierForID(const std::string& identifier)

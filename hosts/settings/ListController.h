@@ -23,7 +23,8 @@ namespace settings {
 // A page pushed by another knows it in "_parentController", its root
 // controller in "_rootController" and the row that opened it in
 // "_specifier". Pages read their row description files from their bundle's
-// folder, which a pushed page takes over from the page that pushed it.
+// folder, which a pushed page takes over from the page that pushed it; a
+// file's "title" names the page, else the row that opened it does.
 class ListController : public platform::ViewController, public platform::TableViewDataSource {
 public:
     static platform::Class* staticClass();

@@ -15,9 +15,11 @@ class Specifier;
 // the one key and writes the whole file again atomically, so the other keys
 // stay; a file that does not parse as a dictionary starts again from an
 // empty one, and a folder (or anything else that cannot be replaced) in its
-// place makes the write fail and leaves it as it was. After the write the
-// row's "PostNotification" is posted to every process. A row without a
-// usable domain or key stores nothing.
+// place makes the write fail and leaves it as it was. A file past the
+// property-list reader's document limits (4 MiB, 32 levels, 32,768 objects)
+// reads as none: the row's default, and a store starting from an empty
+// dictionary. After the write the row's "PostNotification" is posted to
+// every process. A row without a usable domain or key stores nothing.
 namespace PreferenceStore {
 // The stored value, else the row's "default" property.
 platform::Id read(const Specifier&);

@@ -6,6 +6,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 using namespace platform;
@@ -198,13 +200,27 @@ Ref<TableViewCell> SettingsApp::cellFor(const Specifier& row) const
     return page->table()->cellAt(section, index);
 }
 
+Ref<Button> SettingsApp::buttonOver(const Specifier& row) const
+{
+    auto cell = cellFor(row);
+    Ref<Button> found;
+    for (auto& subview : cell ? cell->subviews() : std::vector<Ref<View>>()) {
+        if (auto button = cast<Button>(Id(subview)))
+            found = button;
+    }
+    return found;
+}
+
 bool SettingsApp::tapRow(const std::string& name)
 {
     auto page = topList();
     auto row = findRow(name);
     if (!row || row->cellType() == GroupCell)
         return false;
-    page->selectSpecifier(*row);
+    if (auto button = buttonOver(*row))
+        button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    else
+        page->selectSpecifier(*row);
     return true;
 }
 
@@ -240,6 +256,32 @@ bool SettingsApp::back()
     return true;
 }
 
+void SettingsApp::runFor(double seconds)
+{
+    constexpr double frame = 1.0 / 60;
+    auto& loop = RunLoop::main();
+    for (double left = std::max(seconds, 0.0);;) {
+        double step = std::min(left, frame);
+        loop.runFor(step);
+        for (Window* window : Application::shared()->windows())
+            window->layoutIfNeeded();
+        OperationQueue::waitUntilBackgroundWorkIsDone();
+        left -= step;
+        if (left <= 0)
+            break;
+    }
+    loop.runFor(0);
+}
+
+bool SettingsApp::tapRightBarButton()
+{
+    auto button = m_navigation->navigationBar()->rightButton();
+    if (!button || button->isHidden())
+        return false;
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    return true;
+}
+
 Ref<AlertView> SettingsApp::topAlert() const
 {
     auto alerts = AlertView::visibleAlerts();
@@ -259,6 +301,26 @@ bool SettingsApp::pressAlertButton(const std::string& title)
         }
     }
     return false;
+}
+
+ViewTreeDump::Names SettingsApp::viewNames() const
+{
+    ViewTreeDump::Names names;
+    names[m_navigation->navigationBar().get()] = "navigationBar";
+    if (auto page = topList()) {
+        auto table = page->table();
+        names[table.get()] = "table";
+        for (auto& row : page->specifiers()) {
+            auto [section, index] = page->positionOf(row.get());
+            if (auto cell = section < 0 ? nullptr : table->cellAt(section, index))
+                names[cell.get()] = row->identifier();
+        }
+    }
+    auto field = Keyboard::firstResponder();
+    names[Keyboard::view().get()] = field && field->keyboardType() == TextField::NumberPad ? "numberPad" : "keyboard";
+    for (auto& alert : AlertView::visibleAlerts())
+        names[alert.get()] = "alert";
+    return names;
 }
 
 bool SettingsApp::typeText(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/settings/ListController.h"
+#include "platform/render/ViewTreeDump.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -42,10 +43,23 @@ public:
     // position counting from 0 in the page's row order.
     platform::Ref<Specifier> findRow(const std::string& row) const;
     platform::Ref<platform::TableViewCell> cellFor(const Specifier&) const;
+    // A button laid over the row's cell (the slider row's typed-entry area),
+    // the topmost when there are several; null without one.
+    platform::Ref<platform::Button> buttonOver(const Specifier&) const;
+    // A tap goes to the button over the row when it has one; otherwise it
+    // selects the row.
     bool tapRow(const std::string& row);
     bool toggleRow(const std::string& row);
     bool slideRow(const std::string& row, double value);
     bool back();
+    // A tap on the button at the right of the navigation bar (the pane's
+    // share button); false when the open page put none there.
+    bool tapRightBarButton();
+
+    // Runs the main loop for that long as the device's display does, a
+    // frame at a time: after each frame the windows are laid out and the
+    // background queues' work is handed to the main queue.
+    void runFor(double seconds);
 
     // The alert on top, its text field, and a tap on its button of that title.
     platform::Ref<platform::AlertView> topAlert() const;
@@ -53,6 +67,12 @@ public:
     // Types into the first responder key by key; a character without a key
     // on the keyboard shown is pasted.
     bool typeText(const std::string& text);
+
+    // What the tree dump calls the app's views: "navigationBar", the open
+    // page's "table" and each of its rows' cells by the row's identifier,
+    // the keyboard's view ("numberPad" while it shows the number pad, else
+    // "keyboard") and every alert on screen ("alert").
+    platform::ViewTreeDump::Names viewNames() const;
 
 private:
     SettingsApp() = default;

@@ -71,7 +71,9 @@ void TableCell::initialise(long style, std::string reuseIdentifier, Ref<Specifie
     setIvarValue(specifierIvar->index(), specifier);
     if (!specifier)
         return;
-    textLabel()->setText(specifier->name());
+    // A slider fills its row as on the device; its group's header names it.
+    if (specifier->cellType() != SliderCell)
+        textLabel()->setText(specifier->name());
     Id self = Id::retain(this);
     switch (specifier->cellType()) {
     case SwitchCell: {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <type_traits>
 
 using namespace platform;
 
@@ -41,6 +42,7 @@ Ref<Image> drawn(Size size, const std::function<void(cairo_t*)>& draw)
 template <typename Draw>
 Ref<Image> once(Size size, Draw draw)
 {
+    static_assert(!std::is_pointer_v<Draw>, "a function pointer's type is every such function's: wrap it in a lambda");
     static const Ref<Image> image = drawn(size, draw);
     return image;
 }
@@ -247,17 +249,33 @@ Ref<Image> cameraGrabber()
     });
 }
 
+namespace {
+
+// The letter is cut out, so the badge shows whatever is behind it.
+void explicitBadgeShape(cairo_t* cairo)
+{
+    roundedRect(cairo, 0, 0, 12, 12, 2);
+    cairo_fill(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cairo, 4, 2.5, 1.6, 7);
+    cairo_rectangle(cairo, 4, 2.5, 4.5, 1.5);
+    cairo_rectangle(cairo, 4, 5.3, 4, 1.4);
+    cairo_rectangle(cairo, 4, 8, 4.5, 1.5);
+    cairo_fill(cairo);
+}
+
+}
+
 Ref<Image> explicitBadge()
 {
+    return once({ 12, 12 }, [](cairo_t* cairo) { explicitBadgeShape(cairo); });
+}
+
+Ref<Image> explicitBadgeGrey()
+{
     return once({ 12, 12 }, [](cairo_t* cairo) {
-        fillRoundedRect(cairo, { 0, 0, 12, 12 }, 2);
-        // The letter is cut out, so the badge shows whatever is behind it.
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_rectangle(cairo, 4, 2.5, 1.6, 7);
-        cairo_rectangle(cairo, 4, 2.5, 4.5, 1.5);
-        cairo_rectangle(cairo, 4, 5.3, 4, 1.4);
-        cairo_rectangle(cairo, 4, 8, 4.5, 1.5);
-        cairo_fill(cairo);
+        cairo_set_source_rgba(cairo, 0.56, 0.56, 0.56, 1);
+        explicitBadgeShape(cairo);
     });
 }
 
@@ -269,8 +287,32 @@ Ref<Image> backChevron()
 Ref<Image> musicScrubberThumb()
 {
     return once({ 23, 23 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 1, 45 / 255.0, 85 / 255.0, 1);
+        fillRect(cairo, { 2, 2, 2, 15 });
+    });
+}
+
+Ref<Image> musicProgressTrack()
+{
+    return once({ 4, 2 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeElapsedTrack()
+{
+    return once({ 6, 3 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 0, 0, 0, 1);
-        fillRect(cairo, { 10.5, 4, 2, 15 });
+        cairo_paint(cairo);
+    });
+}
+
+Ref<Image> musicVolumeRemainingTrack()
+{
+    return once({ 6, 3 }, [](cairo_t* cairo) {
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
+        cairo_paint(cairo);
     });
 }
 
@@ -288,19 +330,17 @@ Ref<Image> infoGlyph()
 Ref<Image> filledStar()
 {
     return once({ 20, 20 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 1);
         starPath(cairo);
         cairo_fill(cairo);
     });
 }
 
+// An unrated place is a dot.
 Ref<Image> emptyStar()
 {
     return once({ 20, 20 }, [](cairo_t* cairo) {
-        cairo_set_source_rgba(cairo, 0, 0, 0, 0.3);
-        cairo_set_line_width(cairo, 1);
-        starPath(cairo);
-        cairo_stroke(cairo);
+        cairo_set_source_rgba(cairo, 1, 1, 1, 0.6);
+        fillCircle(cairo, { 10, 10.5 }, 2);
     });
 }
 
@@ -309,7 +349,7 @@ Ref<Image> vignette()
     return once({ 4, 60 }, [](cairo_t* cairo) {
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 60);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.25);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.35);
         cairo_set_source(cairo, shade);
         cairo_paint(cairo);
         cairo_pattern_destroy(shade);

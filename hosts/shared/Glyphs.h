@@ -32,12 +32,20 @@ platform::Ref<platform::Image> bottomGrabber();
 platform::Ref<platform::Image> cameraGrabber();
 
 platform::Ref<platform::Image> explicitBadge();
+// The same badge in the grey of the Music app's detail text, for its light
+// screen.
+platform::Ref<platform::Image> explicitBadgeGrey();
 
 // The Music app's: the bar's back chevron, the scrubber's 23-point thumb
-// (a thin upright bar), the info button, the rating's stars and the shade
+// (a thin red playhead at its left, x 2 to 4), the scrubber's and the volume
+// slider's tracks (solid lines as high as the images), the info button, the
+// rating's stars (white over the shade; an unrated place a dot) and the shade
 // at the foot of the artwork.
 platform::Ref<platform::Image> backChevron();
 platform::Ref<platform::Image> musicScrubberThumb();
+platform::Ref<platform::Image> musicProgressTrack();
+platform::Ref<platform::Image> musicVolumeElapsedTrack();
+platform::Ref<platform::Image> musicVolumeRemainingTrack();
 platform::Ref<platform::Image> infoGlyph();
 platform::Ref<platform::Image> filledStar();
 platform::Ref<platform::Image> emptyStar();

@@ -61,9 +61,12 @@ void LockScreenViewController::activate()
     nowPlayingChanged();
 }
 
+// The device lets its lock-screen plug-ins go while it is unlocked, so the
+// next lock loads the plug-in's controller and view afresh.
 void LockScreenViewController::deactivate()
 {
     hideNowPlayingPlugin();
+    m_plugin = nullptr;
     m_active = false;
 }
 

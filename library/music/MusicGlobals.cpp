@@ -14,3 +14,6 @@ platform::Ref<platform::View> navBar;
 platform::Ref<platform::View> progressBGView;
 platform::Ref<platform::View> volumeBGView;
 platform::Ref<platform::View> scrubThumbView;
+platform::Ref<platform::Image> volSliderBaseImage;
+platform::Ref<platform::Image> volMinImg;
+platform::Ref<platform::Image> volMaxImg;

@@ -32,4 +32,9 @@ extern platform::Ref<platform::View> navBar;
 extern platform::Ref<platform::View> progressBGView;
 extern platform::Ref<platform::View> volumeBGView;
 extern platform::Ref<platform::View> scrubThumbView;
+// The volume slider's thumb and end images as the host first had them:
+// what every reset puts back and every recolouring starts from.
+extern platform::Ref<platform::Image> volSliderBaseImage;
+extern platform::Ref<platform::Image> volMinImg;
+extern platform::Ref<platform::Image> volMaxImg;
 }

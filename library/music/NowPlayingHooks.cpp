@@ -10,6 +10,8 @@
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SeeThroughColour.h"
 #include "library/music/MusicGlobals.h"
+#include "library/music/MusicSwitches.h"
+#include "library/music/ViewAnimations.h"
 #include "library/startup/ClassLookup.h"
 #include "library/startup/Globals.h"
 #include "library/startup/Preferences.h"
@@ -68,11 +70,6 @@ bool isLandscape(long orientation)
     return orientation == 3 || orientation == 4;
 }
 
-bool eitherSwitchOn()
-{
-    return preferenceBool("MusicColourFromArtwork") || preferenceBool("MusicArtworkBG");
-}
-
 bool themeIs(const char* name)
 {
     auto theme = stringValue(musicSelectedThemeName);
@@ -103,11 +100,6 @@ void crossDissolve(const Id& imageView, Ref<Image> image)
 {
     send(View::staticClass(), "transitionWithView:duration:options:animations:completion:", imageView, transitionDuration, ViewAnimation::transitionCrossDissolve,
         std::function<void()>([imageView, image] { send(imageView, "setImage:", Id(image)); }), std::function<void(bool)>());
-}
-
-void animate(double duration, std::function<void()> body)
-{
-    send(View::staticClass(), "animateWithDuration:animations:", duration, std::move(body));
 }
 
 // "file:///path" names a file of the device; anything else names nothing.
@@ -440,7 +432,7 @@ void updateColoursAnimated(Id self, bool animated)
         send(ivarNamed(self, "_padFakeNavigationBar"), "setTintColor:", Id(musicPCol));
         Id title = ivarNamed(Id(navBar), "_titleView");
         if (respondsToSelector(title, "setTextColor:")) {
-            if (preferenceBool("MusicArtworkBG") && preferenceInteger("MusicBackgroundMode") != 2) {
+            if (backdropShowing()) {
                 Rect frame = send<Rect>(title, "frame");
                 auto view = cast<View>(send<Id>(self, "view"));
                 Rect converted = navBar && view ? view->convertRectFromView(frame, navBar.get()) : frame;

@@ -3,7 +3,10 @@
 #include "library/lockscreen/ArtworkPipelineHooks.h"
 #include "library/lockscreen/ConvergenceHooks.h"
 #include "library/lockscreen/LayoutHooks.h"
+#include "library/music/ButtonHooks.h"
+#include "library/music/FlipsideHooks.h"
 #include "library/music/NowPlayingHooks.h"
+#include "library/music/PlaybackControlsHooks.h"
 
 namespace tessaline::startup {
 
@@ -25,10 +28,10 @@ std::vector<HookRow> lockScreenHookRows()
 // titles, the detail slider and the theme's tint.
 std::vector<HookRow> musicHookRows()
 {
-    // FIXME: the playback controls' (1-3), rating, button, flipside, volume,
-    // vignette, titles and detail-slider rows (23-41) are not built yet.
     std::vector<HookRow> rows;
-    for (auto section : { music::nowPlayingControllerRows, music::musicThemeRows }) {
+    for (auto section : { music::playbackControlsRows, music::nowPlayingControllerRows, music::ratingControlRows, music::transportButtonRows,
+             music::flipsideRows, music::buttonRows, music::volumeSliderRows, music::vignetteRows, music::titlesViewRows, music::detailSliderRows,
+             music::musicThemeRows }) {
         auto sectionRows = section();
         rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
     }

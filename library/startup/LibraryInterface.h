@@ -77,7 +77,10 @@
     row(canUpdateSlider, ::canUpdateSlider)               \
     row(progressBGView, ::progressBGView)                 \
     row(volumeBGView, ::volumeBGView)                     \
-    row(scrubThumbView, ::scrubThumbView)
+    row(scrubThumbView, ::scrubThumbView)                 \
+    row(volSliderBaseImage, ::volSliderBaseImage)         \
+    row(volMinImg, ::volMinImg)                           \
+    row(volMaxImg, ::volMaxImg)
 
 // A function's row gives the table the function.
 #define TESSALINE_LIBRARY_FUNCTIONS(row)                                           \

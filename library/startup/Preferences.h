@@ -15,7 +15,9 @@ std::string preferencesFilePath();
 std::string preferencesChangedNotification();
 
 // The dictionary-only reload: `preferences` becomes the parsed file (nil when
-// it is missing, unparsable or not a dictionary); the theme names are kept.
+// it is missing, unparsable or not a dictionary, or past the property-list
+// reader's document limits: 4 MiB, 32 levels, 32,768 objects); the theme
+// names are kept.
 void reloadPreferencesDictionary();
 
 // Values looked up in `preferences` at the moment of use, by the reader's

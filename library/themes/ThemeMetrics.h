@@ -45,7 +45,8 @@ std::span<const ThemeMetricsKey> themeMetricsKeys();
 ThemeMetrics themeMetricsFromDictionary(const platform::Dictionary*);
 
 // The theme's "Metrics.plist" for the device family; all zero when the file is
-// missing, unreadable, or the name names no theme.
+// missing, unreadable, past the property-list reader's document limits (4 MiB,
+// 32 levels, 32,768 objects), or the name names no theme.
 ThemeMetrics readThemeMetrics(std::string_view themeName, std::string_view deviceFamily);
 
 }

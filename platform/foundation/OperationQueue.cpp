@@ -13,6 +13,25 @@ namespace {
 
 const std::thread::id processMainThread = std::this_thread::get_id();
 
+// Blocks waiting in queues that are not suspended, and blocks running.
+std::mutex busyLock;
+std::condition_variable busyChanged;
+size_t busyBlocks = 0;
+
+void addBusy(size_t count)
+{
+    std::lock_guard guard(busyLock);
+    busyBlocks += count;
+}
+
+void removeBusy(size_t count)
+{
+    std::lock_guard guard(busyLock);
+    busyBlocks -= count;
+    if (busyBlocks == 0)
+        busyChanged.notify_all();
+}
+
 }
 
 Class* OperationQueue::staticClass()
@@ -58,6 +77,8 @@ OperationQueue::~OperationQueue()
     {
         std::lock_guard guard(m_lock);
         m_stopping = true;
+        if (!m_suspended)
+            removeBusy(m_waiting.size());
         m_waiting.clear();
     }
     m_changed.notify_all();
@@ -80,6 +101,8 @@ void OperationQueue::addOperation(std::function<void()> block)
     {
         std::lock_guard guard(m_lock);
         m_waiting.push_back(std::move(block));
+        if (!m_suspended)
+            addBusy(1);
         if (!m_thread.joinable())
             m_thread = std::thread([this] { work(); });
     }
@@ -96,6 +119,10 @@ void OperationQueue::setSuspended(bool suspended)
 {
     {
         std::lock_guard guard(m_lock);
+        if (suspended && !m_suspended)
+            removeBusy(m_waiting.size());
+        else if (!suspended && m_suspended)
+            addBusy(m_waiting.size());
         m_suspended = suspended;
     }
     m_changed.notify_all();
@@ -107,6 +134,12 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
         return;
     std::unique_lock guard(m_lock);
     m_changed.wait(guard, [this] { return (m_waiting.empty() && !m_running) || m_stopping; });
+}
+
+void OperationQueue::waitUntilBackgroundWorkIsDone()
+{
+    std::unique_lock guard(busyLock);
+    busyChanged.wait(guard, [] { return busyBlocks == 0; });
 }
 
 void OperationQueue::work()
@@ -123,6 +156,7 @@ void OperationQueue::work()
         block();
         guard.lock();
         m_running = false;
+        removeBusy(1);
         m_changed.notify_all();
     }
 }

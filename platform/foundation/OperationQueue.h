@@ -29,6 +29,10 @@ public:
     // Blocks until every block added so far has run (the queue must not be
     // suspended, or it waits for good).
     void waitUntilAllOperationsAreFinished();
+    // Blocks until no queue that is not suspended has a block waiting or
+    // running: for drivers that run the main loop in virtual time, so that
+    // what the background hands to the main queue is there at the next turn.
+    static void waitUntilBackgroundWorkIsDone();
 
     ~OperationQueue() override;
 

@@ -14,6 +14,12 @@ namespace platform {
 // told from a write still going on, and removed.
 namespace WriterTemporary {
 
+// The longest target name whose temporary still fits a name of the file
+// system (255 bytes): the temporary adds a dot in front, the process number
+// (at most 7 digits on Linux) and 6 letters, each after a dot. A longer
+// target cannot be written whole.
+inline constexpr size_t longestTargetName = 255 - (1 + 1 + 7 + 1 + 6);
+
 // A new temporary of this process for `name` in `folder` (open for the *at
 // calls), made exclusively and never through a link, open for writing; its
 // name goes to `temporary`. Not open when none can be made there.

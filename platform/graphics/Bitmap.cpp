@@ -1,17 +1,26 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <cstring>
 #include <new>
 
 namespace platform {
 
-Bitmap::Bitmap(uint32_t width, uint32_t height)
+Bitmap::Bitmap(uint32_t width, uint32_t height, Start start)
     : m_width(width)
     , m_height(height)
-    , m_pixels(size_t(width) * height * 4)
+    , m_pixels(start == Start::Zeroed ? new uint8_t[byteCount()]() : new uint8_t[byteCount()])
 {
 }
 
-std::shared_ptr<Bitmap> Bitmap::allocate(uint32_t width, uint32_t height)
+Bitmap::Bitmap(const Bitmap& other)
+    : m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_pixels(new uint8_t[other.byteCount()])
+{
+    std::memcpy(m_pixels.get(), other.m_pixels.get(), byteCount());
+}
+
+std::shared_ptr<Bitmap> Bitmap::make(uint32_t width, uint32_t height, Start start)
 {
     // Both factors are 32-bit, so the 64-bit product cannot overflow, and a
     // product within maximumPixels keeps × 4 far inside size_t.
@@ -19,10 +28,20 @@ std::shared_ptr<Bitmap> Bitmap::allocate(uint32_t width, uint32_t height)
     if (pixels == 0 || pixels > maximumPixels)
         return nullptr;
     try {
-        return std::shared_ptr<Bitmap>(new Bitmap(width, height));
+        return std::shared_ptr<Bitmap>(new Bitmap(width, height, start));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+std::shared_ptr<Bitmap> Bitmap::allocate(uint32_t width, uint32_t height)
+{
+    return make(width, height, Start::Zeroed);
+}
+
+std::shared_ptr<Bitmap> Bitmap::allocateForOverwrite(uint32_t width, uint32_t height)
+{
+    return make(width, height, Start::Unset);
 }
 
 }

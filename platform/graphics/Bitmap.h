@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace platform {
 
@@ -15,9 +14,12 @@ namespace platform {
 //   rows:   row 0 at the top, stride = width * 4 bytes, no padding
 // allocate() checks width × height × 4 for overflow and against
 // maximumPixels before it allocates, and answers null when it is refused, when
-// a side is 0, or when memory runs out; it is the only way to make one. Pixels
-// start as 0 (transparent black). row(y) wants y < height (checked in Debug
-// and sanitizer builds).
+// a side is 0, or when memory runs out; it and allocateForOverwrite() are the
+// only ways to make one. Pixels start as 0 (transparent black), except in a
+// bitmap allocated for overwrite, whose pixels are unset until its maker has
+// written every one (a decoder, which drops the bitmap when it fails): that
+// spares a whole pass over the largest images. row(y) wants y < height
+// (checked in Debug and sanitizer builds).
 class Bitmap {
 public:
     // No decoded or drawn image may exceed this: 8192 × 8192 pixels (256 MiB).
@@ -25,6 +27,10 @@ public:
     static constexpr uint64_t maximumPixels = uint64_t(8192) * 8192;
 
     static std::shared_ptr<Bitmap> allocate(uint32_t width, uint32_t height);
+    static std::shared_ptr<Bitmap> allocateForOverwrite(uint32_t width, uint32_t height);
+    // A copy of the pixels (throws std::bad_alloc when memory runs out).
+    Bitmap(const Bitmap&);
+    Bitmap& operator=(const Bitmap&) = delete;
 
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }
@@ -32,23 +38,28 @@ public:
     uint8_t* row(uint32_t y)
     {
         TESSALINE_DEBUG_CHECK(y < m_height);
-        return m_pixels.data() + y * stride();
+        return m_pixels.get() + y * stride();
     }
     const uint8_t* row(uint32_t y) const
     {
         TESSALINE_DEBUG_CHECK(y < m_height);
-        return m_pixels.data() + y * stride();
+        return m_pixels.get() + y * stride();
     }
-    uint8_t* data() { return m_pixels.data(); }
-    const uint8_t* data() const { return m_pixels.data(); }
-    size_t byteCount() const { return m_pixels.size(); }
+    uint8_t* data() { return m_pixels.get(); }
+    const uint8_t* data() const { return m_pixels.get(); }
+    size_t byteCount() const { return size_t(m_width) * m_height * 4; }
 
 private:
-    Bitmap(uint32_t width, uint32_t height);
+    enum class Start {
+        Zeroed,
+        Unset,
+    };
+    static std::shared_ptr<Bitmap> make(uint32_t width, uint32_t height, Start);
+    Bitmap(uint32_t width, uint32_t height, Start);
 
     uint32_t m_width;
     uint32_t m_height;
-    std::vector<uint8_t> m_pixels;
+    std::unique_ptr<uint8_t[]> m_pixels;
 };
 
 }

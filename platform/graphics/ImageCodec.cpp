@@ -96,12 +96,13 @@ std::optional<DecodeError> areaRefusal(uint64_t width, uint64_t height, const Pi
 }
 
 // The area limit, checked before allocating; the allocation can then fail
-// only for want of memory.
+// only for want of memory. A decoder writes every pixel or fails, and the
+// bitmap is then dropped, so it starts unset.
 std::variant<std::shared_ptr<Bitmap>, DecodeError> allocateFor(uint64_t width, uint64_t height, const PixelLimit& limit)
 {
     if (auto refused = areaRefusal(width, height, limit))
         return *refused;
-    auto bitmap = Bitmap::allocate(uint32_t(width), uint32_t(height));
+    auto bitmap = Bitmap::allocateForOverwrite(uint32_t(width), uint32_t(height));
     if (!bitmap)
         return failure(DecodeError::Kind::OutOfMemory, "no memory for " + std::to_string(width) + " × " + std::to_string(height) + " pixels");
     return bitmap;

@@ -77,7 +77,7 @@ Ref<Image> renderScreen(const Options& options)
     for (auto& layer : layers)
         layer->layoutIfNeeded();
     Presentation presentation(options.time.value_or(RunLoop::main().now()));
-    return drawImage(Screen::main()->bounds().size, scaleOf(options), Color::black(), [&](Canvas& canvas) {
+    return drawImage(options.screenSize.value_or(Screen::main()->bounds().size), scaleOf(options), Color::black(), [&](Canvas& canvas) {
         Compositor compositor(canvas, presentation);
         for (auto& layer : layers)
             compositor.drawView(*layer);

@@ -21,6 +21,9 @@ struct Options {
     std::optional<double> time = {};
     // Pixels per point; the main screen's scale when absent.
     std::optional<double> scale = {};
+    // The screen's size in points for renderScreen: the main screen's bounds
+    // when absent; their sides swapped for an app shown in landscape.
+    std::optional<Size> screenSize = {};
 };
 
 // The view's bounds (the view at the origin) on a transparent background.

@@ -1,17 +1,21 @@
 #include "platform/render/ViewTreeDump.h"
 
 #include "platform/foundation/Dictionary.h"
+#include "platform/foundation/String.h"
 #include "platform/render/JsonWriter.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextAttributes.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -159,6 +163,30 @@ void writeButtonImages(JsonWriter& json, const Button& button)
     json.endObject();
 }
 
+void writeGestures(JsonWriter& json, const View& view)
+{
+    json.key("gestures");
+    json.beginArray(view.gestureRecognizers().empty() ? JsonWriter::Layout::Inline : JsonWriter::Layout::Lines);
+    for (auto& recognizer : view.gestureRecognizers()) {
+        json.beginObject(JsonWriter::Layout::Inline);
+        json.key("class");
+        json.string(recognizer->isa() ? recognizer->isa()->name() : std::string());
+        json.key("numberOfTaps");
+        if (auto* tap = dynamic_cast<const TapGestureRecognizer*>(recognizer.get()))
+            json.number(double(tap->numberOfTapsRequired()));
+        else
+            json.null();
+        json.key("action");
+        auto actions = recognizer->actions();
+        if (actions.empty())
+            json.null();
+        else
+            json.string(actions.front());
+        json.endObject();
+    }
+    json.endArray();
+}
+
 // The foreground colour of a text-attributes dictionary that the view
 // answers for, when it answers that selector at all.
 void writeAttributeColor(JsonWriter& json, const View& view, const char* selector, const char* key)
@@ -181,6 +209,8 @@ void writeView(JsonWriter& json, const View& view, const RoleMap& roles)
         json.string(role->second);
     else
         json.null();
+    json.key("tag");
+    json.number(double(view.tag()));
     json.key("frame");
     writeRect(json, view.frame());
     json.key("hidden");
@@ -209,14 +239,19 @@ void writeView(JsonWriter& json, const View& view, const RoleMap& roles)
     }
     if (auto* slider = dynamic_cast<const Slider*>(&view))
         writeSlider(json, *slider);
-    if (auto* button = dynamic_cast<const Button*>(&view))
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+        json.key("title");
+        Ref<String> title = button->titleForState(ControlState::Normal);
+        json.string(title ? title->text() : std::string());
         writeButtonImages(json, *button);
+    }
     if (auto* statusBar = dynamic_cast<const StatusBar*>(&view)) {
         json.key("foregroundColor");
         writeColor(json, statusBar->effectiveForegroundColor());
     }
     writeAttributeColor(json, view, "titleTextAttributes", "titleTextColor");
     writeAttributeColor(json, view, "detailTextAttributes", "detailTextColor");
+    writeGestures(json, view);
     json.key("layer");
     writeLayer(json, view.layer());
     json.key("subviews");
@@ -236,7 +271,7 @@ void collectViews(const View& view, std::vector<const View*>& views)
 
 // The name an instance variable gives the view it holds: the property's
 // when the holder has a getter of that name.
-std::string ivarRole(const View& holder, const Ivar& ivar)
+std::string ivarRole(const Object& holder, const Ivar& ivar)
 {
     const std::string& name = ivar.name();
     if (name.size() > 1 && name[0] == '_' && holder.isa() && holder.isa()->findMethod(std::string_view(name).substr(1)))
@@ -271,6 +306,10 @@ RoleMap rolesOf(const std::vector<const View*>& roots, const Names& names)
     for (auto* view : views) {
         if (dynamic_cast<const StatusBar*>(view))
             roles[view] = "statusBar";
+        // A navigation controller keeps its bar outside any view's
+        // variables; a bar of another holder keeps that holder's name.
+        else if (dynamic_cast<const NavigationBar*>(view))
+            roles.try_emplace(view, "navigationBar");
     }
     return roles;
 }
@@ -282,6 +321,18 @@ bool writeText(const std::string& text, const std::filesystem::path& path)
     return bool(file.flush());
 }
 
+}
+
+Names ivarNames(const Object& holder)
+{
+    Names names;
+    for (const Class* cls = holder.isa(); cls; cls = cls->superclass()) {
+        for (const Ivar* ivar : cls->ownIvars()) {
+            if (auto* view = dynamic_cast<const View*>(holder.ivarValue(ivar->index()).get()))
+                names.try_emplace(view, ivarRole(holder, *ivar));
+        }
+    }
+    return names;
 }
 
 std::string json(View& view, const Names& names)

@@ -6,11 +6,12 @@
 
 namespace platform {
 
+class Object;
 class View;
 
 // A JSON description of a view tree, for tests and for people: each view as
 // an object with, in this order, "class" (its runtime class), "role" (the
-// name it is held under, or null), "frame" ([x, y, width, height] in its
+// name it is held under, or null), "tag", "frame" ([x, y, width, height] in its
 // superview's coordinates), "hidden", "alpha", "autoresizingMask",
 // "contentMode", "clipsToBounds", "backgroundColor" and "tintColor"
 // ("#rrggbbaa", "pattern" for a pattern colour, or null; the tint is the
@@ -21,13 +22,16 @@ class View;
 //                 "thumbImage" (the normal state's), "minimumValueImage",
 //                 "maximumValueImage", "minimumTrackTintColor",
 //                 "maximumTrackTintColor"
-//   buttons       "images": the image of each state that has one of its
-//                 own ("normal", "highlighted", "disabled", "selected")
+//   buttons       "title" (the normal state's, "" without one), "images":
+//                 the image of each state that has one of its own
+//                 ("normal", "highlighted", "disabled", "selected")
 //   status bar    "foregroundColor" (the colour it draws in)
 //   a view that answers titleTextAttributes / detailTextAttributes:
 //                 "titleTextColor", "detailTextColor" (their foreground
 //                 colours)
-// and last "layer" ({"cornerRadius": r, "mask": {"frame": [...],
+// then "gestures" (its gesture recognisers in order, each {"class": c,
+// "numberOfTaps": n (null for a recogniser not of taps), "action": the
+// first target's action or null}) and last "layer" ({"cornerRadius": r, "mask": {"frame": [...],
 // "contentsSize": [w, h] or null} or null}) and "subviews" (back to front).
 // An image is {"size": [w, h], "scale": s, "averageColor": "#rrggbbaa"} (the
 // mean un-premultiplied colour of its pixels whose alpha is above 0; null
@@ -37,12 +41,18 @@ class View;
 // (or of itself) has that variable's name; when the holder answers a getter
 // of the name without the leading "_" ("_dateView" and -dateView), the
 // getter's name, as a property. Names the caller passes win over those, and
-// the status bar is always "statusBar". Like a render, a dump first runs a
-// layout pass, so it shows the tree that a picture shows.
+// the status bar is always "statusBar"; a navigation bar that nothing else
+// names (a navigation controller's own) is "navigationBar". Like a render,
+// a dump first runs a layout pass, so it shows the tree that a picture
+// shows.
 namespace ViewTreeDump {
 
 // Names for views that the caller knows (the globals that hold them).
 using Names = std::map<const View*, std::string>;
+
+// The names that an object outside the trees (a view controller) gives the
+// views held in its instance variables, by the rule above.
+Names ivarNames(const Object& holder);
 
 std::string json(View&, const Names& = {});
 // Writes json() to a file of this machine; false when it cannot.

@@ -196,6 +196,30 @@ std::string Font::fittingText(std::string_view text, double width) const
     return drawable.substr(0, cuts[low]).append(ellipsis);
 }
 
+std::vector<std::string> Font::wrappedLines(std::string_view text, double width) const
+{
+    std::vector<std::string> lines;
+    std::string current;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        std::string_view word = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        start = end == std::string_view::npos ? text.size() : end + 1;
+        if (word.empty())
+            continue;
+        std::string longer = current.empty() ? std::string(word) : current + " " + std::string(word);
+        if (!current.empty() && widthOf(longer) > width) {
+            lines.push_back(current);
+            current = word;
+        } else {
+            current = std::move(longer);
+        }
+    }
+    if (!current.empty())
+        lines.push_back(current);
+    return lines;
+}
+
 [[maybe_unused]] static Class* const registered = Font::staticClass();
 
 }

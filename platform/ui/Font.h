@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -53,6 +54,9 @@ public:
     static std::string drawableText(std::string_view);
     // The drawable text, cut at the end with an ellipsis to fit `width`.
     std::string fittingText(std::string_view, double width) const;
+    // The text broken at spaces into lines that each fit `width`, as many
+    // as it takes; a word wider than a line stays whole on a line of its own.
+    std::vector<std::string> wrappedLines(std::string_view, double width) const;
 
 private:
     cairo_scaled_font_t* scaledFont() const;

@@ -68,6 +68,14 @@ void GestureRecognizer::removeTarget(const Id& target, const std::string& action
     });
 }
 
+std::vector<std::string> GestureRecognizer::actions() const
+{
+    std::vector<std::string> names;
+    for (auto& entry : m_targetActions)
+        names.push_back(entry.action);
+    return names;
+}
+
 void GestureRecognizer::requireToFail(GestureRecognizer* other)
 {
     if (other && other != this)
@@ -79,11 +87,27 @@ Point GestureRecognizer::locationInView(const View* view) const
     return view ? view->convertPointFromView(m_location, nullptr) : m_location;
 }
 
+namespace {
+
+// The recognisers following a touch now, of every view it reached: the first
+// of them to recognise its gesture makes the others that are still undecided
+// fail, so one touch never fires two gestures (a tap and a pan, or two
+// single-tap recognisers on one view).
+std::vector<WeakReference<GestureRecognizer>>& watchingRecognizers()
+{
+    static std::vector<WeakReference<GestureRecognizer>> recognizers;
+    return recognizers;
+}
+
+}
+
 void GestureRecognizer::touchBegan(Point location)
 {
     if (!m_enabled)
         return;
     auto protect = Ref<GestureRecognizer>::retain(this);
+    if (!m_watching)
+        watchingRecognizers().emplace_back(this);
     m_watching = true;
     m_location = location;
     began(location);
@@ -171,11 +195,27 @@ void GestureRecognizer::enter(State state)
 {
     auto protect = Ref<GestureRecognizer>::retain(this);
     m_state = state;
+    if (state == State::Began || state == State::Ended)
+        failOtherUndecided();
     sendActions();
     if (state == State::Began || state == State::Ended || state == State::Cancelled)
         notifyWaiters();
     if (state == State::Ended || state == State::Cancelled)
         reset();
+}
+
+void GestureRecognizer::failOtherUndecided()
+{
+    std::vector<Ref<GestureRecognizer>> others;
+    for (auto& weak : watchingRecognizers()) {
+        auto other = weak.get();
+        if (other && other.get() != this && other->m_watching && other->m_state == State::Possible)
+            others.push_back(other);
+    }
+    for (auto& other : others) {
+        if (other->m_watching && other->m_state == State::Possible)
+            other->fail();
+    }
 }
 
 void GestureRecognizer::notifyWaiters()
@@ -195,6 +235,7 @@ void GestureRecognizer::reset()
 {
     m_state = State::Possible;
     m_watching = false;
+    std::erase_if(watchingRecognizers(), [this](const WeakReference<GestureRecognizer>& weak) { return !weak.get() || weak.refersTo(this); });
     m_pending.reset();
     resetGesture();
 }

@@ -46,6 +46,8 @@ public:
     // A nil target stands for every target, an empty action for every action.
     void removeTarget(const Id& target, const std::string& action);
     void requireToFail(GestureRecognizer*);
+    // The action of each target, in the order added (for the tree dump).
+    std::vector<std::string> actions() const;
     // Where the touch is (or last was), in a view's coordinates; a null view
     // stands for the root.
     Point locationInView(const View*) const;
@@ -79,6 +81,7 @@ private:
     enum class Dependencies { Clear, Undecided, Recognised };
     Dependencies dependencies() const;
     void enter(State);
+    void failOtherUndecided();
     void notifyWaiters();
     void reset();
     void sendActions();

@@ -3,6 +3,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Autoresizing.h"
+#include "platform/ui/Font.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,8 +132,11 @@ void TableView::reloadData()
         std::string footer = source->footerTitle(section);
         if (!footer.empty()) {
             y += footerTextGap;
-            m_content->addSubview(sectionLabel({ 15, y, width - 30, 18 }, footer));
-            y += 18;
+            // A footer is explanatory text and takes as many lines as it needs.
+            for (auto& text : Font::system(13)->wrappedLines(footer, width - 30)) {
+                m_content->addSubview(sectionLabel({ 15, y, width - 30, 18 }, text));
+                y += 18;
+            }
         }
     }
     m_contentHeight = y + sectionGap;

@@ -34,6 +34,18 @@ Class* TableViewCell::staticClass()
     return cls;
 }
 
+namespace {
+
+// The cell's content view is of a class of its own, so that a view can tell
+// that it sits in a table row.
+Class* contentViewClass()
+{
+    static Class* cls = Class::define("UITableViewCellContentView", View::staticClass(), [](Class* cls) { return Id(makeOfClass<View>(cls)); });
+    return cls;
+}
+
+}
+
 Ref<TableViewCell> TableViewCell::create(long style, std::string reuseIdentifier)
 {
     auto cell = make<TableViewCell>();
@@ -45,7 +57,7 @@ TableViewCell::TableViewCell()
 {
     setBackgroundColor(Color::white());
     setFrame({ 0, 0, 320, 44 });
-    m_contentView = View::create(bounds());
+    m_contentView = cast<View>(send<Id>(send<Id>(contentViewClass(), "alloc"), "initWithFrame:", bounds()));
     addSubview(m_contentView);
     m_textLabel = Label::create({});
     m_contentView->addSubview(m_textLabel);
@@ -108,8 +120,11 @@ void TableViewCell::layoutSubviews()
     bool showsDetail = m_style == Value1 && !m_detailTextLabel->text().empty();
     m_detailTextLabel->setHidden(!showsDetail);
     if (showsDetail) {
-        double detailWidth = std::min(m_detailTextLabel->sizeThatFits({}).width, std::max(0.0, right - 15 - textWidth - 30));
-        m_detailTextLabel->setFrame({ right - 15 - detailWidth + (m_accessoryView || !m_accessoryGlyph->isHidden() ? 10 : 0), 0, detailWidth, b.height() });
+        // The detail ends close to an accessory and keeps a small gap from
+        // the title, which it never covers.
+        double end = right - 15 + (m_accessoryView || !m_accessoryGlyph->isHidden() ? 10 : 0);
+        double detailWidth = std::min(m_detailTextLabel->sizeThatFits({}).width, std::max(0.0, end - (15 + textWidth + 10)));
+        m_detailTextLabel->setFrame({ end - detailWidth, 0, detailWidth, b.height() });
     }
     m_textLabel->setFrame({ 15, 0, std::max(0.0, right - 30), b.height() });
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/TouchSimulator.h"
 
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::TouchSimulator {
 
@@ -115,17 +117,22 @@ void tapView(View& view, long count)
     tap(*root, view.convertPointToView({ bounds.midX(), bounds.midY() }, root), count);
 }
 
-void pan(View& root, Point from, Point to, long steps)
+void pan(View& root, Point from, Point to, long steps, double secondsPerMove)
 {
     from = FiniteGeometry::finite(from);
     to = FiniteGeometry::finite(to);
     steps = std::clamp(steps, 1L, maximumTouches);
     Touch touch(root, from);
     touch.began(from, false);
+    bool timed = secondsPerMove > 0 && std::isfinite(secondsPerMove);
     for (long step = 1; step <= steps; ++step) {
+        if (timed)
+            RunLoop::main().runFor(secondsPerMove);
         double progress = double(step) / double(steps);
         touch.moved({ from.x + (to.x - from.x) * progress, from.y + (to.y - from.y) * progress });
     }
+    if (timed)
+        RunLoop::main().runFor(secondsPerMove);
     touch.ended(to);
 }
 

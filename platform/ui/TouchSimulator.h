@@ -20,8 +20,10 @@ void tap(View& root, Point, long count = 1);
 // Taps at the centre of a view, from the root of its tree: the touch goes to
 // whatever is frontmost there, as a finger's would.
 void tapView(View&, long count = 1);
-// A drag from one point to another in `steps` equal moves (1 to 1000).
-void pan(View& root, Point from, Point to, long steps = 10);
+// A drag from one point to another in `steps` equal moves (1 to 1000). With
+// `secondsPerMove`, the main run loop runs that long before each move and
+// after the last, as a finger takes its time.
+void pan(View& root, Point from, Point to, long steps = 10, double secondsPerMove = 0);
 
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tessaline::prefs::picker {
@@ -68,16 +69,45 @@ void hueBytes(double hue, uint8_t rgb[3])
 
 }
 
+namespace {
+
+// Pixels of a number of whole tiles.
+uint32_t tilePixels(long tiles, double tile, double scale)
+{
+    return uint32_t(std::lround(double(tiles) * tile * scale));
+}
+
+// A bitmap of the map's whole tiles; null for a map under two tiles high.
+std::shared_ptr<platform::Bitmap> mapBitmap(const MapGrid& grid, double tile, double scale)
+{
+    if (grid.columns <= 0 || grid.rows < 2 || !(scale > 0))
+        return nullptr;
+    return platform::Bitmap::allocate(tilePixels(grid.columns, tile, scale), tilePixels(grid.rows, tile, scale));
+}
+
+}
+
+std::shared_ptr<platform::Bitmap> colourMapBackground(double width, double height, double tile, double scale)
+{
+    auto bitmap = mapBitmap(mapGrid(width, height, tile), tile, scale);
+    if (!bitmap)
+        return nullptr;
+    constexpr uint8_t black[4] = { 0, 0, 0, 255 };
+    uint8_t* first = bitmap->row(0);
+    for (uint32_t x = 0; x < bitmap->width(); ++x)
+        std::memcpy(first + size_t(x) * 4, black, 4);
+    for (uint32_t y = 1; y < bitmap->height(); ++y)
+        std::memcpy(bitmap->row(y), first, bitmap->stride());
+    return bitmap;
+}
+
 std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, double tile, double limit, double scale)
 {
     MapGrid grid = mapGrid(width, height, tile);
-    if (grid.columns <= 0 || grid.rows < 2 || !(scale > 0))
-        return nullptr;
-    double tilePixels = tile * scale;
-    auto pixels = [&](long tiles) { return uint32_t(std::lround(double(tiles) * tilePixels)); };
-    auto bitmap = platform::Bitmap::allocate(pixels(grid.columns), pixels(grid.rows));
+    auto bitmap = mapBitmap(grid, tile, scale);
     if (!bitmap)
         return nullptr;
+    auto pixels = [&](long tiles) { return tilePixels(tiles, tile, scale); };
     // One row of pixels per tile row: the columns' hues under that row's
     // white, then copied down the tile.
     std::vector<uint8_t> line(bitmap->stride());

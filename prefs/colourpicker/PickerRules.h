@@ -40,6 +40,8 @@ Offset cursorOffset(const MapGrid&, HueSaturation, double tile, double saturatio
 // point, at full brightness; null for a map under two tiles high or one
 // that cannot be allocated.
 std::shared_ptr<platform::Bitmap> colourMapImage(double width, double height, double tile, double saturationUpperLimit, double scale);
+// The black that the map's image is shown over, of the same pixel size.
+std::shared_ptr<platform::Bitmap> colourMapBackground(double width, double height, double tile, double scale);
 
 // The slider's brightness for a touch at x: 1 at the control's left edge,
 // the lower limit at its right edge, held at the nearest end beyond them.

@@ -4,6 +4,7 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/RunLoop.h"
+#include "hosts/music/MusicDriver.h"
 #include "hosts/springboard/LockScreenDriver.h"
 #include "sim/Boot.h"
 #include "sim/Library.h"
@@ -87,9 +88,12 @@ sim::VerbRunner configure(CLI::App& command)
     auto* watching = command.add_option("--watch", *watch, "stay up that many seconds (real time), printing the preferences again after every reload")->check(CLI::Range(0.0, 86400.0));
     command.add_option("--reloads", *reloads, "with --watch: stop after that many reloads")->check(CLI::Range(1L, 1000000L))->needs(watching);
     return [bundle, watch, reloads](const sim::GlobalOptions&) {
-        // The lock-screen process is a host of its own: its classes exist
-        // before the loader opens the tweaks, so their hooks install.
-        auto loaded = *bundle == "com.apple.springboard" ? springboard::LockScreenDriver::boot() : sim::bootProcess(*bundle);
+        // The lock screen and the Music app are hosts of their own: their
+        // classes exist before the loader opens the tweaks, so their hooks
+        // install.
+        auto loaded = *bundle == "com.apple.springboard" ? springboard::LockScreenDriver::boot()
+            : *bundle == "com.apple.Music"               ? music::MusicDriver::boot()
+                                                         : sim::bootProcess(*bundle);
         auto* library = sim::loadedLibrary();
         std::cout << "bundle: " << *bundle << "\n";
         std::cout << "loaded: " << joined(loaded) << "\n";

@@ -2,31 +2,29 @@
 // playing, as the lock-screen process shows it with the deliverables loaded
 // (or, with --stock, without them): boot, lock, play each track in turn,
 // let the run loop run, then render the screen and, if asked, its tree.
+// With --after-settings the user then visits the Settings app, in another
+// process, and locks the device again: the screen is rendered once more.
 #include "hosts/springboard/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/graphics/ImageCodec.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/View.h"
 #include "sim/Library.h"
 #include "sim/Installation.h"
 #include "sim/LockScreenState.h"
-#include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
+#include "sim/ScreenRun.h"
+#include "sim/SettingsVisit.h"
 #include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -36,13 +34,9 @@ namespace Driver = springboard::LockScreenDriver;
 
 namespace {
 
-constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 // The lock-screen replacement's own switch.
 constexpr const char* convergencePreferencesFile = "/var/mobile/Library/Preferences/com.standin.convergence.plist";
 constexpr const char* demoArtworkFolder = "/var/mobile/Media/DemoArtwork/";
-// The last change's cross-dissolve, frame by frame.
-constexpr double frameInterval = 1.0 / 30;
-constexpr double framesLength = 0.4;
 
 struct LockScreenOptions {
     std::vector<std::string> artworks;
@@ -56,6 +50,8 @@ struct LockScreenOptions {
     std::optional<std::string> tree;
     std::optional<std::string> state;
     std::optional<std::string> frames;
+    std::optional<std::string> afterSettings;
+    double settingsWait = 600;
 };
 
 struct DemoTrack {
@@ -74,19 +70,7 @@ constexpr DemoTrack demoTracks[] = {
 // "FILE", "FILE:ID", "none" or "none:ID".
 Track parseTrack(const std::string& text, size_t index)
 {
-    std::string file = text;
-    std::optional<int64_t> identifier;
-    if (size_t colon = text.rfind(':'); colon != std::string::npos) {
-        std::string digits = text.substr(colon + 1);
-        int64_t value = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
-            identifier = value;
-            file = text.substr(0, colon);
-        } else if (!fs::exists(text)) {
-            throw sim::VerbError::usage("--artwork wants FILE[:ID] with a number for ID, not '" + text + "'");
-        }
-    }
+    auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<int64_t>(text, "FILE[:ID]");
     // The demo artwork plays as its demo track; any other file as a track
     // named after it.
     const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
@@ -119,76 +103,38 @@ std::vector<Track> chosenTracks(const LockScreenOptions& options)
     return tracks;
 }
 
-// The preferences of the run, written into the scratch root's preferences
-// file: the library reads that file again while the lock screen comes up.
-void applySettings(const std::vector<std::pair<std::string, Id>>& settings)
-{
-    if (settings.empty())
-        return;
-    auto existing = PropertyList::readDictionary(preferencesFile);
-    auto changed = existing ? existing->mutableCopy() : Dictionary::make();
-    for (auto& [key, value] : settings)
-        changed->setObject(key, value);
-    if (!PropertyList::writeFile(preferencesFile, changed))
-        throw sim::VerbError::failure("cannot write the preferences of the run");
-}
-
 // The views the library holds in its globals, named after them in the tree.
 ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface* library)
 {
     return library ? sim::lockScreenViewNames(*library) : ViewTreeDump::Names();
 }
 
-void writePicture(const std::string& path, std::optional<double> time = std::nullopt)
-{
-    auto picture = Renderer::renderScreen({ time, {} });
-    if (!Renderer::writePNG(picture.get(), path))
-        throw sim::VerbError::failure("cannot write '" + path + "'");
-}
-
-// The change just made, frame by frame, from its start: the pictures are
-// taken as the run loop moves on, so what the change scheduled runs too.
-// Answers the time that passed meanwhile.
-double writeFrames(const std::string& folder)
-{
-    int frame = 0;
-    double elapsed = 0;
-    for (; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
-        writePicture((fs::path(folder) / name).string());
-        Driver::runFor(frameInterval);
-    }
-    return elapsed;
-}
-
 int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& global)
 {
-    std::vector<std::pair<std::string, Id>> settings;
-    for (auto& text : options.settings) {
-        auto parsed = sim::parsePreferenceSetting(text);
-        if (!parsed)
-            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
-        settings.push_back(std::move(*parsed));
-    }
+    auto settings = sim::ScreenRun::parseSettings(options.settings);
     if (options.stock && options.convergence)
         throw sim::VerbError::usage("--stock and --convergence cannot be combined: the replacement's cover is the tweak's");
     if (options.stock && !settings.empty())
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
+    // A run that waits for the Settings app works on the device root itself.
+    if (options.afterSettings && !settings.empty())
+        throw sim::VerbError::usage("--set cannot be combined with --after-settings: the settings come from the Settings app");
+    if (options.afterSettings && options.convergence)
+        throw sim::VerbError::usage("--convergence cannot be combined with --after-settings: it would install the replacement into the device root");
     auto tracks = chosenTracks(options);
-    if (options.frames) {
-        std::error_code error;
-        fs::create_directories(*options.frames, error);
-        if (!fs::is_directory(*options.frames, error))
-            throw sim::VerbError::failure("cannot make the folder '" + *options.frames + "'");
-    }
+    if (options.frames)
+        sim::ScreenRun::makeFramesFolder(*options.frames);
 
-    sim::ScratchRoot scratch(global.root);
-    DevicePath::setRoot(scratch.path());
-    setenv("TESSALINE_DEVICE_ROOT", scratch.path().c_str(), 1);
-    applySettings(settings);
+    // A run that waits for the Settings app shares the device root with it;
+    // any other run works on a copy.
+    std::optional<sim::ScratchRoot> scratch;
+    if (!options.afterSettings) {
+        scratch.emplace(global.root);
+        scratch->makeCurrent();
+    }
+    sim::ScreenRun::writeSettings(settings);
     if (options.convergence) {
         sim::Installation::installAddon("convergence");
         if (!PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })))
@@ -206,7 +152,7 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         bool lastTrack = index + 1 == tracks.size();
         changes.push_back([&, index, lastTrack] {
             Driver::play(tracks[index]);
-            return lastTrack && options.frames ? writeFrames(*options.frames) : 0.0;
+            return lastTrack && options.frames ? sim::ScreenRun::writeFrames(*options.frames, Driver::runFor) : 0.0;
         });
     }
     if (options.paused)
@@ -219,23 +165,20 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         Driver::runFor(std::max(0.0, (last && options.at ? *options.at : Driver::settleTime) - passed));
     }
 
-    writePicture(options.out);
+    sim::ScreenRun::writePicture(options.out);
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
-    if (options.tree) {
-        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary())))
-            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
-        std::cout << "wrote " << *options.tree << "\n";
+    if (options.afterSettings) {
+        long changes = sim::visitSettings(options.settingsWait);
+        sim::ScreenRun::writePicture(*options.afterSettings);
+        std::cout << "locked again after " << changes << " settings change" << (changes == 1 ? "" : "s") << ": wrote " << *options.afterSettings << "\n";
     }
+    if (options.tree)
+        sim::ScreenRun::writeTree(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary()));
     if (options.state) {
         auto* library = sim::loadedLibrary();
         if (!library)
             throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
-        std::ofstream out(*options.state, std::ios::binary);
-        out << sim::lockScreenStateJson(*library);
-        out.close();
-        if (!out)
-            throw sim::VerbError::failure("cannot write '" + *options.state + "'");
-        std::cout << "wrote " << *options.state << "\n";
+        sim::ScreenRun::writeState(*options.state, sim::lockScreenStateJson(*library));
     }
     return 0;
 }
@@ -253,11 +196,12 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
     command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
+    auto* afterSettings = command.add_option("--after-settings", options->afterSettings,
+        "F.png: after --out, unlock for the Settings app (another process on this device root), lock again at a line or the end of the standard input, and write the screen to F.png");
+    command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(CLI::Range(0.0, 86400.0))->needs(afterSettings);
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        struct ReleaseResources {
-            ~ReleaseResources() { Renderer::releaseResources(); }
-        } release;
+        sim::ScreenRun::RendererResources resources;
         return runLockScreen(*options, global);
     };
 }

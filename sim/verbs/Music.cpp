@@ -3,26 +3,19 @@
 // the screen, play each item in turn, drive the screen, then render it and,
 // if asked, its tree and the library's Music globals.
 #include "hosts/music/MusicDriver.h"
-#include "platform/foundation/DevicePath.h"
-#include "platform/foundation/Dictionary.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/graphics/ImageCodec.h"
-#include "platform/render/JsonWriter.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/ui/View.h"
-#include "sim/Library.h"
-#include "sim/PreferenceSetting.h"
-#include "sim/ScratchRoot.h"
 #include "sim/ImageFile.h"
+#include "sim/Library.h"
+#include "sim/MusicState.h"
+#include "sim/ScratchRoot.h"
+#include "sim/ScreenRun.h"
 #include "sim/Verb.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -30,7 +23,6 @@ namespace Driver = music::MusicDriver;
 
 namespace {
 
-constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 // Where a radio item's artwork is put in the scratch root, so that its URL
 // names a file of the device.
 constexpr const char* radioArtworkPath = "/var/mobile/Media/Radio/artwork";
@@ -51,6 +43,7 @@ struct MusicOptions {
     std::string out = "music.png";
     std::optional<std::string> tree;
     std::optional<std::string> state;
+    std::optional<std::string> frames;
 };
 
 // Without an identifier of its own, a file's item is known by its bytes
@@ -63,27 +56,29 @@ uint64_t identifierOfBytes(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
+// "FILE", "FILE:PERSISTENTID", "none" (an item without artwork) or
+// "none:PERSISTENTID". A library track's artwork plays with that track's
+// titles, any other file with the titles of the library's track of its place
+// in the order and the file's name as its title.
 music::Track parseTrack(const std::string& text, const std::vector<music::Track>& library, size_t index)
 {
-    std::string file = text;
-    std::optional<uint64_t> identifier;
-    if (size_t colon = text.rfind(':'); colon != std::string::npos) {
-        std::string digits = text.substr(colon + 1);
-        uint64_t value = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
-            identifier = value;
-            file = text.substr(0, colon);
-        } else if (!fs::exists(text)) {
-            throw sim::VerbError::usage("--artwork wants FILE[:PERSISTENTID] with a number for PERSISTENTID, not '" + text + "'");
-        }
-    }
+    auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<uint64_t>(text, "FILE[:PERSISTENTID]");
     music::Track track;
     if (!library.empty())
         track = library[index % library.size()];
-    track.artworkData = sim::readArtworkBytes(file);
-    track.title = fs::path(file).stem().string();
-    track.persistentID = identifier.value_or(identifierOfBytes(*track.artworkData));
+    if (file == "none") {
+        track.artworkData.reset();
+        track.persistentID = identifier.value_or(track.persistentID);
+        return track;
+    }
+    auto bytes = sim::readArtworkBytes(file);
+    auto own = std::find_if(library.begin(), library.end(), [&](const music::Track& candidate) { return candidate.artworkData == bytes; });
+    if (own != library.end())
+        track = *own;
+    else
+        track.title = fs::path(file).stem().string();
+    track.persistentID = identifier.value_or(identifierOfBytes(bytes));
+    track.artworkData = std::move(bytes);
     return track;
 }
 
@@ -92,143 +87,56 @@ long orientationValue(const std::string& name)
     return name == "landscape" ? 3 : 1;
 }
 
-// The library's Music globals, read through their exported names.
-void writeState(const std::string& path)
+// The controller's views under its variables' names, the library's under
+// its globals'.
+ViewTreeDump::Names screenNames(const tessaline::LibraryInterface* library)
 {
-    auto* library = sim::loadedLibrary();
-    JsonWriter json;
-    json.beginObject();
-    json.key("loaded");
-    json.boolean(library != nullptr);
+    auto names = ViewTreeDump::ivarNames(*Driver::nowPlayingController());
     if (library) {
-        json.key("musicCurrentArtwork");
-        if (auto& artwork = *library->musicCurrentArtwork) {
-            json.beginObject(JsonWriter::Layout::Inline);
-            json.key("size");
-            json.numbers({ artwork->size().width, artwork->size().height });
-            json.key("scale");
-            json.number(artwork->scale());
-            json.key("trackIdentifier");
-            auto identifier = library->trackIdentifierForImage(Id(artwork));
-            if (auto text = stringValue(identifier))
-                json.string(*text);
-            else
-                json.null();
-            json.endObject();
-        } else {
-            json.null();
-        }
-        auto colour = [&](const char* name, const Ref<Color>& value) {
-            json.key(name);
-            if (value)
-                json.string(stringValue(library->colourHexString(Id(value))).value_or(""));
-            else
-                json.null();
-            json.key(std::string(name) + "Alpha");
-            if (value)
-                json.number(value->alpha());
-            else
-                json.null();
-        };
-        colour("musicPCol", *library->musicPCol);
-        colour("musicSCol", *library->musicSCol);
-        colour("musicBCol", *library->musicBCol);
-        for (auto& [name, flag] : { std::pair<const char*, bool> { "musicColoursReset", *library->musicColoursReset }, { "flipsideActive", *library->flipsideActive },
-                 { "canUpdateSlider", *library->canUpdateSlider } }) {
-            json.key(name);
-            json.boolean(flag);
-        }
-        for (auto& [name, value] : { std::pair<const char*, Id> { "musicSelectedThemeName", *library->musicSelectedThemeName }, { "oldThemeName", *library->oldThemeName } }) {
-            json.key(name);
-            if (auto text = stringValue(value))
-                json.string(*text);
-            else
-                json.null();
-        }
-        for (auto& [name, view] : { std::pair<const char*, const View*> { "musicTLContainerView", library->musicTLContainerView->get() },
-                 { "musicTLArtworkView", library->musicTLArtworkView->get() }, { "musicBlurredBGView", library->musicBlurredBGView->get() },
-                 { "progressBGView", library->progressBGView->get() }, { "volumeBGView", library->volumeBGView->get() }, { "scrubThumbView", library->scrubThumbView->get() } }) {
-            json.key(std::string(name) + "Exists");
-            json.boolean(view != nullptr);
-        }
-        json.key("musicTLContainerViewIdentity");
-        if (auto& container = *library->musicTLContainerView)
-            json.number(double(container->identity()));
-        else
-            json.null();
+        for (auto& [view, name] : sim::musicViewNames(*library))
+            names[view] = name;
     }
-    json.endObject();
-    std::ofstream file(path, std::ios::trunc);
-    file << json.text() << "\n";
-    if (!file.flush())
-        throw sim::VerbError::failure("cannot write '" + path + "'");
-}
-
-ViewTreeDump::Names libraryViewNames()
-{
-    ViewTreeDump::Names names;
-    auto* library = sim::loadedLibrary();
-    if (!library)
-        return names;
-    auto name = [&](const View* view, const char* global) {
-        if (view)
-            names[view] = global;
-    };
-    name(library->musicTLContainerView->get(), "musicTLContainerView");
-    name(library->musicTLArtworkView->get(), "musicTLArtworkView");
-    name(library->musicBlurredBGView->get(), "musicBlurredBGView");
-    name(library->progressBGView->get(), "progressBGView");
-    name(library->volumeBGView->get(), "volumeBGView");
-    name(library->scrubThumbView->get(), "scrubThumbView");
     return names;
 }
 
 int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
 {
-    std::vector<std::pair<std::string, Id>> settings;
-    for (auto& text : options.settings) {
-        auto parsed = sim::parsePreferenceSetting(text);
-        if (!parsed)
-            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
-        settings.push_back(std::move(*parsed));
-    }
+    auto settings = sim::ScreenRun::parseSettings(options.settings);
     if (options.stock && !settings.empty())
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
-    if (options.tap && *options.tap != "single" && *options.tap != "double")
-        throw sim::VerbError::usage("--tap wants single or double, not '" + *options.tap + "'");
+    if (options.stock && options.state)
+        throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
     std::optional<std::vector<uint8_t>> radioBytes;
     if (options.radio)
         radioBytes = sim::readArtworkBytes(*options.radio);
+    if (options.frames)
+        sim::ScreenRun::makeFramesFolder(*options.frames);
 
     sim::ScratchRoot scratch(global.root);
-    DevicePath::setRoot(scratch.path());
-    setenv("TESSALINE_DEVICE_ROOT", scratch.path().c_str(), 1);
-    if (!settings.empty()) {
-        auto existing = PropertyList::readDictionary(preferencesFile);
-        auto changed = existing ? existing->mutableCopy() : Dictionary::make();
-        for (auto& [key, value] : settings)
-            changed->setObject(key, value);
-        if (!PropertyList::writeFile(preferencesFile, changed))
-            throw sim::VerbError::failure("cannot write the preferences of the run");
-    }
-    auto library = music::libraryTracks();
+    scratch.makeCurrent();
+    sim::ScreenRun::writeSettings(settings);
+    auto musicLibrary = music::libraryTracks();
     std::vector<music::Track> tracks;
     for (size_t index = 0; index < options.artworks.size(); ++index)
-        tracks.push_back(parseTrack(options.artworks[index], library, index));
+        tracks.push_back(parseTrack(options.artworks[index], musicLibrary, index));
     if (radioBytes) {
         fs::path file = scratch.path() / fs::path(radioArtworkPath).relative_path();
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
-        music::Track radio = library.empty() ? music::Track {} : library.front();
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(radioBytes->data()), std::streamsize(radioBytes->size()));
+        if (!out.flush())
+            throw sim::VerbError::failure("cannot put the radio artwork into the run's device root");
+        music::Track radio = musicLibrary.empty() ? music::Track {} : musicLibrary.front();
         radio.title = "Radio";
         radio.artworkData.reset();
-        radio.radioArtworkPath = radioArtworkPath;
+        radio.radioArtworkURL = std::string("file://") + radioArtworkPath;
         tracks.push_back(radio);
     }
     if (tracks.empty()) {
-        if (library.empty())
+        if (musicLibrary.empty())
             throw sim::VerbError::failure(std::string("no music library at ") + music::musicLibraryFolder + " in the device root: pass --artwork FILE");
-        tracks.push_back(library.front());
+        tracks.push_back(musicLibrary.front());
     }
 
     Driver::boot({ !options.stock });
@@ -237,7 +145,9 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
     Driver::showNowPlaying();
     for (size_t index = 0; index < tracks.size(); ++index) {
         Driver::play(tracks[index], options.updateInPlace && index > 0);
-        Driver::runFor(Driver::settleTime);
+        bool lastTrack = index + 1 == tracks.size();
+        double passed = lastTrack && options.frames ? sim::ScreenRun::writeFrames(*options.frames, Driver::runFor, { .screenSize = Driver::screenSize() }) : 0.0;
+        Driver::runFor(std::max(0.0, Driver::settleTime - passed));
     }
     if (options.rotateTo) {
         Driver::rotate(orientationValue(*options.rotateTo));
@@ -253,18 +163,15 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         Driver::leaveNowPlaying();
     Driver::runFor(options.at ? *options.at : Driver::settleTime);
 
-    auto picture = Renderer::renderScreen({ std::nullopt, {} });
-    if (!Renderer::writePNG(picture.get(), options.out))
-        throw sim::VerbError::failure("cannot write '" + options.out + "'");
+    sim::ScreenRun::writePicture(options.out, { .screenSize = Driver::screenSize() });
     std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
-    if (options.tree) {
-        if (!ViewTreeDump::writeScreen(*options.tree, libraryViewNames()))
-            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
-        std::cout << "wrote " << *options.tree << "\n";
-    }
+    auto* library = options.stock ? nullptr : sim::loadedLibrary();
+    if (options.tree)
+        sim::ScreenRun::writeTree(*options.tree, screenNames(library));
     if (options.state) {
-        writeState(*options.state);
-        std::cout << "wrote " << *options.state << "\n";
+        if (!library)
+            throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.Music: is it installed in the device root?");
+        sim::ScreenRun::writeState(*options.state, sim::musicStateJson(*library));
     }
     return 0;
 }
@@ -272,14 +179,14 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
 sim::VerbRunner configure(CLI::App& command)
 {
     auto options = std::make_shared<MusicOptions>();
-    command.add_option("--artwork", options->artworks, "FILE[:PERSISTENTID]: one new item, in order (default: the first track of the device's music library)");
+    command.add_option("--artwork", options->artworks, "FILE[:PERSISTENTID]: one new item, in order; the file (PNG or JPEG) is its artwork, PERSISTENTID its identifier (default: a number from the file's bytes); 'none' is an item without artwork (default: the first track of the device's music library)");
     command.add_option("--radio", options->radio, "FILE: then a radio item whose artwork is read from that file's URL");
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example MusicArtworkBG=true (repeatable)");
     command.add_option("--orientation", options->orientation, "portrait or landscape, before the screen is shown")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_option("--rotate-to", options->rotateTo, "portrait or landscape, after the items")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_flag("--flipside", options->flipside, "open the track list");
     command.add_flag("--info", options->info, "tap the info button");
-    command.add_option("--tap", options->tap, "single or double: taps on the artwork");
+    command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");
@@ -287,10 +194,10 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--out", options->out, "the PNG to write (default: music.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");
+    command.add_option("--frames", options->frames, "write the last item's change (its cross-dissolves) into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        int result = runMusic(*options, global);
-        Renderer::releaseResources();
-        return result;
+        sim::ScreenRun::RendererResources resources;
+        return runMusic(*options, global);
     };
 }
 

@@ -1,8 +1,9 @@
 // settings [--page ID]... [--tap ROW]... [--toggle ROW]... [--slide ROW=VALUE]...
-//   [--type ROW=TEXT]... [--back] [--at SECONDS] [--out F.png] [--tree F.json]
-//   [--state F.json]: the Settings app with the pane, driven as a finger
-// would, in the order the actions are given. An alert left on screen by an
-// action is reported as "alert TITLE: MESSAGE".
+//   [--type ROW=TEXT]... [--pick ROW=#hex] [--drag-map X,Y]
+//   [--drag-brightness X] [--hex TEXT] [--share] [--back] [--at SECONDS]
+//   [--out F.png] [--tree F.json] [--state F.json]: the Settings app with the
+// pane, driven as a finger would, in the order the actions are given. An
+// alert left on screen by an action is reported as "alert TITLE: MESSAGE".
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
 #include "platform/render/JsonWriter.h"
@@ -11,6 +12,9 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TouchSimulator.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
 #include "prefs/PaneInterface.h"
 #include "sim/Verb.h"
 
@@ -43,8 +47,131 @@ bool splitAssignment(const std::string& text, std::string& row, std::string& val
     return true;
 }
 
+// A finger on the colour picker moves at the display's pace: a move every
+// frame, so a drag shows how the picker drops the changes that come too
+// close together.
+constexpr double secondsPerMove = 1.0 / 60;
+constexpr long dragMoves = 30;
+
+// The picker of the open colour page, made by the page a moment after it
+// opens.
+Id openPicker(const settings::SettingsApp& app)
+{
+    Id page = app.topPage();
+    return page && page->isa()->findIvar("colorPickerView") ? ivarNamed(page, "colorPickerView") : Id();
+}
+
+bool parseNumber(const std::string& text, double& number)
+{
+    char* end = nullptr;
+    number = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && std::isfinite(number);
+}
+
+bool parsePoint(const std::string& text, Point& point)
+{
+    auto comma = text.find(',');
+    return comma != std::string::npos && parseNumber(text.substr(0, comma), point.x) && parseNumber(text.substr(comma + 1), point.y);
+}
+
+// A drag on one of the picker's parts, from its cursor to `to` (in the
+// part's coordinates).
+bool dragOn(const Id& part, const char* cursorIvar, Point to, std::string& error, const std::string& option)
+{
+    auto view = cast<View>(part);
+    auto cursor = view ? cast<View>(ivarNamed(part, cursorIvar)) : nullptr;
+    if (!cursor) {
+        error = option + ": the open page shows no colour picker";
+        return false;
+    }
+    Rect area = view->bounds();
+    if (!(to.x >= 0 && to.y >= 0 && to.x < area.width() && to.y < area.height())) {
+        error = option + ": the point lies outside the " + std::to_string(int(area.width())) + " x " + std::to_string(int(area.height())) + " area";
+        return false;
+    }
+    View* root = view.get();
+    while (root->superview())
+        root = root->superview();
+    Point from = view->convertPointToView(cursor->center(), root);
+    TouchSimulator::pan(*root, from, view->convertPointToView(to, root), dragMoves, secondsPerMove);
+    return true;
+}
+
+bool runPickerAction(settings::SettingsApp& app, const Action& action, std::string& error)
+{
+    Id picker = openPicker(app);
+    if (!picker) {
+        error = "--" + action.kind + ": the open page shows no colour picker";
+        return false;
+    }
+    if (action.kind == "drag-map") {
+        Point to;
+        if (!parsePoint(action.argument, to)) {
+            error = "--drag-map wants X,Y in points on the map, not '" + action.argument + "'";
+            return false;
+        }
+        return dragOn(send<Id>(picker, "colorMapView"), "_colorCursor", to, error, "--drag-map");
+    }
+    if (action.kind == "drag-brightness") {
+        double x = 0;
+        if (!parseNumber(action.argument, x)) {
+            error = "--drag-brightness wants X in points on the slider, not '" + action.argument + "'";
+            return false;
+        }
+        Id slider = send<Id>(picker, "brightnessSlider");
+        auto view = cast<View>(slider);
+        return dragOn(slider, "_brightnessCursor", { x, view ? view->bounds().midY() : 0 }, error, "--drag-brightness");
+    }
+    // --hex: the entry opens with "#" in it, which the text replaces.
+    auto info = cast<View>(send<Id>(picker, "colorInfoView"));
+    if (!info) {
+        error = "--hex: the open page shows no colour picker";
+        return false;
+    }
+    TouchSimulator::tapView(*info);
+    app.runFor(settleTime);
+    auto field = Keyboard::firstResponder();
+    if (!field) {
+        error = "--hex: the colour picker showed no entry";
+        return false;
+    }
+    field->setText("");
+    app.typeText(action.argument);
+    app.pressAlertButton("Enter");
+    return true;
+}
+
+// Opens the colour row's page and gives its picker the colour before the
+// picker lays out its parts, as the page does with the stored colour.
+bool pick(settings::SettingsApp& app, const std::string& row, const std::string& hex, std::string& error)
+{
+    if (hex.size() < 2 || hex.size() > 9 || hex[0] != '#' || hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        error = "--pick " + row + ": '" + hex + "' is not a colour code (# and 1 to 8 hexadecimal digits)";
+        return false;
+    }
+    auto specifier = app.findRow(row);
+    Class* page = specifier ? specifier->detailControllerClass() : nullptr;
+    if (!page || page->name() != "QVTLColourPickerController" || !app.tapRow(row)) {
+        error = "no colour row '" + row + "' on the open page";
+        return false;
+    }
+    constexpr double step = 0.001;
+    Id picker;
+    for (double waited = 0; !(picker = openPicker(app)) && waited < settleTime; waited += step)
+        RunLoop::main().runFor(step);
+    if (!picker) {
+        error = "--pick " + row + ": the colour page made no picker";
+        return false;
+    }
+    auto code = std::stoul(hex.substr(1), nullptr, 16) & 0xffffff;
+    send(picker, "setColor:", Id(Color::rgba(double(code >> 16) / 255, double((code >> 8) & 0xff) / 255, double(code & 0xff) / 255, 1)));
+    return true;
+}
+
 bool run(settings::SettingsApp& app, const Action& action, std::string& error)
 {
+    if (action.kind == "drag-map" || action.kind == "drag-brightness" || action.kind == "hex")
+        return runPickerAction(app, action, error);
     if (action.kind == "page") {
         if (app.openEntry(action.argument) || app.tapRow(action.argument))
             return true;
@@ -69,6 +196,12 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
         error = "--back: the Settings list has nothing to go back to";
         return false;
     }
+    if (action.kind == "share") {
+        if (app.tapRightBarButton())
+            return true;
+        error = "--share: the open page has no share button";
+        return false;
+    }
     std::string row, value;
     if (!splitAssignment(action.argument, row, value)) {
         error = "--" + action.kind + " wants ROW=VALUE, not '" + action.argument + "'";
@@ -86,14 +219,11 @@ bool run(settings::SettingsApp& app, const Action& action, std::string& error)
         error = "no slider row '" + row + "' on the open page";
         return false;
     }
+    if (action.kind == "pick")
+        return pick(app, row, value, error);
     if (action.kind == "type") {
         auto specifier = app.findRow(row);
-        auto cell = specifier ? app.cellFor(*specifier) : nullptr;
-        Ref<Button> tapArea;
-        for (auto& subview : cell ? cell->subviews() : std::vector<Ref<View>>()) {
-            if (auto button = cast<Button>(Id(subview)))
-                tapArea = button;
-        }
+        auto tapArea = specifier ? app.buttonOver(*specifier) : nullptr;
         if (!tapArea) {
             error = "row '" + row + "' has no typed entry";
             return false;
@@ -177,16 +307,17 @@ sim::VerbRunner configure(CLI::App& command)
     auto state = std::make_shared<std::string>();
     // The actions keep the order they were given in, across kinds, so they
     // are taken from the command line as it was parsed.
-    for (auto* name : { "page", "tap", "toggle", "slide", "type" }) {
+    for (auto* name : { "page", "tap", "toggle", "slide", "type", "pick", "drag-map", "drag-brightness", "hex" }) {
         command.add_option_function<std::string>(std::string("--") + name, [actions, name](const std::string& value) { actions->push_back({ name, value }); }, "")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->trigger_on_parse()
             ->allow_extra_args(false);
     }
+    command.add_flag_callback("--share", [actions] { actions->push_back({ "share", {} }); }, "tap the share button on the navigation bar")->trigger_on_parse();
     command.add_flag_callback("--back", [actions] { actions->push_back({ "back", {} }); }, "go back one page")->trigger_on_parse();
     command.add_option("--at", *at, "seconds to run after the last action before the picture (default 1)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--out", *out, "write the screen as a PNG");
-    command.add_option("--tree", *tree, "write the view tree of every window as JSON");
+    command.add_option("--tree", *tree, "write the screen's view tree as JSON");
     command.add_option("--state", *state, "write the pane's exported globals and the open page's rows as JSON");
     return [actions, at, out, tree, state](const sim::GlobalOptions&) {
         // The labels' fonts are let go on every way out, so that a leak check
@@ -201,36 +332,24 @@ sim::VerbRunner configure(CLI::App& command)
         if (!app.openEntry("Tessaline")) {
             throw sim::VerbError::failure("the Settings app cannot open the Tessaline pane");
         }
-        RunLoop::main().runFor(settleTime);
+        app.runFor(settleTime);
         std::vector<Ref<AlertView>> reported;
         for (size_t i = 0; i < actions->size(); ++i) {
             std::string error;
             if (!run(app, (*actions)[i], error)) {
                 throw sim::VerbError::usage(error);
             }
-            RunLoop::main().runFor(i + 1 < actions->size() ? settleTime : *at);
+            app.runFor(i + 1 < actions->size() ? settleTime : *at);
             reportNewAlerts(reported);
         }
         if (actions->empty())
-            RunLoop::main().runFor(*at);
+            app.runFor(*at);
         std::cout.flush();
         if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
             throw sim::VerbError::failure("cannot write '" + *out + "'");
         }
-        if (!tree->empty()) {
-            std::ofstream file(*tree);
-            file << "[";
-            bool first = true;
-            for (Window* window : Application::shared()->windows()) {
-                if (window->isHidden())
-                    continue;
-                file << (first ? "" : ",\n") << ViewTreeDump::json(*window);
-                first = false;
-            }
-            file << "]\n";
-            if (!file) {
-                throw sim::VerbError::failure("cannot write '" + *tree + "'");
-            }
+        if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames())) {
+            throw sim::VerbError::failure("cannot write '" + *tree + "'");
         }
         if (!state->empty() && !writeState(app, *state)) {
             throw sim::VerbError::failure("cannot write '" + *state + "'");

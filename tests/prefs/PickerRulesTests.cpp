@@ -70,6 +70,22 @@ TEST(ColourMap, ImageHoldsWholeTilesAtTheScale)
     EXPECT_FALSE(colourMapImage(0, 100, 16, 1.0, 2));
 }
 
+TEST(ColourMap, BackgroundIsOpaqueBlackOfTheImagesSize)
+{
+    auto image = colourMapImage(330, 100, 16, 1.0, 2);
+    auto background = colourMapBackground(330, 100, 16, 2);
+    ASSERT_TRUE(image && background);
+    EXPECT_EQ(background->width(), image->width());
+    EXPECT_EQ(background->height(), image->height());
+    for (uint32_t y : { 0u, background->height() - 1 }) {
+        for (uint32_t x : { 0u, background->width() - 1 }) {
+            const uint8_t* p = background->row(y) + size_t(x) * 4;
+            EXPECT_EQ((std::array<int, 4> { p[0], p[1], p[2], p[3] }), (std::array<int, 4> { 0, 0, 0, 255 })) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(colourMapBackground(330, 31, 16, 2)) << "under two tiles high";
+}
+
 TEST(BrightnessSlider, MapsTheControlFromFullToTheLowerLimit)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
+#include "VerbOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,10 @@ namespace fs = std::filesystem;
 using testing_support::runSimulator;
 using testing_support::shellQuoted;
 using testing_support::StandardError;
+using testing_support::fileText;
+using testing_support::pngSize;
 
 namespace {
-
-// The pixel size a PNG's header gives.
-std::pair<uint32_t, uint32_t> pngSize(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    auto word = [&](int at) { return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | header[at + 3]; };
-    return in ? std::pair(word(16), word(20)) : std::pair(0u, 0u);
-}
-
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class LockScreenVerb : public ::testing::Test {
 protected:
@@ -68,12 +55,7 @@ TEST_F(LockScreenVerb, RendersTheWholeScreenOfEachDeviceAndItsTree)
 TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
 {
     std::ofstream(file("notes.txt")) << "not an image";
-    struct Case {
-        std::string options;
-        int exitCode;
-        std::string message;
-    };
-    const Case cases[] = {
+    testing_support::expectRefusals(onRoot() + "lockscreen", {
         { "--artwork " + shellQuoted(file("missing.png").string()), 1, "cannot read the artwork" },
         { "--artwork " + shellQuoted(file("missing.png").string() + ":seven"), 2, "--artwork wants FILE[:ID]" },
         { "--artwork " + shellQuoted(file("notes.txt").string()), 1, "is not a PNG or JPEG image" },
@@ -82,13 +64,7 @@ TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
         { "--stock --set ArtworkBG=true", 2, "no effect with --stock" },
         { "--at -1", 2, "--at" },
         { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write" },
-    };
-    for (auto& testCase : cases) {
-        auto run = runSimulator(onRoot() + "lockscreen " + testCase.options, StandardError::Captured);
-        EXPECT_EQ(run.exitCode, testCase.exitCode) << testCase.options << ": " << run.output;
-        EXPECT_NE(run.output.find(testCase.message), std::string::npos) << testCase.options << ": " << run.output;
-        EXPECT_EQ(run.lines().size(), 1u) << run.output;
-    }
+    });
 }
 
 TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)

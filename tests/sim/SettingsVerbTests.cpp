@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,7 +25,6 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string posted = "posted " TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
 const std::string themesPath = "Library/Application Support/Tessaline/Themes";
 const std::string bundlePath = "Library/PreferenceBundles/TessalinePrefs.bundle";
 
@@ -198,6 +200,10 @@ TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
         std::string stored;
     } cases[] = {
         { "-12", "-12" }, { "12-", "12" }, { "", "0" }, { "-", "0" }, { "007", "7" }, { "500", "500" }, { "--3", "0" },
+        // Characters the number pad has no key for are pasted, as a user can.
+        { "12abc", "12" }, { "abc", "0" }, { " 8", "8" },
+        // Beyond 32 bits only the low 32 bits are kept.
+        { "99999999999", "1215752191" }, { "2147483648", "-2147483648" },
     };
     for (auto* device : { "iphone", "ipad" }) {
         makeRoot(std::string("--device ") + device);
@@ -217,15 +223,18 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
     struct Case {
         const char* name;
         std::string accountsFile, app;
-        std::string row;
+        std::string actions;
         Lines output;
         std::string alert;
     } cases[] = {
-        { "no mail account", "", "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
-        { "mail account switched off", plist("<key>Mail</key><false/>"), "", "support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
-        { "mail account", plist("<key>Mail</key><true/>"), "", "support", { "mail support@wexmoor.example Tessaline 1.3.4 - iPhone6,1 : 7.1.2" }, "" },
-        { "profile in the browser", "", "", "profile", { "open https://twitter.example/wexmoor" }, "" },
-        { "profile in the app", "", plist("<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>twitter</string></array></dict></array>"), "profile",
+        { "no social account", "", "", "--share", { "alert Error: Unable to tweet at this time." }, "Error: Unable to tweet at this time." },
+        { "social account", plist("<key>Twitter</key><true/>"), "", "--share",
+            { "post I'm using Tessaline (by @wexmoor) to make my music app and lockscreen look awesome!" }, "" },
+        { "no mail account", "", "", "--tap support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account switched off", plist("<key>Mail</key><false/>"), "", "--tap support", { "alert Error: You seem to be unable to send emails." }, "Error: You seem to be unable to send emails." },
+        { "mail account", plist("<key>Mail</key><true/>"), "", "--tap support", { "mail support@wexmoor.example Tessaline 1.3.4 - iPhone6,1 : 7.1.2" }, "" },
+        { "profile in the browser", "", "", "--tap profile", { "open https://twitter.example/wexmoor" }, "" },
+        { "profile in the app", "", plist("<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key><array><string>twitter</string></array></dict></array>"), "--tap profile",
             { "open twitter:///user?screen_name=wexmoor" }, "" },
     };
     for (auto& c : cases) {
@@ -235,12 +244,16 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
             write(accounts, c.accountsFile);
         if (!c.app.empty())
             write(twitterApp, c.app);
-        auto run = settings("--tap " + c.row);
+        auto run = settings(c.actions);
         ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
         EXPECT_EQ(run.lines(), c.output) << c.name;
         Json state = stateJson();
         EXPECT_EQ(state["alert"].isNull() ? "" : state["alert"].string(), c.alert) << c.name;
     }
+    // Only the root page has the share button.
+    auto elsewhere = settings("--page lockOptions --share");
+    EXPECT_EQ(elsewhere.exitCode, 2) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("--share: the open page has no share button"), std::string::npos) << elsewhere.output;
 }
 
 // The pane tints the bar while its pages show and gives the Settings app
@@ -266,8 +279,8 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         EXPECT_EQ(state["page"].string(), c.page) << c.actions;
         EXPECT_EQ(state["defaultBarTint"].string(), "UIDeviceRGBColorSpace 0 0.478 1 1") << c.actions;
         std::vector<std::string> tints;
-        Json windows = Json::parseFile(tree());
-        for (auto& window : windows.array())
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
             barTints(window, tints);
         EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
     }
@@ -367,9 +380,258 @@ TEST_F(SettingsRun, FooterCarriesTheVersionAtEveryDollar)
         auto run = settings("--tree " + shellQuoted(tree().string()));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::vector<std::string> texts;
-        Json windows = Json::parseFile(tree());
-        for (auto& window : windows.array())
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
             labelTexts(window, texts);
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+    }
+}
+
+namespace {
+
+// Each named view of a tree dump by its role, with the titles of the buttons
+// inside the view that has it.
+struct NamedView {
+    std::string className;
+    std::vector<std::string> buttonTitles;
+};
+void buttonTitles(const Json& view, std::vector<std::string>& titles)
+{
+    if (view.contains("title"))
+        titles.push_back(view["title"].string());
+    for (auto& subview : view["subviews"].array())
+        buttonTitles(subview, titles);
+}
+void namedViews(const Json& view, std::map<std::string, NamedView>& named)
+{
+    if (!view["role"].isNull() && !view["role"].string().starts_with("_")) {
+        NamedView entry { view["class"].string(), {} };
+        buttonTitles(view, entry.buttonTitles);
+        named.emplace(view["role"].string(), entry);
+    }
+    for (auto& subview : view["subviews"].array())
+        namedViews(subview, named);
+}
+
+}
+
+// A check asks the tree for a settings view by its name: the bars, the open
+// page's table and its rows by identifier (those scrolled away too), the
+// number pad and the alert.
+TEST_F(SettingsRun, TreeNamesTheSettingsViews)
+{
+    struct Case {
+        const char* device;
+        std::string actions;
+        std::map<std::string, std::string> named; // role -> class
+        std::vector<std::string> padKeys;
+    } cases[] = {
+        { "iphone", "",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "banner", "TLBannerCell" },
+                { "SelectedTheme", "PSTableCell" }, { "lockOptions", "PSTableCell" }, { "musicOptions", "PSTableCell" }, { "MusicSelectedTheme", "PSTableCell" },
+                { "offsets", "PSTableCell" }, { "support", "QVTLButtonCell" }, { "profile", "QVTLButtonCell" } },
+            {} },
+        { "iphone", "--page offsets --tap manualOffsetX",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "manualOffsetX", "TLBetterSliderCell" },
+                { "manualOffsetY", "TLBetterSliderCell" }, { "controlsOffset", "TLBetterSliderCell" }, { "numberPad", "UIView" }, { "alert", "UIAlertView" } },
+            { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b", "-" } },
+        { "ipad", "--page offsets --tap manualOffsetX",
+            { { "navigationBar", "UINavigationBar" }, { "backButton", "UIButton" }, { "rightButton", "UIButton" }, { "statusBar", "UIStatusBar" }, { "table", "UITableView" }, { "manualOffsetX", "TLBetterSliderCell" },
+                { "manualOffsetY", "TLBetterSliderCell" }, { "controlsOffset", "TLBetterSliderCell" }, { "numberPad", "UIView" }, { "alert", "UIAlertView" } },
+            { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b" } },
+    };
+    for (auto& c : cases) {
+        makeRoot(std::string("--device ") + c.device);
+        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
+        std::map<std::string, NamedView> named;
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
+            namedViews(window, named);
+        std::map<std::string, std::string> classes;
+        for (auto& [role, view] : named)
+            classes[role] = view.className;
+        EXPECT_EQ(classes, c.named) << c.device << " " << c.actions;
+        if (!c.padKeys.empty()) {
+            EXPECT_EQ(named["numberPad"].buttonTitles, c.padKeys) << c.device << ": the minus key on phones only";
+        }
+    }
+}
+
+// Preferences that are not a plain file of the device, or whose values have
+// other types than the rows expect: the pages read what they can, a switch
+// still stores, nothing escapes the device root and no other key is lost.
+TEST_F(SettingsRun, PreferencesOfOtherKindsAndTypes)
+{
+    const fs::path outside = m_folder.path() / "outside.plist";
+    const std::string outsideContents = plist("<key>colourFromArtwork</key><true/>");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        Rows shown;
+        Lines output;
+        std::vector<std::string> kept; // pieces of the preferences file afterwards
+    } cases[] = {
+        { "a FIFO, read as missing and replaced by the write", [&] { ASSERT_EQ(mkfifo((device() / preferencesPath).c_str(), 0644), 0); },
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), { "set HideControls = true", posted }, { "<key>HideControls</key>" } },
+        { "a link out of the device root, neither read nor written", [&] {
+              std::ofstream(outside) << outsideContents;
+              fs::create_symlink(outside, device() / preferencesPath);
+          },
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), {}, {} },
+        { "values of other types, converted as read",
+            [&] { write(preferencesPath, plist("<key>colourFromArtwork</key><string>1</string><key>ArtworkBG</key><array/><key>SelectedTheme</key><integer>3</integer>")); },
+            lock({ 0, 1, 2, 3 }), { "set HideControls = true", posted },
+            { "<key>colourFromArtwork</key>\n\t<string>1</string>", "<key>ArtworkBG</key>\n\t<array/>", "<key>SelectedTheme</key>\n\t<integer>3</integer>", "<key>HideControls</key>\n\t<true/>" } },
+    };
+    for (auto& c : cases) {
+        fs::remove_all(device() / preferencesPath);
+        fs::create_directories((device() / preferencesPath).parent_path());
+        c.prepare();
+        auto run = settings("--page lockOptions --toggle HideControls");
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.lines(), c.output) << c.name;
+        EXPECT_EQ(rows(), c.shown) << c.name;
+        auto written = read(preferencesPath);
+        for (auto& piece : c.kept)
+            EXPECT_NE(written.find(piece), std::string::npos) << c.name << ": " << piece << " in\n" << written;
+    }
+    std::ifstream left(outside);
+    std::stringstream contents;
+    contents << left.rdbuf();
+    EXPECT_EQ(contents.str(), outsideContents) << "the file out of the device root is untouched";
+}
+
+// A themes root that is a plain file, or a link out of the device root,
+// lists no theme; the choosers stay empty and the pane works.
+TEST_F(SettingsRun, ThemesRootOfOtherKindsListsNothing)
+{
+    const fs::path outside = m_folder.path() / "Themes elsewhere";
+    fs::create_directories(outside / "Far/iPhone");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        { "a plain file", [&] { write(themesPath, "not a folder"); } },
+        { "a link out of the device root", [&] { fs::create_directory_symlink(outside, device() / themesPath); } },
+    };
+    for (auto& c : cases) {
+        fs::remove_all(device() / themesPath);
+        c.prepare();
+        for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+            auto run = settings(std::string("--tap ") + row);
+            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+            EXPECT_EQ(rows(), Rows { "" }) << c.name << " " << row;
+        }
+    }
+}
+
+// Row description files that are damaged in other ways than a page's being
+// unreadable: the pages show the rows that can be read and work with them.
+TEST_F(SettingsRun, DamagedRowFilesShowWhatTheyCan)
+{
+    const std::string rootFile = bundlePath + "/TessalinePrefs.plist";
+    const std::string lockFile = bundlePath + "/LockOtherPrefs.plist";
+    const std::string offsetFile = bundlePath + "/OffsetPrefs.plist";
+    const std::map<std::string, std::string> shipped = { { rootFile, read(rootFile) }, { lockFile, read(lockFile) }, { offsetFile, read(offsetFile) } };
+    auto edited = [&](const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = shipped.at(file);
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string firstItem = "<array>\n";
+    const std::string hideControlsCell = "<string>PSSwitchCell</string>\n\t\t\t<key>label</key>\n\t\t\t<string>Hide Controls</string>";
+    const std::string offsetKey = "<key>key</key>\n\t\t\t<string>manualOffsetX</string>";
+    struct Case {
+        const char* name;
+        std::string file, contents; // empty contents: the file is removed
+        std::string actions;
+        int exitCode;
+        Lines output;
+        Rows shown;
+    } cases[] = {
+        { "root page unreadable: the share button still works", rootFile, "<plist><dict><key>items</key>", "--share", 0,
+            { "alert Error: Unable to tweet at this time." }, {} },
+        { "root page missing", rootFile, "", "", 0, {}, {} },
+        { "root rows that are not descriptions are skipped", rootFile, edited(rootFile, firstItem, firstItem + "<string>junk</string><integer>4</integer><array/>"),
+            "--tap SelectedTheme --tap Tilt", 0, { "set SelectedTheme = Tilt", posted }, { "", "Instant Photo", "Picture Disc", "Tilt" } },
+        { "root page shorter than its choosers' positions", rootFile,
+            plist("<key>items</key><array><dict><key>cell</key><string>PSGroupCell</string></dict><dict><key>cell</key><string>PSLinkListCell</string><key>label</key><string>Theme</string><key>id</key><string>short</string></dict></array>"),
+            "", 0, {}, { "", "short" } },
+        { "a cell class that is no cell", lockFile, edited(lockFile, hideControlsCell, "<string>PSSwitchCell</string><key>cellClass</key><string>TessalinePrefsListController</string><key>label</key><string>Hide Controls</string>"),
+            "--page lockOptions --toggle HideControls", 0, { "set HideControls = true", posted }, lock({ 0, 1, 2, 3, 5, 6, 7, 8 }) },
+        { "a cell class that does not exist", lockFile, edited(lockFile, hideControlsCell, "<string>PSSwitchCell</string><key>cellClass</key><string>NoSuchCell</string><key>label</key><string>Hide Controls</string>"),
+            "--page lockOptions --toggle HideControls", 0, { "set HideControls = true", posted }, lock({ 0, 1, 2, 3, 5, 6, 7, 8 }) },
+        { "a slider whose key is a number stores nothing", offsetFile, edited(offsetFile, offsetKey, "<key>key</key><integer>5</integer>"),
+            "--page offsets --slide manualOffsetX=3 --type manualOffsetX=7", 0, {},
+            { "Artwork, horizontal", "manualOffsetX", "Artwork, vertical", "manualOffsetY", "Lock screen controls", "controlsOffset" } },
+        { "offset page missing", offsetFile, "", "--page offsets", 0, {}, {} },
+    };
+    for (auto& c : cases) {
+        fs::remove(device() / preferencesPath);
+        for (auto& [file, contents] : shipped)
+            write(file, contents);
+        if (c.contents.empty())
+            fs::remove(device() / c.file);
+        else
+            write(c.file, c.contents);
+        auto run = settings(c.actions);
+        ASSERT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.lines(), c.output) << c.name;
+        EXPECT_EQ(rows(), c.shown) << c.name;
+    }
+}
+
+namespace {
+
+const Json* viewWithRole(const Json& view, const std::string& role)
+{
+    if (!view["role"].isNull() && view["role"].string() == role)
+        return &view;
+    for (auto& subview : view["subviews"].array()) {
+        if (auto* found = viewWithRole(subview, role))
+            return found;
+    }
+    return nullptr;
+}
+
+}
+
+// The root page's share button shows the bundle's heart (none when the image
+// is missing) and goes with the root page.
+TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
+{
+    struct Case {
+        const char* name;
+        bool heartInstalled;
+        std::string actions;
+        bool shown, hasImage;
+    } cases[] = {
+        { "root page", true, "", true, true },
+        { "heart.png missing", false, "", true, false },
+        { "a sub-page", true, "--page offsets", false, true },
+    };
+    // Both scales of the image go or stay together.
+    const fs::path bundle = device() / bundlePath;
+    for (auto* name : { "heart.png", "heart@2x.png" })
+        fs::copy_file(bundle / name, m_folder.path() / name);
+    for (auto& c : cases) {
+        for (auto* name : { "heart.png", "heart@2x.png" }) {
+            fs::remove(bundle / name);
+            if (c.heartInstalled)
+                fs::copy_file(m_folder.path() / name, bundle / name);
+        }
+        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        Json screen = Json::parseFile(tree());
+        const Json* button = nullptr;
+        for (auto& window : screen["windows"].array())
+            button = button ? button : viewWithRole(window, "rightButton");
+        ASSERT_TRUE(button) << c.name;
+        EXPECT_EQ(!(*button)["hidden"].boolean(), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
+        }
     }
 }

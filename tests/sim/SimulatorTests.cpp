@@ -16,8 +16,6 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
-
 // A new device root in a fresh temporary folder, made by the verb under test.
 class SimulatorRoot : public ::testing::Test {
 protected:
@@ -135,6 +133,9 @@ TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
         { root() + "inspect", "--bundle" },
         { root() + "inspect --bundle x --reloads 2", "--reloads requires --watch" },
         { root() + "post ''", "notification name" },
+        { root() + "lockscreen --wait 5", "--wait requires --after-settings" },
+        { root() + "lockscreen --after-settings after.png --set ArtworkBG=true", "the settings come from the Settings app" },
+        { root() + "lockscreen --after-settings after.png --convergence", "--convergence cannot be combined with --after-settings" },
     };
     for (auto& testCase : cases) {
         auto run = runSimulator(testCase.arguments, StandardError::Captured);

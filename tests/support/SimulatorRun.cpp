@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -69,31 +70,57 @@ SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
     return run;
 }
 
-SimulatorProcess::SimulatorProcess(const std::string& arguments)
+SimulatorProcess::SimulatorProcess(const std::string& arguments, StandardInput input)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         throw std::runtime_error("no pipe for the simulator");
+    int inputEnds[2] = { -1, -1 };
+    if (input == StandardInput::Piped && pipe(inputEnds) != 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        throw std::runtime_error("no input pipe for the simulator");
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    if (input == StandardInput::Piped) {
+        posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, inputEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, inputEnds[1]);
+    }
     // exec: the shell becomes the simulator, so the pid is the simulator's.
     std::string command = "exec " + simulatorCommand(arguments, StandardError::Captured);
     const char* argv[] = { "/bin/sh", "-c", command.c_str(), nullptr };
     int spawned = posix_spawn(&m_pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
+    if (inputEnds[0] >= 0)
+        close(inputEnds[0]);
+    // Other programs the test starts must not hold the input open.
+    if (inputEnds[1] >= 0)
+        fcntl(inputEnds[1], F_SETFD, FD_CLOEXEC);
+    m_input = inputEnds[1];
     if (spawned != 0) {
         close(pipeEnds[0]);
+        closeInput();
         throw std::runtime_error("cannot start the simulator");
     }
     m_output = fdopen(pipeEnds[0], "r");
 }
 
+void SimulatorProcess::closeInput()
+{
+    if (m_input >= 0)
+        close(m_input);
+    m_input = -1;
+}
+
 SimulatorProcess::~SimulatorProcess()
 {
+    closeInput();
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
@@ -127,6 +154,7 @@ std::optional<std::string> SimulatorProcess::readLineStartingWith(const std::str
 
 int SimulatorProcess::finish(std::string& rest)
 {
+    closeInput();
     while (auto line = readLine())
         rest += *line + "\n";
     int status = 0;

@@ -34,7 +34,10 @@ SimulatorRun runSimulator(const std::string& arguments, StandardError = Standard
 // object goes (a test that failed half-way) is killed.
 class SimulatorProcess {
 public:
-    explicit SimulatorProcess(const std::string& arguments);
+    // With StandardInput::Piped the simulator reads from a pipe that the
+    // test closes with closeInput(); otherwise it shares the test's input.
+    enum class StandardInput { Shared, Piped };
+    explicit SimulatorProcess(const std::string& arguments, StandardInput = StandardInput::Shared);
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
@@ -45,13 +48,16 @@ public:
     // Reads lines until one starts with `prefix` and answers it, with what
     // came before it in `skipped`; none when the output ends first.
     std::optional<std::string> readLineStartingWith(const std::string& prefix, std::string& skipped);
-    // Waits for the simulator to exit: its exit code, and in `rest` the
-    // output not read yet.
+    // Ends the piped input, then waits for the simulator to exit: its exit
+    // code, and in `rest` the output not read yet.
     int finish(std::string& rest);
+    // Ends the piped input (the simulator reads its end); nothing otherwise.
+    void closeInput();
 
 private:
     pid_t m_pid = -1;
     FILE* m_output = nullptr;
+    int m_input = -1;
 };
 
 }

@@ -1,17 +1,11 @@
 // The now-playing screen through the real host: items played on a booted
 // Music app with the library loaded, and what the screen and the library's
 // globals hold afterwards.
-#include "hosts/music/MusicDriver.h"
-#include "support/ChildProcess.h"
+#include "MusicScreen.h"
 #include "support/LockScreenInstallation.h"
 #include "support/TemporaryDeviceRoot.h"
-#include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Label.h"
@@ -19,110 +13,17 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WeakReference.h"
 
-#include <dlfcn.h>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace music_testing;
 namespace driver = music::MusicDriver;
-namespace fs = std::filesystem;
 
 namespace {
-
-const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-
-template<typename T>
-T& libraryGlobal(const char* name)
-{
-    void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (!symbol)
-        throw std::runtime_error(std::string("the library exports no ") + name);
-    return *static_cast<T*>(symbol);
-}
-
-// Artwork of two flat halves, so that the analysis finds a background and a
-// distinct primary colour.
-std::vector<uint8_t> artwork(uint32_t side, uint8_t top[3], uint8_t bottom[3])
-{
-    auto bitmap = Bitmap::allocate(side, side);
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            uint8_t* p = bitmap->row(y) + x * 4;
-            uint8_t* c = y < side / 2 ? top : bottom;
-            p[0] = c[0];
-            p[1] = c[1];
-            p[2] = c[2];
-            p[3] = 255;
-        }
-    return *ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
-}
-
-music::Track track(uint64_t id, uint8_t shade)
-{
-    uint8_t top[3] = { shade, 30, 200 };
-    uint8_t bottom[3] = { 240, uint8_t(255 - shade), 20 };
-    music::Track t;
-    t.artworkData = artwork(300, top, bottom);
-    t.persistentID = id;
-    t.title = "Song " + std::to_string(id);
-    t.artist = "Artist";
-    t.duration = 200;
-    return t;
-}
-
-// A theme "Frame" for the phone: the artwork 200 × 200 around the anchor.
-void installFrameTheme(const testing_support::TemporaryDeviceRoot& root)
-{
-    Dictionary::Entries metrics = {
-        { "ArtworkOriginX", Number::make(int64_t(-100)) },
-        { "ArtworkOriginY", Number::make(int64_t(-100)) },
-        { "ArtworkSizeX", Number::make(int64_t(200)) },
-        { "ArtworkSizeY", Number::make(int64_t(200)) },
-    };
-    root.writeFile("/Library/Application Support/Tessaline/Themes/Frame/iPhone/Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(metrics))));
-}
-
-// Boots the Music app with the library on a fresh phone root with these
-// preferences and shows the now-playing screen, then runs the scenario.
-Observations onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario)
-{
-    return inChildProcess([&](Observations& seen) {
-        testing_support::TemporaryDeviceRoot root;
-        testing_support::LockScreenInstallation installation;
-        installation.plugin = false;
-        testing_support::installLockScreenProcess(root, installation);
-        for (const char* folder : { "/var/log", "/var/run/notifyd" })
-            fs::create_directories(root.hostPath(folder));
-        installFrameTheme(root);
-        root.writeFile(preferencesPath, *PropertyList::toXML(Dictionary::make(std::move(preferences))));
-        if (driver::boot().empty())
-            throw std::runtime_error("the loader opened no tweak");
-        driver::showNowPlaying();
-        driver::runFor(driver::settleTime);
-        scenario(seen);
-    });
-}
 
 Ref<View>& container()
 {
     return libraryGlobal<Ref<View>>("musicTLContainerView");
-}
-
-std::string yesNo(bool value)
-{
-    return value ? "yes" : "no";
-}
-
-std::string colourText(const Ref<Color>& colour)
-{
-    if (!colour)
-        return "nil";
-    double r, g, b, a;
-    if (!colour->getRGBA(r, g, b, a))
-        return "pattern";
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", r, g, b, a);
-    return text;
 }
 
 TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)

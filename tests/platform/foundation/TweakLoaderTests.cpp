@@ -1,5 +1,6 @@
 #include "TemporaryDeviceRoot.h"
 #include "platform/foundation/MainBundle.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Class.h"
 
@@ -71,4 +72,24 @@ TEST(TweakLoader, ALibraryLinkedOutOfTheRootIsNotOpened)
     EXPECT_EQ(dlopen(outsideLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_NE(dlopen(root.hostPath("/var/stored/Stored.dylib").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     std::filesystem::remove_all(outside);
+}
+
+// A filter plist is read within the property-list reader's document limits:
+// one at the length limit is taken, one a byte longer skips its tweak.
+TEST(TweakLoader, AFilterAtTheLengthLimitIsReadAndOneByteMoreIsSkipped)
+{
+    testing_support::TemporaryDeviceRoot root;
+    std::string folder = TweakLoader::dynamicLibrariesPath;
+    std::filesystem::create_directories(root.hostPath(folder));
+    std::filesystem::copy_file(MARKER_TWEAK_PATH, root.hostPath(folder + "/Limit.dylib"));
+    MainBundle::setIdentifier("com.example.limit");
+    std::string filter = filterFor("com.example.limit");
+    size_t limit = PropertyList::documentLimits.fileBytes;
+
+    filter.resize(limit, '\n');
+    root.writeFile(folder + "/Limit.plist", filter);
+    EXPECT_EQ(TweakLoader::loadTweaks(), std::vector<std::string> { "Limit.dylib" });
+    filter += '\n';
+    root.writeFile(folder + "/Limit.plist", filter);
+    EXPECT_TRUE(TweakLoader::loadTweaks().empty());
 }

@@ -326,4 +326,41 @@ TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
     EXPECT_FALSE(send<Id>(imageClass, "imageWithData:", Data::make({ 1, 2, 3 })));
 }
 
+// Each use's limits, at the limit and one past it: the pixels an image may
+// have, and the length of a file read for decoding.
+TEST(ImageCodecTest, ImagesAtTheirUsesLimitsDecodeAndOnePastAreRefused)
+{
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        const ImageCodec::PixelLimit& limit;
+        bool decodes;
+    } cases[] = {
+        { "artwork of 3072 × 3072", 3072, 3072, ImageCodec::artworkLimit, true },
+        { "artwork of 3072 × 3073", 3072, 3073, ImageCodec::artworkLimit, false },
+        { "a theme image of 1536 × 2048", 1536, 2048, ImageCodec::themeImageLimit, true },
+        { "a theme image of 2049 × 1536", 2049, 1536, ImageCodec::themeImageLimit, false },
+    };
+    for (auto& c : cases) {
+        // Past the limit the header alone is refused.
+        auto png = c.decodes ? greyPNG(c.width, c.height) : claimingPNGSize(greyPNG(8, 8), c.width, c.height);
+        auto result = ImageCodec::decode(png.data(), png.size(), 1, c.limit);
+        EXPECT_EQ(bool(result), c.decodes) << c.what;
+        if (!c.decodes && !result) {
+            EXPECT_EQ(result.error().kind, Kind::TooLarge) << c.what;
+        }
+    }
+
+    testing_support::TemporaryDeviceRoot root;
+    auto png = encodedPNG(gradient(8, 8));
+    std::string file(png.begin(), png.end());
+    // What follows a PNG's end is not read.
+    file.resize(ImageCodec::maximumFileBytes, '\0');
+    root.writeFile("/Library/Tessaline/longest.png", file);
+    EXPECT_TRUE(ImageCodec::decodeFile("/Library/Tessaline/longest.png"));
+    file += '\0';
+    root.writeFile("/Library/Tessaline/longest.png", file);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/longest.png").error().kind, Kind::Unreadable);
+}
+
 }

@@ -4,11 +4,15 @@
 #include "platform/render/JsonWriter.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RootClass.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextAttributes.h"
@@ -48,11 +52,16 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
     static Class* odd = Class::define("Dump\"Test\\View\n", View::staticClass());
     auto label = cast<View>(send<Id>(odd, "new"));
     label->setAlpha(0.25);
+    label->setTag(1238973798);
     root->addSubview(label);
+    artwork->addGestureRecognizer(TapGestureRecognizer::create(Id(root), "_tapAction:", 1));
+    artwork->addGestureRecognizer(TapGestureRecognizer::create(Id(root), "_flipsideAction:", 2));
+    artwork->addGestureRecognizer(PanGestureRecognizer::create(Id(), ""));
 
     EXPECT_EQ(ViewTreeDump::json(*root), R"({
   "class": "UIView",
   "role": null,
+  "tag": 0,
   "frame": [0, 0, 320, 568],
   "hidden": false,
   "alpha": 1,
@@ -61,11 +70,13 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
   "clipsToBounds": false,
   "backgroundColor": "#ffffffff",
   "tintColor": null,
+  "gestures": [],
   "layer": {"cornerRadius": 0, "mask": null},
   "subviews": [
     {
       "class": "UIImageView",
       "role": null,
+      "tag": 0,
       "frame": [30, 154.5, 260, 260],
       "hidden": false,
       "alpha": 1,
@@ -75,12 +86,18 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
       "backgroundColor": null,
       "tintColor": "#ff000080",
       "image": {"size": [260, 260], "scale": 2, "averageColor": "#ff0000ff"},
+      "gestures": [
+        {"class": "UITapGestureRecognizer", "numberOfTaps": 1, "action": "_tapAction:"},
+        {"class": "UITapGestureRecognizer", "numberOfTaps": 2, "action": "_flipsideAction:"},
+        {"class": "UIPanGestureRecognizer", "numberOfTaps": null, "action": null}
+      ],
       "layer": {"cornerRadius": 7.5, "mask": {"frame": [0, 0, 260, 260], "contentsSize": [260, 260]}},
       "subviews": []
     },
     {
       "class": "UIImageView",
       "role": null,
+      "tag": 0,
       "frame": [0, 0, 0, 0],
       "hidden": true,
       "alpha": 1,
@@ -90,12 +107,14 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
       "backgroundColor": null,
       "tintColor": null,
       "image": null,
+      "gestures": [],
       "layer": {"cornerRadius": 0, "mask": null},
       "subviews": []
     },
     {
       "class": "Dump\"Test\\View\n",
       "role": null,
+      "tag": 1238973798,
       "frame": [0, 0, 0, 0],
       "hidden": false,
       "alpha": 0.25,
@@ -104,6 +123,7 @@ TEST(ViewTreeDump, DescribesEveryViewInAFixedOrder)
       "clipsToBounds": false,
       "backgroundColor": null,
       "tintColor": null,
+      "gestures": [],
       "layer": {"cornerRadius": 0, "mask": null},
       "subviews": []
     }
@@ -137,6 +157,7 @@ TEST(ViewTreeDump, NamesViewsByTheVariablesThatHoldThemAndByTheCallersNames)
     const Ivar* foreground = holderClass->addIvar("_foregroundView");
     const Ivar* plain = holderClass->addIvar("plainName");
     const Ivar* elsewhere = holderClass->addIvar("_elsewhere");
+    const Ivar* fakeBar = holderClass->addIvar("_padFakeNavigationBar");
     // A getter of the name without "_" makes it a property.
     holderClass->setMethod("dateView", method<Id(Id)>([date](Id self) { return object_getIvar(self, date); }));
     auto holder = newView(holderClass);
@@ -150,6 +171,11 @@ TEST(ViewTreeDump, NamesViewsByTheVariablesThatHoldThemAndByTheCallersNames)
     foregroundView->addSubview(named);
     holder->addSubview(loose);
     holder->addSubview(statusBar);
+    auto navigation = NavigationController::create(nullptr);
+    holder->addSubview(navigation->navigationBar());
+    auto fake = newView(objc_getClass("UINavigationBar"));
+    holder->addSubview(fake);
+    object_setIvar(Id(holder), fakeBar, Id(fake));
     object_setIvar(Id(holder), date, Id(dateView));
     object_setIvar(Id(holder), foreground, Id(foregroundView));
     object_setIvar(Id(holder), plain, Id(named));
@@ -163,7 +189,25 @@ TEST(ViewTreeDump, NamesViewsByTheVariablesThatHoldThemAndByTheCallersNames)
     EXPECT_TRUE(hasRole(dump, "DumpRoleC", "\"backgroundArtworkView\"")) << "the caller's name wins: " << dump;
     EXPECT_TRUE(hasRole(dump, "DumpRoleD", "null")) << dump;
     EXPECT_TRUE(hasRole(dump, "UIStatusBar", "\"statusBar\"")) << dump;
+    EXPECT_TRUE(hasRole(dump, "UINavigationBar", "\"navigationBar\"")) << "a navigation controller's bar: " << dump;
+    EXPECT_TRUE(hasRole(dump, "UINavigationBar", "\"_padFakeNavigationBar\"")) << "a bar held in a variable: " << dump;
     EXPECT_EQ(dump.find("_elsewhere"), std::string::npos);
+}
+
+TEST(ViewTreeDump, AnObjectOutsideTheTreesNamesTheViewsItHolds)
+{
+    Class* controllerClass = Class::define("DumpRoleController", rootClass());
+    const Ivar* titles = controllerClass->addIvar("_titlesView");
+    const Ivar* item = controllerClass->addIvar("_item");
+    controllerClass->setMethod("titlesView", method<Id(Id)>([titles](Id self) { return object_getIvar(self, titles); }));
+    Id controller = send<Id>(controllerClass, "new");
+    auto titlesView = View::create();
+    object_setIvar(controller, titles, Id(titlesView));
+    object_setIvar(controller, item, Id(Dictionary::make()));
+
+    auto names = ViewTreeDump::ivarNames(*controller);
+    EXPECT_EQ(names, (ViewTreeDump::Names { { titlesView.get(), "titlesView" } })) << "views only, by the property's name";
+    EXPECT_TRUE(hasRole(ViewTreeDump::json(*titlesView, names), "UIView", "\"titlesView\""));
 }
 
 TEST(ViewTreeDump, ShowsTextSliderPartsButtonImagesAndAttributeColours)

@@ -104,6 +104,23 @@ TEST(TapGesture, ADoubleTapFiresTheDoubleTapAlone)
     EXPECT_EQ(actions(), (std::vector<std::string> { "flipside" }));
 }
 
+// The host's own pair beside the cover's: whichever recogniser recognises
+// first makes the undecided others fail, so each touch fires one action.
+TEST(TapGesture, TwoPairsOnOneViewFireOneActionPerGesture)
+{
+    for (auto [taps, expected] : { std::pair<long, const char*> { 1, "tap" }, { 2, "flipside" } }) {
+        Cover cover;
+        Id single = newTap(cover.controller, "_tapAction:", 1);
+        Id twice = newTap(cover.controller, "_flipsideAction:", 2);
+        send(single, "requireGestureRecognizerToFail:", twice);
+        send(cover.container, "addGestureRecognizer:", single);
+        send(cover.container, "addGestureRecognizer:", twice);
+        TouchSimulator::tapView(*cover.container, taps);
+        RunLoop::main().runFor(1);
+        EXPECT_EQ(actions(), (std::vector<std::string> { expected })) << taps << " taps";
+    }
+}
+
 TEST(TapGesture, TapsOutsideTheViewReachNothing)
 {
     Cover cover;
@@ -143,6 +160,19 @@ TEST(PanGesture, BeginsChangesAndEndsWithItsTranslation)
     EXPECT_EQ(states, (std::vector<long> { long(State::Began), long(State::Changed), long(State::Changed), long(State::Changed), long(State::Ended) }));
     EXPECT_EQ(received().back().translation, (Point { 40, 0 }));
     EXPECT_EQ(received().back().location, (Point { 50, 10 }));
+}
+
+TEST(PanGesture, ATimedPanTakesItsTimeOnTheMainLoop)
+{
+    auto root = View::create({ 0, 0, 200, 200 });
+    Id controller = newController();
+    root->addGestureRecognizer(PanGestureRecognizer::create(controller, "handlePan:"));
+    received().clear();
+    double start = RunLoop::main().now();
+    TouchSimulator::pan(*root, { 10, 10 }, { 50, 10 }, 4, 0.05);
+    // A wait before each of the four moves and one before the finger lifts.
+    EXPECT_NEAR(RunLoop::main().now() - start, 0.25, 1e-9);
+    EXPECT_EQ(actions().size(), 5u);
 }
 
 TEST(PanGesture, ATouchThatBarelyMovesIsNoPan)

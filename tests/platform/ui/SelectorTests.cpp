@@ -703,6 +703,8 @@ std::vector<SelectorRow> gestureRows()
             Id target = newTarget();
             auto recognizer = cast<GestureRecognizer>(send<Id>(send<Id>(TapGestureRecognizer::staticClass(), "alloc"), "initWithTarget:action:", target, "record:"));
             ASSERT_TRUE(recognizer);
+            // One touch fires one gesture: the fixture's own recogniser steps aside.
+            tapped.view->removeGestureRecognizer(tapped.recognizer.get());
             tapped.view->addGestureRecognizer(recognizer);
             tapped.tap();
             EXPECT_EQ(std::count(senders().begin(), senders().end(), Id(recognizer)), 1);

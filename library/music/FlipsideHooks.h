@@ -1,0 +1,13 @@
+#pragma once
+
+#include "library/startup/HookTable.h"
+
+#include <vector>
+
+namespace tessaline::music {
+
+// Rows 29 to 31: MusicFlipsideTracksViewController, the track list behind
+// the artwork.
+std::vector<startup::HookRow> flipsideRows();
+
+}

@@ -1,0 +1,118 @@
+#include "sim/ScreenRun.h"
+
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/PropertyList.h"
+#include "sim/PreferenceSetting.h"
+#include "sim/VerbError.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace sim::ScreenRun {
+
+namespace {
+
+constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+// A change's cross-dissolves last 0.2 seconds, its delayed performs up to
+// 0.3: the frames cover both.
+constexpr double frameInterval = 1.0 / 30;
+constexpr double framesLength = 0.4;
+
+}
+
+Settings parseSettings(const std::vector<std::string>& texts)
+{
+    Settings settings;
+    for (auto& text : texts) {
+        auto parsed = parsePreferenceSetting(text);
+        if (!parsed)
+            throw VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
+        settings.push_back(std::move(*parsed));
+    }
+    return settings;
+}
+
+void writeSettings(const Settings& settings)
+{
+    if (settings.empty())
+        return;
+    auto existing = PropertyList::readDictionary(preferencesFile);
+    auto changed = existing ? existing->mutableCopy() : Dictionary::make();
+    for (auto& [key, value] : settings)
+        changed->setObject(key, value);
+    if (!PropertyList::writeFile(preferencesFile, changed))
+        throw VerbError::failure("cannot write the preferences of the run");
+}
+
+template<typename Number>
+ArtworkArgument<Number> parseArtworkArgument(const std::string& text, const std::string& form)
+{
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return { text, std::nullopt };
+    std::string digits = text.substr(colon + 1);
+    Number value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
+        return { text.substr(0, colon), value };
+    std::error_code missing;
+    if (!fs::exists(text, missing))
+        throw VerbError::usage("--artwork wants " + form + " with a number after the ':', not '" + text + "'");
+    return { text, std::nullopt };
+}
+
+template ArtworkArgument<int64_t> parseArtworkArgument<int64_t>(const std::string&, const std::string&);
+template ArtworkArgument<uint64_t> parseArtworkArgument<uint64_t>(const std::string&, const std::string&);
+
+void makeFramesFolder(const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw VerbError::failure("cannot make the folder '" + folder + "'");
+}
+
+void writePicture(const std::string& path, const Renderer::Options& options)
+{
+    auto picture = Renderer::renderScreen(options);
+    if (!Renderer::writePNG(picture.get(), path))
+        throw VerbError::failure("cannot write '" + path + "'");
+}
+
+double writeFrames(const std::string& folder, const std::function<void(double)>& runFor, const Renderer::Options& options)
+{
+    int frame = 0;
+    double elapsed = 0;
+    for (; elapsed <= framesLength + 1e-9; elapsed += frameInterval) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%03d.png", frame++);
+        writePicture((fs::path(folder) / name).string(), options);
+        runFor(frameInterval);
+    }
+    return elapsed;
+}
+
+void writeTree(const std::string& path, const ViewTreeDump::Names& names)
+{
+    if (!ViewTreeDump::writeScreen(path, names))
+        throw VerbError::failure("cannot write '" + path + "'");
+    std::cout << "wrote " << path << "\n";
+}
+
+void writeState(const std::string& path, const std::string& json)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << json;
+    out.close();
+    if (!out)
+        throw VerbError::failure("cannot write '" + path + "'");
+    std::cout << "wrote " << path << "\n";
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/render/Renderer.h"
+#include "platform/render/ViewTreeDump.h"
+#include "platform/runtime/Object.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the verbs that run a host's screen (lockscreen, music) share: their
+// --set, --artwork FILE[:NUMBER] and output options (--out, --tree,
+// --state, --frames).
+namespace sim::ScreenRun {
+
+using Settings = std::vector<std::pair<std::string, platform::Id>>;
+
+// Every --set KEY=VALUE; throws a usage VerbError for one without "=" or key.
+Settings parseSettings(const std::vector<std::string>& texts);
+// Into the current device root's preferences file, over what it holds, so
+// the library reads them as it comes up. Throws when it cannot.
+void writeSettings(const Settings&);
+
+// "FILE" or "FILE:NUMBER". A text whose part after the last ":" is not a
+// number of the type is a file name when such a file exists, and otherwise
+// refused with a usage VerbError that shows `form` ("FILE[:ID]").
+template<typename Number>
+struct ArtworkArgument {
+    std::string file;
+    std::optional<Number> identifier;
+};
+template<typename Number>
+ArtworkArgument<Number> parseArtworkArgument(const std::string& text, const std::string& form);
+
+// Makes --frames' folder before the run; throws when it cannot.
+void makeFramesFolder(const std::string& folder);
+
+// The screen as a PNG, as the renderer's options ask (now by default).
+// Throws when the file cannot be written.
+void writePicture(const std::string& path, const platform::Renderer::Options& = {});
+
+// The change just made, frame by frame from its start, as numbered PNGs
+// ("frame-000.png", ...): the pictures are taken as `runFor` moves the run
+// loop on, so what the change scheduled runs too. Answers the time that
+// passed meanwhile.
+double writeFrames(const std::string& folder, const std::function<void(double seconds)>& runFor, const platform::Renderer::Options& = {});
+
+// Frees the renderer's fonts and caches when a run ends, however it ends, so
+// that the leak checker of sanitizer builds sees none of them.
+struct RendererResources {
+    RendererResources() = default;
+    RendererResources(const RendererResources&) = delete;
+    RendererResources& operator=(const RendererResources&) = delete;
+    ~RendererResources() { platform::Renderer::releaseResources(); }
+};
+
+// --tree and --state: write the file and say so; throw when it cannot be
+// written.
+void writeTree(const std::string& path, const platform::ViewTreeDump::Names&);
+void writeState(const std::string& path, const std::string& json);
+
+}

@@ -1,0 +1,53 @@
+#include "platform/ui/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::Font;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (auto& line : lines)
+        text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+}
+
+// Wrapped text keeps every word in order, each line within the width unless
+// it is one word wider than the line, and no line could take the next word.
+TEST(TextWrap, BreaksAtSpacesIntoLinesThatFit)
+{
+    auto font = Font::system(13);
+    const std::string words = "Tap the right end of a slider to type an exact value.";
+    struct Case {
+        std::string text;
+        double width;
+        std::string expectedText;
+    } cases[] = {
+        { words, 290, words },
+        { words, 120, words },
+        { words, 1, words },
+        { "  spaced   out  ", 500, "spaced out" },
+        { "", 100, "" },
+    };
+    for (auto& c : cases) {
+        auto lines = font->wrappedLines(c.text, c.width);
+        EXPECT_EQ(joined(lines), c.expectedText) << c.width;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            bool oneWord = lines[i].find(' ') == std::string::npos;
+            EXPECT_TRUE(oneWord || font->widthOf(lines[i]) <= c.width) << lines[i];
+            if (i + 1 < lines.size()) {
+                std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                EXPECT_GT(font->widthOf(lines[i] + " " + next), c.width) << lines[i] << " | " << next;
+            }
+        }
+    }
+    EXPECT_EQ(font->wrappedLines(words, 290).size(), 2u) << "the offset page's footer takes two lines";
+    EXPECT_EQ(font->wrappedLines(words, 1).size(), 12u) << "one word a line";
+}
