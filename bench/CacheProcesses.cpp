@@ -7,6 +7,7 @@
 //   versions_broken   of those, versions that were not a whole cache file
 //   temporaries_left  files beside the cache file at the end
 #include "SyntheticImage.h"
+#include "WriterRace.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/startup/Globals.h"
@@ -19,9 +20,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 using namespace tessaline::imaging;
@@ -47,63 +45,28 @@ Round twoWriters(const std::filesystem::path& root, int tracks)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     auto file = folder / "colours.plist";
-    int start[2], stop[2], report[2];
-    if (pipe(start) != 0 || pipe(stop) != 0 || pipe(report) != 0)
-        std::abort();
-    auto waitForStart = [&] {
-        close(start[1]);
-        char byte;
-        while (read(start[0], &byte, 1) < 0 && errno == EINTR) { }
-    };
-    auto writer = [&](const std::string& prefix) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            waitForStart();
+    const char* prefixes[] = { "lock screen ", "music " };
+    auto race = testing_support::raceTwoWritersAgainstAReader(
+        [&](int writer) {
             auto artwork = Image::withBitmap(syntheticImage(4, 4), 1);
             for (int i = 0; i < tracks; ++i) {
-                tessaline::startup::setTrackIdentifierForImage(artwork, String::make(prefix + std::to_string(i)));
+                tessaline::startup::setTrackIdentifierForImage(artwork, String::make(prefixes[writer] + std::to_string(i)));
                 resolveArtworkColours(artwork, nullptr);
             }
-            _exit(0);
-        }
-        return pid;
-    };
-    pid_t first = writer("lock screen ");
-    pid_t second = writer("music ");
-    pid_t reader = fork();
-    if (reader == 0) {
-        close(stop[1]);
-        waitForStart();
-        int64_t counts[2] = { 0, 0 };
-        pollfd stopped { stop[0], POLLIN, 0 };
-        while (poll(&stopped, 1, 0) == 0) {
+        },
+        [&]() -> std::optional<bool> {
             if (!std::filesystem::exists(file))
-                continue;
+                return std::nullopt;
             std::string text = readWhole(file);
-            ++counts[0];
-            if (!ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
-                ++counts[1];
-        }
-        _exit(write(report[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
-    }
-    close(start[0]);
-    close(start[1]);
-    waitpid(first, nullptr, 0);
-    waitpid(second, nullptr, 0);
-    close(stop[1]);
-    int64_t counts[2] = { 0, 0 };
-    if (read(report[0], counts, sizeof counts) != sizeof counts)
-        std::abort();
-    waitpid(reader, nullptr, 0);
-    for (int fd : { start[0], stop[0], report[0], report[1] })
-        close(fd);
+            return ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()).has_value();
+        });
 
     Round round;
-    round.versionsRead = counts[0];
-    round.versionsBroken = counts[1];
+    round.versionsRead = race.versionsRead;
+    round.versionsBroken = race.versionsBroken;
     std::string text = readWhole(file);
     auto records = ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    for (const char* prefix : { "lock screen ", "music " }) {
+    for (const char* prefix : prefixes) {
         for (int i = 0; i < tracks; ++i)
             round.lost += !records || !records->count(prefix + std::to_string(i));
     }

@@ -6,6 +6,7 @@
 // been handed back to the system first, and the growth of its peak resident
 // set over the moment before the read (the file already in memory) is
 // reported as peak_bytes, beside the file's length as file_bytes.
+#include "BenchDevice.h"
 #include "HostilePropertyLists.h"
 #include "PeakMemory.h"
 #include "library/imaging/ColourCacheFile.h"
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 using namespace platform;
 using namespace tessaline::imaging;
@@ -26,16 +26,7 @@ namespace {
 // The cache file of `count` records as bench/Imaging.cpp makes it.
 std::string cacheFile(size_t count)
 {
-    std::mt19937 random(7);
-    auto colour = [&random] {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%06x", unsigned(random() & 0xffffff));
-        return std::string(text);
-    };
-    ColourRecords records;
-    for (size_t i = 0; i < count; ++i)
-        records.emplace(std::to_string(1000000000000000000ull + i * 7919), ColourRecord { colour(), colour(), colour() });
-    return *ColourCacheFile::toXML(records);
+    return *ColourCacheFile::toXML(syntheticRecords(count));
 }
 
 // What the measurement reads for a known amount: 16 MiB, touched.

@@ -4,7 +4,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/WriterTemporary.h"
 #include "sim/Command.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/ImageCodec.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 namespace sim {
 

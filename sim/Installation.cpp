@@ -1,7 +1,7 @@
 #include "sim/Installation.h"
 
 #include "platform/foundation/DevicePath.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <algorithm>
 #include <unistd.h>

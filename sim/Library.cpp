@@ -3,7 +3,7 @@
 #include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/MainBundle.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <dlfcn.h>
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/PropertyList.h"
 #include "sim/PreferenceSetting.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "hosts/springboard/LockScreenDriver.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/runtime/RunLoop.h"
-#include "sim/Verb.h"
+#include "sim/VerbError.h"
 
 #include <chrono>
 #include <iostream>

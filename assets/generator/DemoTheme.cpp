@@ -9,11 +9,23 @@ std::span<const DemoTheme> demoThemes()
     // Phone layouts, centred a little above the screen's middle, where the
     // lock screen leaves room between the clock and the media controls.
     static const std::array<DemoTheme, 3> themes { {
-        { "Picture Disc", drawPictureDisc, { { -62, -170, 206, 206 }, { -154, -178, 306, 230 }, { -62, -170, 206, 206 }, 12, 0 } },
-        { "Instant Photo", drawInstantPhoto, { { -103, -160, 206, 206 }, { -130, -186, 260, 308 }, { -130, -186, 260, 308 }, 12, 0 } },
-        { "Tilt", drawTilt, { { -115, -160, 230, 230 }, { -150, -190, 300, 300 }, { -115, -160, 230, 230 }, 12, 0 } },
+        { "Picture Disc", &pictureDiscArt, { { -62, -170, 206, 206 }, { -154, -178, 306, 230 }, { -62, -170, 206, 206 }, 12, 0 } },
+        { "Instant Photo", &instantPhotoArt, { { -103, -160, 206, 206 }, { -130, -186, 260, 308 }, { -130, -186, 260, 308 }, 12, 0 } },
+        { "Tilt", &tiltArt, { { -115, -160, 230, 230 }, { -150, -190, 300, 300 }, { -115, -160, 230, 230 }, 12, 0 } },
     } };
     return themes;
+}
+
+ThemePictures ThemeArt::draw(const ThemeFolder& folder) const
+{
+    auto& layout = folder.layout();
+    Canvas back(layout.back.width, layout.back.height);
+    background(back, folder, layoutScale(folder));
+    Canvas front(layout.overlay.width, layout.overlay.height);
+    overlay(front, folder, layoutScale(folder));
+    Canvas standIn(320, 320);
+    placeholder(standIn);
+    return { mask(folder), std::move(back), std::move(front), std::move(standIn) };
 }
 
 ThemeLayout padLayout(const ThemeLayout& phone)

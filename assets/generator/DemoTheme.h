@@ -8,10 +8,26 @@
 
 namespace generator {
 
+// What a demo theme draws for a folder. The back and the overlay are drawn
+// into clear canvases of their layers' sizes, given the factor the folder's
+// pictures are drawn at (layoutScale); the placeholder into a clear 320 × 320.
+struct ThemeArt {
+    Canvas (*mask)(const ThemeFolder&);
+    void (*background)(Canvas&, const ThemeFolder&, double scale);
+    void (*overlay)(Canvas&, const ThemeFolder&, double scale);
+    void (*placeholder)(Canvas&);
+
+    ThemePictures draw(const ThemeFolder&) const;
+};
+
+extern const ThemeArt pictureDiscArt;
+extern const ThemeArt instantPhotoArt;
+extern const ThemeArt tiltArt;
+
 // The demo device's themes, each written for "iPhone" and "iPad".
 struct DemoTheme {
     const char* name;
-    ThemePictures (*draw)(const ThemeFolder&);
+    const ThemeArt* art;
     ThemeLayout phoneLayout;
 };
 
@@ -22,10 +38,6 @@ std::span<const DemoTheme> demoThemes();
 ThemeLayout padLayout(const ThemeLayout& phone);
 constexpr double padFactor = 2;
 constexpr double padDrop = 60;
-
-ThemePictures drawPictureDisc(const ThemeFolder&);
-ThemePictures drawInstantPhoto(const ThemeFolder&);
-ThemePictures drawTilt(const ThemeFolder&);
 
 // The factor a folder's pictures are drawn at (1 on a phone).
 double layoutScale(const ThemeFolder&);

@@ -33,11 +33,9 @@ Canvas drawMask(const ThemeFolder& folder)
     return artworkMask(folder, [&](cairo_t* cr) { roundedRectangle(cr, 0, 0, art.width, art.height, 1.5 * layoutScale(folder)); });
 }
 
-Canvas drawBackground(const ThemeFolder& folder)
+void drawBackground(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& back = folder.layout().back;
-    double k = layoutScale(folder);
-    Canvas canvas(back.width, back.height);
     cairo_t* cr = canvas.context();
     Box f = frameIn(folder, back);
     Box w = windowIn(folder, back);
@@ -58,7 +56,6 @@ Canvas drawBackground(const ThemeFolder& folder)
     cairo_set_source_rgb(cr, 0.09, 0.09, 0.1);
     cairo_fill(cr);
     addGrain(canvas, 0.025, 201);
-    return canvas;
 }
 
 // A strip of tape with torn ends, centred on (x, y).
@@ -79,11 +76,9 @@ void tapePath(cairo_t* cr, double x, double y, double length, double width, doub
     cairo_restore(cr);
 }
 
-Canvas drawOverlay(const ThemeFolder& folder)
+void drawOverlay(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& overlay = folder.layout().overlay;
-    double k = layoutScale(folder);
-    Canvas canvas(overlay.width, overlay.height);
     cairo_t* cr = canvas.context();
     Box f = frameIn(folder, overlay);
     Box w = windowIn(folder, overlay);
@@ -118,13 +113,11 @@ Canvas drawOverlay(const ThemeFolder& folder)
     tapePath(cr, tapeX, tapeY, length, width, k);
     setLinearGradient(cr, 0, tapeY - width / 2, 0, tapeY + width / 2, { { 0, { 0.99, 0.96, 0.86, 0.9 } }, { 1, { 0.95, 0.91, 0.79, 0.84 } } });
     cairo_fill(cr);
-    return canvas;
 }
 
 // The placeholder: a photo still developing, murky and soft.
-Canvas drawPlaceholder()
+void drawPlaceholder(Canvas& canvas)
 {
-    Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
     setLinearGradient(cr, 0, 0, 320, 320, { { 0, hex(0x3b4a4f) }, { 0.5, hex(0x5a5f58) }, { 1, hex(0x6e5f4c) } });
     cairo_paint(cr);
@@ -142,14 +135,10 @@ Canvas drawPlaceholder()
     paintCanvas(cr, blobs, 0, 0, CAIRO_OPERATOR_SOFT_LIGHT);
     vignette(cr, 320, 320, 0.35);
     addGrain(canvas, 0.05, 211);
-    return canvas;
 }
 
 }
 
-ThemePictures drawInstantPhoto(const ThemeFolder& folder)
-{
-    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
-}
+const ThemeArt instantPhotoArt { drawMask, drawBackground, drawOverlay, drawPlaceholder };
 
 }

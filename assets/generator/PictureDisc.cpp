@@ -33,12 +33,10 @@ Canvas drawMask(const ThemeFolder& folder)
     });
 }
 
-Canvas drawBackground(const ThemeFolder& folder)
+void drawBackground(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& layout = folder.layout();
-    double k = layoutScale(folder);
     auto& back = layout.back;
-    Canvas canvas(back.width, back.height);
     cairo_t* cr = canvas.context();
 
     // The sleeve is square, its top left where the back frame's margin ends.
@@ -77,14 +75,11 @@ Canvas drawBackground(const ThemeFolder& folder)
         cairo_fill(c);
     });
     addGrain(canvas, 0.05, 101);
-    return canvas;
 }
 
-Canvas drawOverlay(const ThemeFolder& folder)
+void drawOverlay(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& frame = folder.layout().overlay;
-    double k = layoutScale(folder);
-    Canvas canvas(frame.width, frame.height);
     cairo_t* cr = canvas.context();
     Disc d = discIn(folder.layout().artwork, frame);
     double hole = d.r * 2 * holeRatio;
@@ -147,13 +142,11 @@ Canvas drawOverlay(const ThemeFolder& folder)
     cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
     cairo_arc(cr, d.cx, d.cy, hole + 2.6 * k, M_PI * 1.0, M_PI * 1.5);
     cairo_stroke(cr);
-    return canvas;
 }
 
 // The placeholder: a plum label with a note, so the disc never looks broken.
-Canvas drawPlaceholder()
+void drawPlaceholder(Canvas& canvas)
 {
-    Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
     setRadialGradient(cr, 130, 120, 10, 160, 160, 230, { { 0, hex(0x8c3b63) }, { 0.6, hex(0x51203f) }, { 1, hex(0x2a1024) } });
     cairo_paint(cr);
@@ -165,14 +158,10 @@ Canvas drawPlaceholder()
     }
     drawNoteGlyph(cr, 160, 92, 56, { 1, 0.93, 0.86, 0.85 });
     addGrain(canvas, 0.03, 111);
-    return canvas;
 }
 
 }
 
-ThemePictures drawPictureDisc(const ThemeFolder& folder)
-{
-    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
-}
+const ThemeArt pictureDiscArt { drawMask, drawBackground, drawOverlay, drawPlaceholder };
 
 }

@@ -36,11 +36,9 @@ Canvas drawMask(const ThemeFolder& folder)
     return artworkMask(folder, [&](cairo_t* cr) { cardPath(cr, frontCardIn(folder, folder.layout().artwork), 14 * layoutScale(folder)); });
 }
 
-Canvas drawBackground(const ThemeFolder& folder)
+void drawBackground(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& back = folder.layout().back;
-    double k = layoutScale(folder);
-    Canvas canvas(back.width, back.height);
     cairo_t* cr = canvas.context();
     Card front = frontCardIn(folder, back);
     double radius = 14 * k;
@@ -70,14 +68,11 @@ Canvas drawBackground(const ThemeFolder& folder)
         cairo_fill(c);
     });
     addGrain(canvas, 0.02, 301);
-    return canvas;
 }
 
-Canvas drawOverlay(const ThemeFolder& folder)
+void drawOverlay(Canvas& canvas, const ThemeFolder& folder, double k)
 {
     auto& overlay = folder.layout().overlay;
-    double k = layoutScale(folder);
-    Canvas canvas(overlay.width, overlay.height);
     cairo_t* cr = canvas.context();
     Card card = frontCardIn(folder, overlay);
     double radius = 14 * k;
@@ -118,27 +113,21 @@ Canvas drawOverlay(const ThemeFolder& folder)
     cairo_set_line_width(cr, 0.6 * k);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
     cairo_stroke(cr);
-    return canvas;
 }
 
 // The placeholder: a dusk gradient with a note.
-Canvas drawPlaceholder()
+void drawPlaceholder(Canvas& canvas)
 {
-    Canvas canvas(320, 320);
     cairo_t* cr = canvas.context();
     setLinearGradient(cr, 0, 0, 320, 320, { { 0, hex(0x4a5c8c) }, { 0.55, hex(0x7d6aa6) }, { 1, hex(0xc98fb4) } });
     cairo_paint(cr);
     drawShadow(cr, 320, 320, 8, 0, 4, { 0.1, 0.05, 0.2, 0.35 }, [](cairo_t* c) { drawNoteGlyph(c, 160, 160, 120, { 0, 0, 0, 1 }); });
     drawNoteGlyph(cr, 160, 160, 120, { 1, 1, 1, 0.9 });
     addGrain(canvas, 0.03, 311);
-    return canvas;
 }
 
 }
 
-ThemePictures drawTilt(const ThemeFolder& folder)
-{
-    return { drawMask(folder), drawBackground(folder), drawOverlay(folder), drawPlaceholder() };
-}
+const ThemeArt tiltArt { drawMask, drawBackground, drawOverlay, drawPlaceholder };
 
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
             ThemeLayout pad = padLayout(theme.phoneLayout);
             pad.musicOffset = centringMusicOffset(pad, Family::Pad);
             for (auto& folder : { ThemeFolder(themesRoot, theme.name, Family::Phone, phone), ThemeFolder(themesRoot, theme.name, Family::Pad, pad) })
-                folder.write(theme.draw(folder));
+                folder.write(theme.art->draw(folder));
         }
         for (auto& artwork : demoArtworks()) {
             Canvas canvas(320, 320);

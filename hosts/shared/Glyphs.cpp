@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <type_traits>
 
 using namespace platform;
 
@@ -36,12 +37,14 @@ Ref<Image> drawn(Size size, const std::function<void(cairo_t*)>& draw)
     return bitmap ? Image::withBitmap(std::move(bitmap), scale) : nullptr;
 }
 
-// Each glyph once per process: the images are immutable and shared.
-Ref<Image> once(Ref<Image>& slot, Size size, const std::function<void(cairo_t*)>& draw)
+// Each glyph once per process: the images are immutable and shared. Every
+// glyph's drawing is a lambda of its own type, so each has its own image.
+template <typename Draw>
+Ref<Image> once(Size size, Draw draw)
 {
-    if (!slot)
-        slot = drawn(size, draw);
-    return slot;
+    static_assert(!std::is_pointer_v<Draw>, "a function pointer's type is every such function's: wrap it in a lambda");
+    static const Ref<Image> image = drawn(size, draw);
+    return image;
 }
 
 void roundedRect(cairo_t* cairo, double x, double y, double width, double height, double radius)
@@ -53,6 +56,36 @@ void roundedRect(cairo_t* cairo, double x, double y, double width, double height
     cairo_arc(cairo, x + radius, y + height - radius, radius, std::numbers::pi / 2, std::numbers::pi);
     cairo_arc(cairo, x + radius, y + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cairo);
+}
+
+void fillRect(cairo_t* cairo, Rect rect)
+{
+    cairo_rectangle(cairo, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_fill(cairo);
+}
+
+void fillRoundedRect(cairo_t* cairo, Rect rect, double radius)
+{
+    roundedRect(cairo, rect.x(), rect.y(), rect.width(), rect.height(), radius);
+    cairo_fill(cairo);
+}
+
+void fillCircle(cairo_t* cairo, Point centre, double radius)
+{
+    cairo_arc(cairo, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
+    cairo_fill(cairo);
+}
+
+// A line through the points, rounded at its ends and corners as the
+// platform's chevrons are.
+void strokeLine(cairo_t* cairo, double width, std::initializer_list<Point> points)
+{
+    cairo_set_line_width(cairo, width);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+    for (Point point : points)
+        cairo_line_to(cairo, point.x, point.y);
+    cairo_stroke(cairo);
 }
 
 // A triangle pointing right (or left) inside the box, its corners softened
@@ -71,9 +104,10 @@ void triangle(cairo_t* cairo, double x, double y, double width, double height, b
     cairo_stroke(cairo);
 }
 
-void speakerBody(cairo_t* cairo, double height)
+// A speaker facing right with as many sound waves as asked, 16 points high.
+void speaker(cairo_t* cairo, int waves)
 {
-    double middle = height / 2;
+    const double middle = 8;
     cairo_rectangle(cairo, 0.5, middle - 2.5, 3, 5);
     cairo_fill(cairo);
     cairo_move_to(cairo, 3, middle - 2.5);
@@ -82,38 +116,44 @@ void speakerBody(cairo_t* cairo, double height)
     cairo_line_to(cairo, 3, middle + 2.5);
     cairo_close_path(cairo);
     cairo_fill(cairo);
-}
-
-void speakerWave(cairo_t* cairo, double centreY, double radius)
-{
     cairo_set_line_width(cairo, 1.1);
     cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
-    cairo_arc(cairo, 6, centreY, radius, -0.85, 0.85);
-    cairo_stroke(cairo);
+    for (int wave = 0; wave < waves; ++wave) {
+        cairo_arc(cairo, 6, middle, 3.5 + 3 * wave, -0.85, 0.85);
+        cairo_stroke(cairo);
+    }
+}
+
+void starPath(cairo_t* cairo)
+{
+    for (int point = 0; point < 10; ++point) {
+        double radius = point % 2 ? 3.6 : 8.5;
+        double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
+        double x = 10 + radius * std::cos(angle);
+        double y = 10.5 + radius * std::sin(angle);
+        point ? cairo_line_to(cairo, x, y) : cairo_move_to(cairo, x, y);
+    }
+    cairo_close_path(cairo);
 }
 
 }
 
 Ref<Image> play()
 {
-    static Ref<Image> image;
-    return once(image, { 22, 24 }, [](cairo_t* cairo) { triangle(cairo, 3, 2, 17, 20, true); });
+    return once({ 22, 24 }, [](cairo_t* cairo) { triangle(cairo, 3, 2, 17, 20, true); });
 }
 
 Ref<Image> pause()
 {
-    static Ref<Image> image;
-    return once(image, { 22, 24 }, [](cairo_t* cairo) {
-        roundedRect(cairo, 4, 2, 5, 20, 0.8);
-        roundedRect(cairo, 13, 2, 5, 20, 0.8);
-        cairo_fill(cairo);
+    return once({ 22, 24 }, [](cairo_t* cairo) {
+        fillRoundedRect(cairo, { 4, 2, 5, 20 }, 0.8);
+        fillRoundedRect(cairo, { 13, 2, 5, 20 }, 0.8);
     });
 }
 
 Ref<Image> previousTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 30, 18 }, [](cairo_t* cairo) {
+    return once({ 30, 18 }, [](cairo_t* cairo) {
         triangle(cairo, 1.5, 2, 13, 14, false);
         triangle(cairo, 14.5, 2, 13, 14, false);
     });
@@ -121,8 +161,7 @@ Ref<Image> previousTrack()
 
 Ref<Image> nextTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 30, 18 }, [](cairo_t* cairo) {
+    return once({ 30, 18 }, [](cairo_t* cairo) {
         triangle(cairo, 2.5, 2, 13, 14, true);
         triangle(cairo, 15.5, 2, 13, 14, true);
     });
@@ -130,115 +169,71 @@ Ref<Image> nextTrack()
 
 Ref<Image> scrubberMinimumTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 4, 3 }, [](cairo_t* cairo) {
-        cairo_rectangle(cairo, 0, 1, 4, 1.5);
-        cairo_fill(cairo);
-    });
+    return once({ 4, 3 }, [](cairo_t* cairo) { fillRect(cairo, { 0, 1, 4, 1.5 }); });
 }
 
 Ref<Image> scrubberMaximumTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 4, 3 }, [](cairo_t* cairo) {
+    return once({ 4, 3 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 1, 1, 1, 0.28);
-        cairo_rectangle(cairo, 0, 1, 4, 1.5);
-        cairo_fill(cairo);
+        fillRect(cairo, { 0, 1, 4, 1.5 });
     });
 }
 
 Ref<Image> scrubberThumb()
 {
-    static Ref<Image> image;
-    return once(image, { 6, 20 }, [](cairo_t* cairo) {
-        roundedRect(cairo, 2, 2, 2, 16, 1);
-        cairo_fill(cairo);
-    });
+    return once({ 6, 20 }, [](cairo_t* cairo) { fillRoundedRect(cairo, { 2, 2, 2, 16 }, 1); });
 }
 
 Ref<Image> volumeMinimumTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 6, 4 }, [](cairo_t* cairo) {
-        roundedRect(cairo, 0, 1, 6, 2, 1);
-        cairo_fill(cairo);
-    });
+    return once({ 6, 4 }, [](cairo_t* cairo) { fillRoundedRect(cairo, { 0, 1, 6, 2 }, 1); });
 }
 
 Ref<Image> volumeMaximumTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 6, 4 }, [](cairo_t* cairo) {
+    return once({ 6, 4 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 1, 1, 1, 0.3);
-        roundedRect(cairo, 0, 1, 6, 2, 1);
-        cairo_fill(cairo);
+        fillRoundedRect(cairo, { 0, 1, 6, 2 }, 1);
     });
 }
 
 Ref<Image> volumeThumb()
 {
-    static Ref<Image> image;
-    return once(image, { 28, 28 }, [](cairo_t* cairo) {
+    return once({ 28, 28 }, [](cairo_t* cairo) {
         // A soft shadow under a white knob.
-        for (int ring = 4; ring > 0; --ring) {
-            cairo_set_source_rgba(cairo, 0, 0, 0, 0.05);
-            cairo_arc(cairo, 14, 15, 10.5 + ring * 0.7, 0, 2 * std::numbers::pi);
-            cairo_fill(cairo);
-        }
+        cairo_set_source_rgba(cairo, 0, 0, 0, 0.05);
+        for (int ring = 4; ring > 0; --ring)
+            fillCircle(cairo, { 14, 15 }, 10.5 + ring * 0.7);
         cairo_set_source_rgba(cairo, 1, 1, 1, 1);
-        cairo_arc(cairo, 14, 14, 10.5, 0, 2 * std::numbers::pi);
-        cairo_fill(cairo);
+        fillCircle(cairo, { 14, 14 }, 10.5);
     });
 }
 
 Ref<Image> speakerQuiet()
 {
-    static Ref<Image> image;
-    return once(image, { 12, 16 }, [](cairo_t* cairo) {
-        speakerBody(cairo, 16);
-        speakerWave(cairo, 8, 3.5);
-    });
+    return once({ 12, 16 }, [](cairo_t* cairo) { speaker(cairo, 1); });
 }
 
 Ref<Image> speakerLoud()
 {
-    static Ref<Image> image;
-    return once(image, { 18, 16 }, [](cairo_t* cairo) {
-        speakerBody(cairo, 16);
-        speakerWave(cairo, 8, 3.5);
-        speakerWave(cairo, 8, 6.5);
-        speakerWave(cairo, 8, 9.5);
-    });
+    return once({ 18, 16 }, [](cairo_t* cairo) { speaker(cairo, 3); });
 }
 
 Ref<Image> topGrabber()
 {
-    static Ref<Image> image;
-    return once(image, { 36, 10 }, [](cairo_t* cairo) {
-        roundedRect(cairo, 0, 3, 36, 4, 2);
-        cairo_fill(cairo);
-    });
+    return once({ 36, 10 }, [](cairo_t* cairo) { fillRoundedRect(cairo, { 0, 3, 36, 4 }, 2); });
 }
 
 Ref<Image> bottomGrabber()
 {
-    static Ref<Image> image;
-    return once(image, { 36, 10 }, [](cairo_t* cairo) {
-        // The platform's upward chevron, a flat roof over the bar's width.
-        cairo_set_line_width(cairo, 3);
-        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cairo, 2, 7.5);
-        cairo_line_to(cairo, 18, 3);
-        cairo_line_to(cairo, 34, 7.5);
-        cairo_stroke(cairo);
-    });
+    // The platform's upward chevron, a flat roof over the bar's width.
+    return once({ 36, 10 }, [](cairo_t* cairo) { strokeLine(cairo, 3, { { 2, 7.5 }, { 18, 3 }, { 34, 7.5 } }); });
 }
 
 Ref<Image> cameraGrabber()
 {
-    static Ref<Image> image;
-    return once(image, { 26, 20 }, [](cairo_t* cairo) {
+    return once({ 26, 20 }, [](cairo_t* cairo) {
         roundedRect(cairo, 1, 4, 24, 15, 2.5);
         cairo_move_to(cairo, 8, 4);
         cairo_line_to(cairo, 10, 1.5);
@@ -248,11 +243,9 @@ Ref<Image> cameraGrabber()
         cairo_fill(cairo);
         // The lens is cut out of the body.
         cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_arc(cairo, 13, 11.5, 5, 0, 2 * std::numbers::pi);
-        cairo_fill(cairo);
+        fillCircle(cairo, { 13, 11.5 }, 5);
         cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-        cairo_arc(cairo, 13, 11.5, 3.3, 0, 2 * std::numbers::pi);
-        cairo_fill(cairo);
+        fillCircle(cairo, { 13, 11.5 }, 3.3);
     });
 }
 
@@ -275,14 +268,12 @@ void explicitBadgeShape(cairo_t* cairo)
 
 Ref<Image> explicitBadge()
 {
-    static Ref<Image> image;
-    return once(image, { 12, 12 }, explicitBadgeShape);
+    return once({ 12, 12 }, [](cairo_t* cairo) { explicitBadgeShape(cairo); });
 }
 
 Ref<Image> explicitBadgeGrey()
 {
-    static Ref<Image> image;
-    return once(image, { 12, 12 }, [](cairo_t* cairo) {
+    return once({ 12, 12 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 0.56, 0.56, 0.56, 1);
         explicitBadgeShape(cairo);
     });
@@ -290,31 +281,20 @@ Ref<Image> explicitBadgeGrey()
 
 Ref<Image> backChevron()
 {
-    static Ref<Image> image;
-    return once(image, { 13, 22 }, [](cairo_t* cairo) {
-        cairo_set_line_width(cairo, 3);
-        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cairo, 11, 2);
-        cairo_line_to(cairo, 2, 11);
-        cairo_line_to(cairo, 11, 20);
-        cairo_stroke(cairo);
-    });
+    return once({ 13, 22 }, [](cairo_t* cairo) { strokeLine(cairo, 3, { { 11, 2 }, { 2, 11 }, { 11, 20 } }); });
 }
 
 Ref<Image> musicScrubberThumb()
 {
-    static Ref<Image> image;
-    return once(image, { 23, 23 }, [](cairo_t* cairo) {
+    return once({ 23, 23 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 1, 45 / 255.0, 85 / 255.0, 1);
-        cairo_rectangle(cairo, 2, 2, 2, 15);
-        cairo_fill(cairo);
+        fillRect(cairo, { 2, 2, 2, 15 });
     });
 }
 
 Ref<Image> musicProgressTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 4, 2 }, [](cairo_t* cairo) {
+    return once({ 4, 2 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
         cairo_paint(cairo);
     });
@@ -322,8 +302,7 @@ Ref<Image> musicProgressTrack()
 
 Ref<Image> musicVolumeElapsedTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+    return once({ 6, 3 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 0, 0, 0, 1);
         cairo_paint(cairo);
     });
@@ -331,8 +310,7 @@ Ref<Image> musicVolumeElapsedTrack()
 
 Ref<Image> musicVolumeRemainingTrack()
 {
-    static Ref<Image> image;
-    return once(image, { 6, 3 }, [](cairo_t* cairo) {
+    return once({ 6, 3 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
         cairo_paint(cairo);
     });
@@ -340,36 +318,18 @@ Ref<Image> musicVolumeRemainingTrack()
 
 Ref<Image> infoGlyph()
 {
-    static Ref<Image> image;
-    return once(image, { 22, 22 }, [](cairo_t* cairo) {
+    return once({ 22, 22 }, [](cairo_t* cairo) {
         cairo_set_line_width(cairo, 1.2);
         cairo_arc(cairo, 11, 11, 9.5, 0, 2 * std::numbers::pi);
         cairo_stroke(cairo);
-        cairo_arc(cairo, 11, 6.5, 1.3, 0, 2 * std::numbers::pi);
-        cairo_fill(cairo);
-        cairo_rectangle(cairo, 10, 9, 2, 7.5);
-        cairo_fill(cairo);
+        fillCircle(cairo, { 11, 6.5 }, 1.3);
+        fillRect(cairo, { 10, 9, 2, 7.5 });
     });
-}
-
-namespace {
-void starPath(cairo_t* cairo)
-{
-    for (int point = 0; point < 10; ++point) {
-        double radius = point % 2 ? 3.6 : 8.5;
-        double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
-        double x = 10 + radius * std::cos(angle);
-        double y = 10.5 + radius * std::sin(angle);
-        point ? cairo_line_to(cairo, x, y) : cairo_move_to(cairo, x, y);
-    }
-    cairo_close_path(cairo);
-}
 }
 
 Ref<Image> filledStar()
 {
-    static Ref<Image> image;
-    return once(image, { 20, 20 }, [](cairo_t* cairo) {
+    return once({ 20, 20 }, [](cairo_t* cairo) {
         starPath(cairo);
         cairo_fill(cairo);
     });
@@ -378,18 +338,15 @@ Ref<Image> filledStar()
 // An unrated place is a dot.
 Ref<Image> emptyStar()
 {
-    static Ref<Image> image;
-    return once(image, { 20, 20 }, [](cairo_t* cairo) {
+    return once({ 20, 20 }, [](cairo_t* cairo) {
         cairo_set_source_rgba(cairo, 1, 1, 1, 0.6);
-        cairo_arc(cairo, 10, 10.5, 2, 0, 2 * std::numbers::pi);
-        cairo_fill(cairo);
+        fillCircle(cairo, { 10, 10.5 }, 2);
     });
 }
 
 Ref<Image> vignette()
 {
-    static Ref<Image> image;
-    return once(image, { 4, 60 }, [](cairo_t* cairo) {
+    return once({ 4, 60 }, [](cairo_t* cairo) {
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 60);
         cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.35);

@@ -31,29 +31,6 @@ std::optional<struct stat> statusOf(const DevicePath::Location& location)
     return info;
 }
 
-// The type is checked on the descriptor too: what was looked at before the
-// open may have been replaced since.
-std::optional<std::vector<uint8_t>> readOpened(int fd, size_t maxBytes)
-{
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
-        return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 // O_NONBLOCK: a FIFO that slipped in between the look and the open must not
 // keep the open waiting for a writer.
 constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -105,7 +82,7 @@ std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath,
     FileDescriptor fd(openat(location->folder.get(), location->name.c_str(), readFlags | O_NOFOLLOW));
     if (!fd.isOpen())
         return std::nullopt;
-    return readOpened(fd.get(), maxBytes);
+    return readOpenFile(fd.get(), maxBytes);
 }
 
 std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
@@ -116,7 +93,28 @@ std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::p
     FileDescriptor fd(open(path.c_str(), readFlags));
     if (!fd.isOpen())
         return std::nullopt;
-    return readOpened(fd.get(), maxBytes);
+    return readOpenFile(fd.get(), maxBytes);
+}
+
+std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)

@@ -27,6 +27,11 @@ std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath,
 // simulator's own inputs (an artwork or a theme folder named on its command
 // line). Links are followed there as given.
 std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path&, size_t maxBytes);
+// The whole of the regular file open as `fd`, read from its start whatever
+// the descriptor's offset, so it can be read again; nothing when it is not a
+// regular file (the type is checked on the descriptor: what was looked at
+// before the open may have been replaced since), is larger or unreadable.
+std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes);
 
 // Writes through a temporary file of this process in the same folder (see
 // WriterTemporary), then renames it over the target, so a reader always sees

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/WriterTemporary.h"
 
 #include <cerrno>
@@ -121,23 +122,7 @@ bool FileVersion::isSame(dev_t device, ino_t inode, off_t length, timespec modif
 
 std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
 {
-    struct stat info;
-    if (fstat(m_descriptor, &info) != 0 || static_cast<uint64_t>(info.st_size) > limit)
-        return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t got = pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
+    return FileManager::readOpenFile(m_descriptor, limit);
 }
 
 bool FileVersion::isCurrent(std::string_view devicePath) const

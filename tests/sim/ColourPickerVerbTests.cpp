@@ -1,5 +1,6 @@
 // tessaline-sim settings driving the colour page's picker: --pick,
 // --drag-map, --drag-brightness and --hex, as a user runs them.
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -19,8 +20,6 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-const std::string posted = "posted " TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
 using Lines = std::vector<std::string>;
 
 class PickerVerb : public ::testing::Test {

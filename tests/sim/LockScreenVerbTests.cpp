@@ -1,5 +1,6 @@
 // lockscreen, and the lock-screen side of new-root and inspect, run as the
 // built tessaline-sim on fresh device roots.
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 #include "VerbOutput.h"
@@ -17,8 +18,6 @@ using testing_support::fileText;
 using testing_support::pngSize;
 
 namespace {
-
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 
 class LockScreenVerb : public ::testing::Test {
 protected:

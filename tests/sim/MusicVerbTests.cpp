@@ -1,6 +1,7 @@
 // music, and the Music side of inspect, run as the built tessaline-sim on
 // fresh demo device roots.
 #include "Json.h"
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 #include "VerbOutput.h"
@@ -21,7 +22,6 @@ using testing_support::pngSize;
 
 namespace {
 
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 const std::string musicLibrary = "var/mobile/Media/Music/";
 const std::string firstTrackIdentifier = "7104219836410001";
 

@@ -2,6 +2,7 @@
 // what the user changes in one shows in the other, through the preferences
 // file and its change notification only.
 #include "Pixels.h"
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -22,8 +23,6 @@ using testing_support::SimulatorProcess;
 using testing_support::StandardError;
 
 namespace {
-
-const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
 
 class TwoProcesses : public ::testing::Test {
 protected:

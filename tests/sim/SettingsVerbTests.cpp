@@ -1,6 +1,7 @@
 // The Settings app with TessalinePrefs loaded from its preference-loader
 // entry, as the Settings app loads it, driven through tessaline-sim settings.
 #include "Json.h"
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -24,8 +25,6 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-const std::string posted = "posted " TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
 const std::string themesPath = "Library/Application Support/Tessaline/Themes";
 const std::string bundlePath = "Library/PreferenceBundles/TessalinePrefs.bundle";
 

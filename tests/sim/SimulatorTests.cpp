@@ -1,4 +1,5 @@
 // new-root, post and inspect, run as the built tessaline-sim.
+#include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -14,9 +15,6 @@ using testing_support::shellQuoted;
 using testing_support::StandardError;
 
 namespace {
-
-const std::string preferencesPath = "var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
 
 // A new device root in a fresh temporary folder, made by the verb under test.
 class SimulatorRoot : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "Pixels.h"
 #include "platform/graphics/ImageCodec.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testing_support {
@@ -60,6 +61,12 @@ std::vector<uint8_t> claimingJPEGSize(std::vector<uint8_t> jpeg, uint16_t width,
     jpeg[frame + 7] = uint8_t(width >> 8);
     jpeg[frame + 8] = uint8_t(width);
     return jpeg;
+}
+
+std::vector<uint8_t> cut(std::vector<uint8_t> file, size_t length)
+{
+    file.resize(std::min(length, file.size()));
+    return file;
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,5 +15,8 @@ std::vector<uint8_t> greyPNG(uint32_t width, uint32_t height, uint8_t grey = 128
 std::vector<uint8_t> claimingPNGSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);
 // The JPEG with its frame header claiming another size.
 std::vector<uint8_t> claimingJPEGSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height);
+// The file's first `length` bytes (all of it when shorter), as a download
+// cut off leaves it.
+std::vector<uint8_t> cut(std::vector<uint8_t> file, size_t length);
 
 }

@@ -1,6 +1,7 @@
 // The per-track colour cache: resolution, the file it keeps, and damaged
 // files and folders.
 #include "ImagingTestSupport.h"
+#include "WriterRace.h"
 
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -367,65 +367,26 @@ TEST_F(ColourCacheTest, EntriesItDoesNotUseAreWrittenBackAsTheyWere)
 TEST_F(ColourCacheTest, TwoProcessesStoringAtOnceLoseNoRecord)
 {
     constexpr int tracks = 1000;
-    int start[2], stop[2], report[2];
-    ASSERT_EQ(pipe(start), 0);
-    ASSERT_EQ(pipe(stop), 0);
-    ASSERT_EQ(pipe(report), 0);
-    auto waitForStart = [&] {
-        close(start[1]);
-        char byte;
-        while (read(start[0], &byte, 1) < 0 && errno == EINTR) { }
-    };
-    auto writer = [&](const std::string& prefix) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            waitForStart();
-            storeTracks(prefix, tracks);
-            _exit(0);
-        }
-        return pid;
-    };
-    pid_t first = writer("lock screen ");
-    pid_t second = writer("music ");
-    pid_t reader = fork();
-    if (reader == 0) {
-        close(stop[1]);
-        waitForStart();
-        // Versions read, and of those how many were not whole.
-        int64_t counts[2] = { 0, 0 };
-        pollfd stopped { stop[0], POLLIN, 0 };
-        while (poll(&stopped, 1, 0) == 0) {
+    const char* prefixes[] = { "lock screen ", "music " };
+    auto race = testing_support::raceTwoWritersAgainstAReader([&](int writer) { storeTracks(prefixes[writer], tracks); },
+        [&]() -> std::optional<bool> {
             std::ifstream in(cacheFile(), std::ios::binary);
             if (!in)
-                continue;
+                return std::nullopt;
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ++counts[0];
-            if (!ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
-                ++counts[1];
-        }
-        _exit(write(report[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
-    }
-    close(start[0]);
-    close(start[1]);
-    for (pid_t pid : { first, second }) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    close(stop[1]);
-    int64_t counts[2] = { 0, 0 };
-    EXPECT_EQ(read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
-    waitpid(reader, nullptr, 0);
+            return ColourCacheFile::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()).has_value();
+        });
+    EXPECT_TRUE(race.writersSucceeded);
 
     auto records = cacheRecords();
     ASSERT_TRUE(records);
     EXPECT_EQ(records->size(), size_t(2 * tracks));
-    for (const char* prefix : { "lock screen ", "music " }) {
+    for (const char* prefix : prefixes) {
         for (int i = 0; i < tracks; ++i)
             EXPECT_TRUE(records->count(prefix + std::to_string(i))) << prefix << i;
     }
-    EXPECT_GT(counts[0], 0) << "the reader saw versions";
-    EXPECT_EQ(counts[1], 0) << "versions that were not whole, of " << counts[0];
+    EXPECT_GT(race.versionsRead, 0) << "the reader saw versions";
+    EXPECT_EQ(race.versionsBroken, 0) << "versions that were not whole, of " << race.versionsRead;
     EXPECT_EQ(cacheFolderEntries(), std::vector<std::string> { "colours.plist" });
 }
 

@@ -26,11 +26,6 @@ Ref<Image>& currentArtwork()
     return libraryGlobal<Ref<Image>>("currentArtwork");
 }
 
-Ref<View>& cover()
-{
-    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
-}
-
 std::string trackOfCurrentArtwork()
 {
     Id carrier = libraryGlobal<Id>("IDNumberObject");
@@ -108,8 +103,7 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
 TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
 {
     auto seen = onLockScreen(themedWithArtworkColours(), [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         seen["first"] = cachedPrimary("11");
         seen["firstColour"] = colourText(libraryGlobal<Ref<Color>>("pCol"));
 
@@ -156,8 +150,7 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
         setup.framePlaceholder = test.placeholder;
         setup.preferences["ArtworkBG"] = Number::make(true);
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             driver::play(track(std::nullopt, 44));
             driver::runFor(driver::settleTime);
             seen["artwork"] = imageText(currentArtwork());
@@ -199,8 +192,7 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
         DeviceSetup setup;
         setup.preferences = test.preferences;
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             Id pluginView = ivarNamed(lockScreenView(), "_pluginView");
             Id artworkView = send<Id>(pluginView, "artworkView");
             Rect stock = springboard::Metrics::pluginArtwork(send<Rect>(pluginView, "bounds").size);
@@ -238,8 +230,7 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             seen["beforeLock"] = boolText(libraryGlobal<bool>("lockScreenActive"));
             driver::lock();
             seen["locked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             auto& backdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
             seen["playing"] = boolText(backdrop && !backdrop->isHidden());
             driver::stopMusic();

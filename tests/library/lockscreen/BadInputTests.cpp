@@ -124,8 +124,7 @@ TEST(BadInput, BrokenArtworkAndWrongTypesShowThePlaceholderAndLeaveTheCacheAlone
             std::FILE* file = std::fopen(cache->c_str(), "w");
             std::fputs(earlierCache, file);
             std::fclose(file);
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             std::string before = cacheFileText();
 
             driver::deliverNowPlayingInfo(test.info());
@@ -217,8 +216,7 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
         setup.preferences["LSSecondaryCol"] = String::make("#00ff00");
         auto seen = onLockScreen(setup, [&test](Observations& seen) {
             test.takeAway();
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             test.look(seen);
         });
         EXPECT_EQ(seen["error"], "") << test.what;
@@ -242,8 +240,7 @@ TEST(BadInput, PreferencesOfTheWrongTypesFallBack)
         { "HideControls", Array::make() },
     };
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         driver::play(track(std::nullopt, 12));
         driver::runFor(driver::settleTime);
         seen["cover"] = libraryGlobal<Ref<View>>("activeTLLockScreenView") ? "made" : "none";
@@ -269,8 +266,7 @@ TEST(BadInput, WithoutTheCacheFolderNothingIsCachedAndTheColoursStillCome)
     setup.preferences["ArtworkBG"] = Number::make(false);
     setup.cacheFolder = false;
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         seen["colours"] = colourText(libraryGlobal<Ref<Color>>("pCol"));
         seen["cache"] = cacheFileText();
         seen["folder"] = boolText(std::filesystem::exists(DevicePath::resolve(cachePath)->parent_path()));

@@ -22,11 +22,6 @@ namespace driver = springboard::LockScreenDriver;
 
 namespace {
 
-Ref<View>& cover()
-{
-    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
-}
-
 Id mainWindow()
 {
     return send<Id>(objc_getClass("CVAPI"), "mainWindow");
@@ -83,19 +78,13 @@ DeviceSetup underConvergence(Dictionary::Entries preferences)
     return setup;
 }
 
-Id yes()
-{
-    return Number::make(true);
-}
-
 }
 
 TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
 {
     auto seen = onLockScreen(
         underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } }), [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             Ref<Image> ownWallpaper = wallpaper("background");
             Id ownArtwork = send<Id>(mainWindow(), "artwork");
             driver::lock();
@@ -160,8 +149,7 @@ TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
 TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
 {
     auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         seen["before"] = std::to_string(cover()->alpha());
         driver::deliverNotification("Messages", "On my way");
         driver::runFor(driver::settleTime);
@@ -179,8 +167,7 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
 {
     auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } }), [](Observations& seen) {
         auto coverImage = [] { return imageText(cast<ImageView>(ivarNamed(cover(), "albumArtworkView"))->image()); };
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         uint64_t first = libraryGlobal<Ref<Image>>("currentArtwork")->identity();
         driver::play(track(jpegArtwork(300, 1), 12));
         driver::runFor(driver::settleTime);
@@ -219,8 +206,7 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
 TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacementInCharge)
 {
     auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         seen["first"] = coverPlace();
         cover()->removeFromSuperview();
         driver::lock();
@@ -250,8 +236,7 @@ TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkB
     DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
     setup.preferences["SelectedTheme"] = String::make("Default");
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         seen["cover"] = coverPlace();
         seen["wallpapers"] = wallpapers();
     });
@@ -273,8 +258,7 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
         setup.convergence = test.installed;
         setup.convergenceEnabled = test.enabled;
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             seen["isConvergence"] = boolText(libraryGlobal<bool>("isConvergence"));
             seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
             seen["cover"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());

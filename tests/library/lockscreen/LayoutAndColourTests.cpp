@@ -94,11 +94,6 @@ Dictionary::Entries withTheme(Dictionary::Entries entries)
     return entries;
 }
 
-Id yes()
-{
-    return Number::make(true);
-}
-
 }
 
 TEST(LayoutAndColours, TheThreeBackdropConfigurations)
@@ -128,8 +123,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
         DeviceSetup setup;
         setup.preferences = test.preferences;
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             auto& backdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
             auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
             auto& colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
@@ -207,8 +201,7 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
         DeviceSetup setup;
         setup.preferences = withTheme(test.preferences);
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             seen["pCol"] = global("pCol");
             seen["sCol"] = global("sCol");
             Id controls = systemControls();
@@ -259,8 +252,7 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
         auto seen = onLockScreen(setup, [](Observations& seen) {
             Id dateView = hostPart(lockScreenView(), "dateView");
             double stockCentre = send<Point>(dateView, "center").y;
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             double recorded = libraryGlobal<double>("lsClockOrigY");
             seen["recorded"] = boolText(recorded == stockCentre);
             seen["dateShift"] = std::to_string(send<Point>(dateView, "center").y - recorded);
@@ -287,8 +279,7 @@ TEST(LayoutAndColours, HideControlsFollowsThePreferenceOnEveryPass)
     DeviceSetup setup;
     setup.preferences = withTheme({ { "HideControls", yes() } });
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        driver::play(track(jpegArtwork(300, 1), 11));
-        driver::runFor(driver::settleTime);
+        playArtworkTrack();
         Id controls = hostPart(lockScreenView(), "mediaControlsView");
         seen["hidden"] = boolText(send<bool>(controls, "isHidden"));
         changePreferences(withTheme({ { "HideControls", Number::make(false) } }));
@@ -310,8 +301,7 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
         setup.systemVersion = test.systemVersion;
         setup.preferences = withTheme({ { "LSPrimaryCol", String::make("#ff0000") }, { "LSSecondaryCol", String::make("#0000ff") } });
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             Id controls = systemControls();
 
             auto progress = cast<Slider>(ivarNamed(send<Id>(controls, "timeInformationView"), "_slider"));
@@ -429,8 +419,7 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
         }
         setup.preferences = withTheme({ { "ArtworkBG", yes() } });
         auto seen = onLockScreen(setup, [](Observations& seen) {
-            driver::play(track(jpegArtwork(300, 1), 11));
-            driver::runFor(driver::settleTime);
+            playArtworkTrack();
             seen["artwork"] = std::to_string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView")->autoresizingMask());
             seen["darkening"] = std::to_string(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->autoresizingMask());
             changePreferences(withTheme({ { "colourFromArtwork", yes() } }));

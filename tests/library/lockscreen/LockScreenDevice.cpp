@@ -235,4 +235,20 @@ std::string cacheFileText()
     return bytes ? std::string(bytes->begin(), bytes->end()) : "none";
 }
 
+void playArtworkTrack()
+{
+    springboard::LockScreenDriver::play(track(jpegArtwork(300, 1), 11));
+    springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);
+}
+
+Ref<View>& cover()
+{
+    return libraryGlobal<Ref<View>>("activeTLLockScreenView");
+}
+
+Id yes()
+{
+    return Number::make(true);
+}
+
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Dictionary.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
 #include "support/TemporaryDeviceRoot.h"
 
 #include <cstdint>
@@ -65,6 +66,9 @@ T& libraryGlobal(const char* name)
 std::vector<uint8_t> jpegArtwork(uint32_t side, uint32_t seed);
 std::vector<uint8_t> pngArtwork(uint32_t side, uint32_t seed);
 springboard::Track track(std::optional<std::vector<uint8_t>> artwork, std::optional<int64_t> identifier);
+// In the child: plays the scenarios' usual track (a 300-pixel JPEG,
+// identifier 11) and lets the screen settle.
+void playArtworkTrack();
 
 // "#rrggbbaa" of a colour read in RGB (rounded), "nil", or "pattern".
 std::string colourText(const platform::Ref<platform::Color>&);
@@ -74,9 +78,13 @@ std::string imageText(const platform::Ref<platform::Image>&);
 // The mean colour of the pixels with alpha above 0, un-premultiplied.
 std::string averageColour(const platform::Image&);
 std::string boolText(bool);
+// A preference switched on, as the settings pane stores one.
+platform::Id yes();
 
 // The lock screen's parts, by the names the host and the library give them.
 platform::Id lockScreenView();
+// The theme's cover, as the library keeps it.
+platform::Ref<platform::View>& cover();
 platform::Id hostPart(const platform::Id& owner, const char* selectorOrIvar);
 
 // Writes new preferences and posts the change notification, as the settings

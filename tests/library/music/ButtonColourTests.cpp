@@ -40,13 +40,6 @@ Dictionary::Entries neitherSwitch()
     return { { "MusicSelectedTheme", String::make("Frame") } };
 }
 
-// The screen restyled by each switch, and not at all.
-struct Setting {
-    const char* name;
-    Dictionary::Entries preferences;
-    bool restyled;
-};
-
 const Setting settings[] = {
     { "colours from artwork", colourFromArtwork(), true },
     // White at 75 %: a translucent fixed primary.
@@ -62,11 +55,6 @@ Ref<Color>& primary()
 Ref<Color>& secondary()
 {
     return libraryGlobal<Ref<Color>>("musicSCol");
-}
-
-Id controls()
-{
-    return ivarNamed(driver::nowPlayingController(), "_playbackControlsView");
 }
 
 Id screenView()
@@ -92,11 +80,6 @@ std::string tintOf(const Id& view)
 std::string titleColourOf(const Id& button, long state = 0)
 {
     return colourText(send<Id>(button, "titleColorForState:", state));
-}
-
-Ref<Color> blue()
-{
-    return Color::rgba(0, 122 / 255.0, 1, 1);
 }
 
 Ref<Color> green()

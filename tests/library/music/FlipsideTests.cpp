@@ -19,22 +19,11 @@ namespace driver = music::MusicDriver;
 
 namespace {
 
-struct Setting {
-    const char* name;
-    Dictionary::Entries preferences;
-    bool restyled;
-};
-
-const Setting settings[] = {
+const Setting flipsideSettings[] = {
     { "colours from artwork", { { "MusicColourFromArtwork", Number::make(true) } }, true },
     { "backdrop", { { "MusicArtworkBG", Number::make(true) } }, true },
     { "neither switch", {}, false },
 };
-
-Ref<Color> blue()
-{
-    return Color::rgba(0, 122 / 255.0, 1, 1);
-}
 
 std::string statusBarColour()
 {
@@ -85,7 +74,7 @@ TEST(Flipside, OnAPhoneTheListAndTheStationsActionsHaveABlackStatusBarUntilTheyG
         { "station actions", driver::tapInfoButton, driver::finishStationActions },
     };
     for (const auto& cover : covers) {
-        for (const auto& setting : settings) {
+        for (const auto& setting : flipsideSettings) {
             auto seen = onNowPlaying(setting.preferences, [&cover](Observations& seen) {
                 playAndPaintTheStatusBarBlue();
                 cover.bringUp();
@@ -121,7 +110,7 @@ TEST(Flipside, OnAPhoneTheListAndTheStationsActionsHaveABlackStatusBarUntilTheyG
 // list appears.
 TEST(Flipside, OnAPhoneTheListsBarLosesItsShadeWhenRestyled)
 {
-    for (const auto& setting : settings) {
+    for (const auto& setting : flipsideSettings) {
         auto seen = onNowPlaying(setting.preferences, [](Observations& seen) {
             playAndPaintTheStatusBarBlue();
             driver::openFlipside();
@@ -140,7 +129,7 @@ TEST(Flipside, OnAPhoneTheListsBarLosesItsShadeWhenRestyled)
 // switches, and its bar keeps its shade.
 TEST(Flipside, OnAPadTheStatusBarTurnsBlackAtOnce)
 {
-    for (const auto& setting : settings) {
+    for (const auto& setting : flipsideSettings) {
         ScreenOptions pad;
         pad.pad = true;
         auto seen = onNowPlaying(setting.preferences, [](Observations& seen) {

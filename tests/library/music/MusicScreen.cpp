@@ -11,6 +11,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Association.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/runtime/Ivar.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -202,6 +203,16 @@ std::string colourText(const Ref<Color>& colour)
 std::string colourText(const Id& colour)
 {
     return colourText(cast<Color>(colour));
+}
+
+Id controls()
+{
+    return ivarNamed(music::MusicDriver::nowPlayingController(), "_playbackControlsView");
+}
+
+Ref<Color> blue()
+{
+    return Color::rgba(0, 122 / 255.0, 1, 1);
 }
 
 }

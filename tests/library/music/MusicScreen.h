@@ -79,6 +79,18 @@ void writeDeviceFile(const std::string& devicePath, const std::vector<uint8_t>& 
 // the settings pane does, and lets the app take it in.
 void changePreferences(platform::Dictionary::Entries preferences);
 
+// The screen restyled by each switch, and not at all.
+struct Setting {
+    const char* name;
+    platform::Dictionary::Entries preferences;
+    bool restyled;
+};
+
+// The now-playing screen's playback controls view.
+platform::Id controls();
+// The app's own tint, the system blue.
+platform::Ref<platform::Color> blue();
+
 std::string yesNo(bool);
 // "x y width height", each to six significant digits.
 std::string rectText(platform::Rect);

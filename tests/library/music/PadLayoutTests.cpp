@@ -83,7 +83,7 @@ bool overlap(const Rect& a, const Rect& b)
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-std::string frameText(const Rect& frame)
+std::string frameTuple(const Rect& frame)
 {
     char text[96];
     std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", frame.x(), frame.y(), frame.width(), frame.height());
@@ -106,9 +106,9 @@ void lookAtTheLayout(Observations& seen)
     }
     for (size_t i = 0; i < frames.size(); ++i) {
         auto& [name, frame] = frames[i];
-        seen["frames"] += name + " " + frameText(frame) + "; ";
+        seen["frames"] += name + " " + frameTuple(frame) + "; ";
         if (frame.minX() < below.minX() || frame.minY() < below.minY() || frame.maxX() > below.maxX() || frame.maxY() > below.maxY() || frame.isEmpty())
-            seen["outside"] += name + " " + frameText(frame) + "; ";
+            seen["outside"] += name + " " + frameTuple(frame) + "; ";
         if (overlap(frame, coverFrame()))
             seen["overlaps"] += name + " with the cover; ";
         for (size_t j = i + 1; j < frames.size(); ++j) {
@@ -199,8 +199,8 @@ TEST(PadLayout, TheTrackListAndTheStationsActionsCoverTheTurnedScreen)
             auto window = cast<View>(send<Id>(driver::nowPlayingController(), "view"))->window();
             size_t before = window ? window->subviews().size() : 0;
             sheet.open();
-            seen["screen"] = window ? frameText(window->bounds()) : "none";
-            seen["sheet"] = window && window->subviews().size() > before ? frameText(window->subviews().back()->frame()) : "none";
+            seen["screen"] = window ? frameTuple(window->bounds()) : "none";
+            seen["sheet"] = window && window->subviews().size() > before ? frameTuple(window->subviews().back()->frame()) : "none";
         }, pad);
         SCOPED_TRACE(sheet.name);
         EXPECT_EQ(seen["error"], "");

@@ -27,11 +27,6 @@ namespace driver = music::MusicDriver;
 
 namespace {
 
-Id controls()
-{
-    return ivarNamed(driver::nowPlayingController(), "_playbackControlsView");
-}
-
 Ref<Slider> progress()
 {
     return cast<Slider>(ivarNamed(controls(), "_progressControl"));

@@ -17,6 +17,19 @@ std::string binaryDictionary(BinaryPlist& plist, BinaryPlist::Index key, BinaryP
     return plist.finish(plist.dictionary({ key }, { value }));
 }
 
+// The first of `levels` arrays, each holding `width` references to the next
+// (the last's to one leaf): width^levels objects once expanded.
+BinaryPlist::Index referenceBombIn(BinaryPlist& plist, size_t width, size_t levels)
+{
+    std::vector<BinaryPlist::Index> arrays;
+    for (size_t i = 0; i < levels; ++i)
+        arrays.push_back(plist.array({}));
+    auto leaf = plist.boolean(true);
+    for (size_t i = 0; i < levels; ++i)
+        plist.setArray(arrays[i], std::vector<BinaryPlist::Index>(width, i + 1 < levels ? arrays[i + 1] : leaf));
+    return arrays[0];
+}
+
 std::vector<HostilePropertyList> makeHostileFiles()
 {
     std::vector<HostilePropertyList> files;
@@ -46,13 +59,8 @@ std::vector<HostilePropertyList> makeHostileFiles()
     add("16-way, 8-level binary reference bomb", referenceBomb(16, 8), referenceBomb(16, 3));
     auto bombUnderAKey = [](size_t width, size_t levels) {
         BinaryPlist plist;
-        std::vector<BinaryPlist::Index> arrays;
-        for (size_t i = 0; i < levels; ++i)
-            arrays.push_back(plist.array({}));
-        auto leaf = plist.boolean(true);
-        for (size_t i = 0; i < levels; ++i)
-            plist.setArray(arrays[i], std::vector<BinaryPlist::Index>(width, i + 1 < levels ? arrays[i + 1] : leaf));
-        return plist.finish(plist.dictionary({ plist.ascii("1234") }, { arrays[0] }));
+        auto bomb = referenceBombIn(plist, width, levels);
+        return plist.finish(plist.dictionary({ plist.ascii("1234") }, { bomb }));
     };
     add("the same bomb under a key", bombUnderAKey(16, 8), bombUnderAKey(16, 3));
     add("50 MB of empty arrays", xmlDocument("<array>" + repeated("<array/>", 50000000 / 8) + "</array>"), xmlDocument("<array>" + repeated("<array/>", 1000) + "</array>"));
@@ -155,13 +163,8 @@ std::string nestedBinary(size_t levels)
 std::string referenceBomb(size_t width, size_t levels)
 {
     BinaryPlist plist;
-    std::vector<BinaryPlist::Index> arrays;
-    for (size_t i = 0; i < levels; ++i)
-        arrays.push_back(plist.array({}));
-    auto leaf = plist.boolean(true);
-    for (size_t i = 0; i < levels; ++i)
-        plist.setArray(arrays[i], std::vector<BinaryPlist::Index>(width, i + 1 < levels ? arrays[i + 1] : leaf));
-    return plist.finish(arrays[0]);
+    auto bomb = referenceBombIn(plist, width, levels);
+    return plist.finish(bomb);
 }
 
 std::string manyKeys(size_t count)

@@ -126,12 +126,6 @@ TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
 
 using Kind = ImageCodec::DecodeError::Kind;
 
-std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t length)
-{
-    bytes.resize(std::min(length, bytes.size()));
-    return bytes;
-}
-
 std::vector<uint8_t> text(std::string_view contents)
 {
     return { contents.begin(), contents.end() };

@@ -1,6 +1,7 @@
 #include "JpegFiles.h"
 
 #include "platform/graphics/JpegStructure.h"
+#include "support/CraftedImageFiles.h"
 #include "support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@ namespace {
 std::optional<JpegStructure> structureOf(const std::vector<uint8_t>& bytes)
 {
     return readJpegStructure(bytes.data(), bytes.size());
-}
-
-std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t length)
-{
-    bytes.resize(length);
-    return bytes;
 }
 
 TEST(JpegStructureTest, WholeStreamsEndAndCarryTheirPicture)

@@ -17,19 +17,26 @@ using namespace testing_support;
 namespace {
 
 // The exact mean of the d × d window, edge pixels repeated, rounded to
-// nearest (d odd, so there are no ties).
+// nearest (d odd, so there are no ties). A source pixel counts as many times
+// as the window's positions land on it once clamped to the bitmap, so a
+// window far larger than the bitmap costs no more than the bitmap's pixels.
 uint8_t naiveBoxMean(const Bitmap& source, int64_t x, int64_t y, size_t channel, int64_t d)
 {
     int64_t radius = d / 2;
-    int64_t width = source.width();
-    int64_t height = source.height();
+    auto landings = [radius](int64_t centre, int64_t size) {
+        std::vector<uint64_t> count(size_t(size), 0);
+        for (int64_t offset = -radius; offset <= radius; ++offset)
+            ++count[size_t(std::clamp<int64_t>(centre + offset, 0, size - 1))];
+        return count;
+    };
+    auto across = landings(x, source.width());
+    auto down = landings(y, source.height());
     uint64_t sum = 0;
-    for (int64_t dy = -radius; dy <= radius; ++dy) {
-        int64_t sy = std::clamp<int64_t>(y + dy, 0, height - 1);
-        for (int64_t dx = -radius; dx <= radius; ++dx) {
-            int64_t sx = std::clamp<int64_t>(x + dx, 0, width - 1);
-            sum += source.row(uint32_t(sy))[sx * 4 + int64_t(channel)];
-        }
+    for (uint32_t sy = 0; sy < source.height(); ++sy) {
+        if (!down[sy])
+            continue;
+        for (uint32_t sx = 0; sx < source.width(); ++sx)
+            sum += down[sy] * across[sx] * source.row(sy)[sx * 4 + channel];
     }
     uint64_t area = uint64_t(d * d);
     return uint8_t((sum + area / 2) / area);

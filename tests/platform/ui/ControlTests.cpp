@@ -17,22 +17,22 @@ using namespace platform;
 
 namespace {
 
-std::vector<std::string>& received()
+std::vector<std::string>& actionsReceived()
 {
     static std::vector<std::string> list;
     return list;
 }
 
 // A controller class as a host defines one: actions with and without the sender.
-Id newTarget()
+Id newControlTarget()
 {
     static Class* cls = [] {
         Class* c = Class::define("ControlTestsTarget", rootClass());
         c->setMethod("pressed:", method<void(Id, Id)>([](Id, Id sender) {
-            received().push_back(cast<Control>(sender) ? "pressed: control" : "pressed: ?");
+            actionsReceived().push_back(cast<Control>(sender) ? "pressed: control" : "pressed: ?");
         }));
-        c->setMethod("changed", method<void(Id)>([](Id) { received().push_back("changed"); }));
-        c->setMethod("touched:forEvent:", method<void(Id, Id, Id)>([](Id, Id, Id) { received().push_back("touched:forEvent:"); }));
+        c->setMethod("changed", method<void(Id)>([](Id) { actionsReceived().push_back("changed"); }));
+        c->setMethod("touched:forEvent:", method<void(Id, Id, Id)>([](Id, Id, Id) { actionsReceived().push_back("touched:forEvent:"); }));
         return c;
     }();
     return send<Id>(cls, "new");
@@ -42,32 +42,32 @@ TEST(TargetAction, SendsTheActionsRegisteredForTheEvents)
 {
     auto control = cast<Control>(send<Id>(objc_getClass("UIControl"), "new"));
     ASSERT_TRUE(control);
-    Id target = newTarget();
+    Id target = newControlTarget();
     send(control, "addTarget:action:forControlEvents:", target, "pressed:", long(ControlEvent::TouchUpInside));
     send(control, "addTarget:action:forControlEvents:", target, "changed", long(ControlEvent::ValueChanged));
     send(control, "addTarget:action:forControlEvents:", target, "touched:forEvent:", long(ControlEvent::TouchUpInside));
-    received().clear();
+    actionsReceived().clear();
     send(control, "sendActionsForControlEvents:", long(ControlEvent::TouchUpInside));
-    EXPECT_EQ(received(), (std::vector<std::string> { "pressed: control", "touched:forEvent:" }));
-    received().clear();
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string> { "pressed: control", "touched:forEvent:" }));
+    actionsReceived().clear();
     send(control, "sendActionsForControlEvents:", long(ControlEvent::ValueChanged | ControlEvent::TouchDown));
-    EXPECT_EQ(received(), (std::vector<std::string> { "changed" }));
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string> { "changed" }));
     control->removeTarget(target, "pressed:", ControlEvent::AllEvents);
-    received().clear();
+    actionsReceived().clear();
     control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-    EXPECT_EQ(received(), (std::vector<std::string> { "touched:forEvent:" }));
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string> { "touched:forEvent:" }));
 }
 
 TEST(TargetAction, TargetsAreHeldWeakly)
 {
     auto control = make<Control>();
-    Id target = newTarget();
+    Id target = newControlTarget();
     control->addTarget(target, "changed", ControlEvent::ValueChanged);
     EXPECT_EQ(target->referenceCount(), 1u);
     target = nullptr;
-    received().clear();
+    actionsReceived().clear();
     control->sendActionsForControlEvents(ControlEvent::ValueChanged);
-    EXPECT_TRUE(received().empty());
+    EXPECT_TRUE(actionsReceived().empty());
     EXPECT_TRUE(control->allTargets().empty());
 }
 
@@ -76,16 +76,16 @@ TEST(TargetAction, ATapOnAControlSendsTouchDownAndTouchUpInside)
     auto root = View::create({ 0, 0, 100, 100 });
     auto button = Button::create(Button::Type::Custom, { 10, 10, 40, 40 });
     root->addSubview(button);
-    Id target = newTarget();
+    Id target = newControlTarget();
     button->addTarget(target, "changed", ControlEvent::TouchDown);
     button->addTarget(target, "pressed:", ControlEvent::TouchUpInside);
-    received().clear();
+    actionsReceived().clear();
     TouchSimulator::tap(*root, { 20, 20 });
-    EXPECT_EQ(received(), (std::vector<std::string> { "changed", "pressed: control" }));
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string> { "changed", "pressed: control" }));
     button->setEnabled(false);
-    received().clear();
+    actionsReceived().clear();
     TouchSimulator::tap(*root, { 20, 20 });
-    EXPECT_TRUE(received().empty());
+    EXPECT_TRUE(actionsReceived().empty());
 }
 
 TEST(ButtonStates, EachStateFallsBackToTheNormalOne)
@@ -162,13 +162,13 @@ TEST(SliderParts, ADragMovesTheValueAndSendsValueChanged)
     auto root = View::create({ 0, 0, 300, 100 });
     auto slider = Slider::create({ 50, 30, 200, 34 });
     root->addSubview(slider);
-    Id target = newTarget();
+    Id target = newControlTarget();
     slider->addTarget(target, "changed", ControlEvent::ValueChanged);
-    received().clear();
+    actionsReceived().clear();
     // The thumb's centre travels from 14 to 186 in the slider.
     TouchSimulator::pan(*root, { 64, 47 }, { 150, 47 }, 4);
     EXPECT_DOUBLE_EQ(slider->value(), 0.5);
-    EXPECT_EQ(received().size(), 4u);
+    EXPECT_EQ(actionsReceived().size(), 4u);
 }
 
 }
