@@ -57,11 +57,6 @@ Ref<Color>& secondary()
     return libraryGlobal<Ref<Color>>("musicSCol");
 }
 
-Id screenView()
-{
-    return send<Id>(driver::nowPlayingController(), "view");
-}
-
 Id appTint()
 {
     return send<Id>(objc_getClass("MusicTheme"), "tintColor");
@@ -168,7 +163,7 @@ TEST(ButtonColours, TransportButtonsKeepThePrimaryColourAgainstTheHostsTints)
             send(play, "resetColours");
             seen["after reset"] = tintOf(play);
             Id loose = newView("MPTransportButton", { 0, 0, 44, 44 });
-            send(screenView(), "addSubview:", loose);
+            send(Id(screenView()), "addSubview:", loose);
             send(loose, "setTintColor:", Id(blue()));
             seen["elsewhere"] = tintOf(loose);
         });
@@ -395,7 +390,7 @@ TEST(ButtonColours, ARatingInATableRowKeepsTheHostsStars)
         auto cell = TableViewCell::create(0);
         Id rating = newView("MPURatingControl", { 200, 12, 116, 20 });
         send(Id(cell->contentView()), "addSubview:", rating);
-        send(screenView(), "addSubview:", Id(cell));
+        send(Id(screenView()), "addSubview:", Id(cell));
         send(rating, "setRating:", 2L);
         send(rating, "layoutSubviews");
         seen["star"] = pixelText(mostOpaquePixel(*firstStar(rating)));

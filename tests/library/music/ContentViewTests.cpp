@@ -21,16 +21,6 @@ namespace driver = music::MusicDriver;
 
 namespace {
 
-Ref<View>& container()
-{
-    return libraryGlobal<Ref<View>>("musicTLContainerView");
-}
-
-Ref<ImageView>& backdrop()
-{
-    return libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
-}
-
 // Every content view the host's own implementation made, in order.
 std::vector<Id> hostContentViews;
 constinit Slot<Id(Id, Id, Id)> previousHostCreation;
@@ -232,10 +222,10 @@ TEST(ContentView, CoverAndBackdropGoAFifthOfASecondAfterTheNextTrack)
             seen["host's view at once"] = yesNo(driver::contentView() && driver::contentView() != Id(cover));
             driver::runFor(0.15);
             seen["cover at 0.15 s"] = yesNo(bool(container()));
-            seen["backdrop at 0.15 s"] = yesNo(backdrop() && backdrop()->superview());
+            seen["backdrop at 0.15 s"] = yesNo(backdropView() && backdropView()->superview());
             driver::runFor(0.1);
             seen["cover at 0.25 s"] = yesNo(bool(container()));
-            seen["backdrop at 0.25 s"] = yesNo(backdrop() && backdrop()->superview());
+            seen["backdrop at 0.25 s"] = yesNo(backdropView() && backdropView()->superview());
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");

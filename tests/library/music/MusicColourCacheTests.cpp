@@ -70,11 +70,6 @@ std::string entry(const Ref<Dictionary>& records, const std::string& key, const 
     return stored ? stringValue(stored->objectForKey(name)).value_or("not text") : "no record";
 }
 
-Ref<Color>& colour(const char* global)
-{
-    return libraryGlobal<Ref<Color>>(global);
-}
-
 TEST(MusicColourCache, AStoredRecordGivesExactlyItsColours)
 {
     ScreenOptions options;

@@ -40,16 +40,6 @@ void installOffsetTheme(const char* family)
     writeDeviceFile(folder + "/Mask.png", *ImageCodec::encodePNG(*mask));
 }
 
-Ref<View>& container()
-{
-    return libraryGlobal<Ref<View>>("musicTLContainerView");
-}
-
-Ref<View> screenView()
-{
-    return cast<View>(send<Id>(driver::nowPlayingController(), "view"));
-}
-
 TEST(MusicCover, TheCoverSitsAtTheThemesAnchorOnEachDevice)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include "platform/runtime/Association.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -174,6 +175,26 @@ void changePreferences(Dictionary::Entries preferences)
     PropertyList::writeFile(preferencesPath, Dictionary::make(std::move(preferences)));
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
     driver::runFor(driver::settleTime);
+}
+
+Ref<View>& container()
+{
+    return libraryGlobal<Ref<View>>("musicTLContainerView");
+}
+
+Ref<ImageView>& backdropView()
+{
+    return libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
+}
+
+Ref<Color>& colour(const char* global)
+{
+    return libraryGlobal<Ref<Color>>(global);
+}
+
+Ref<View> screenView()
+{
+    return cast<View>(send<Id>(driver::nowPlayingController(), "view"));
 }
 
 std::string yesNo(bool value)

@@ -8,6 +8,8 @@
 #include "support/Pixels.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/graphics/Color.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +92,13 @@ struct Setting {
 platform::Id controls();
 // The app's own tint, the system blue.
 platform::Ref<platform::Color> blue();
+
+// The library's views and colours the tests look at, by their globals.
+platform::Ref<platform::View>& container();
+platform::Ref<platform::ImageView>& backdropView();
+platform::Ref<platform::Color>& colour(const char* global);
+// The now-playing controller's view.
+platform::Ref<platform::View> screenView();
 
 std::string yesNo(bool);
 // "x y width height", each to six significant digits.

@@ -21,11 +21,6 @@ namespace driver = music::MusicDriver;
 
 namespace {
 
-Ref<View>& container()
-{
-    return libraryGlobal<Ref<View>>("musicTLContainerView");
-}
-
 TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
 {
     auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {

@@ -33,7 +33,7 @@ void greenHostTint()
         &previousHostTint);
 }
 
-std::string appTint()
+std::string appTintText()
 {
     return colourText(send<Id>(objc_getClass("MusicTheme"), "tintColor"));
 }
@@ -46,11 +46,6 @@ Id navigationBar()
 Ref<StatusBar> statusBar()
 {
     return Application::shared()->statusBar();
-}
-
-Ref<Color>& colour(const char* global)
-{
-    return libraryGlobal<Ref<Color>>(global);
 }
 
 constexpr const char* hostGreen = "0.000 0.500 0.000 1.000";
@@ -79,7 +74,7 @@ TEST(ScreenChrome, TheAppsTintFollowsMusicTintColour)
             preferences["MusicTintColour"] = c.value;
         ScreenOptions options;
         options.beforeBoot = greenHostTint;
-        auto seen = inMusicApp(preferences, [](Observations& seen) { seen["tint"] = appTint(); }, options);
+        auto seen = inMusicApp(preferences, [](Observations& seen) { seen["tint"] = appTintText(); }, options);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["tint"], c.tint);
@@ -93,9 +88,9 @@ TEST(ScreenChrome, TheTintIsReadAtEveryRequestAndRestoredByAReset)
     ScreenOptions options;
     options.beforeBoot = greenHostTint;
     auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") } }, [](Observations& seen) {
-        seen["before"] = appTint();
+        seen["before"] = appTintText();
         changePreferences({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicTintColour", String::make("#FF007AFF") } });
-        seen["after the change"] = appTint();
+        seen["after the change"] = appTintText();
         driver::play(track(111, 60));
         driver::runFor(driver::settleTime);
         seen["bar after the reset"] = colourText(send<Id>(navigationBar(), "tintColor"));
