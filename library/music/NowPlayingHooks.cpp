@@ -35,6 +35,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -111,17 +112,6 @@ void crossDissolve(const Id& imageView, Ref<Image> image)
         std::function<void()>([imageView, image] { send(imageView, "setImage:", Id(image)); }), std::function<void(bool)>());
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The device path a file URL ("file:///path" or "file://localhost/path")
 // names, its percent escapes undone, as a file name with a space is
 // written in one. Other URLs, broken escapes and an escaped NUL (which
@@ -137,11 +127,13 @@ std::optional<std::string> devicePathOfFileURL(std::string_view url)
                 path += url[i];
                 continue;
             }
-            int high = i + 2 < url.size() ? hexDigit(url[i + 1]) : -1;
-            int low = i + 2 < url.size() ? hexDigit(url[i + 2]) : -1;
-            if (high < 0 || low < 0 || (high == 0 && low == 0))
+            // Exactly two hexadecimal digits, and not NUL.
+            unsigned byte = 0;
+            auto escape = url.substr(i + 1, 2);
+            auto [end, error] = std::from_chars(escape.data(), escape.data() + escape.size(), byte, 16);
+            if (escape.size() != 2 || error != std::errc() || end != escape.data() + 2 || byte == 0)
                 return std::nullopt;
-            path += char(high * 16 + low);
+            path += char(byte);
             i += 2;
         }
         return path;

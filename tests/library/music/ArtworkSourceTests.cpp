@@ -42,13 +42,15 @@ music::Track solidTrack(uint64_t id, uint32_t width, uint32_t height, colours::S
 
 const Dictionary::Entries framed = { { "MusicSelectedTheme", String::make("Frame") } };
 
+// An artwork's pixel size and the size it is shown at.
+struct SizeCase {
+    uint32_t width, height;
+    const char* size;
+};
+
 TEST(ArtworkSource, ANewContentViewsArtworkIs320PointsHighUnlessASideAlreadyIs)
 {
-    struct Case {
-        uint32_t width, height;
-        const char* size;
-    };
-    const Case cases[] = {
+    const SizeCase cases[] = {
         { 600, 600, "320×320" },
         { 500, 400, "400×320" },
         { 320, 480, "320×480" },
@@ -76,11 +78,7 @@ TEST(ArtworkSource, ANewContentViewsArtworkIs320PointsHighUnlessASideAlreadyIs)
 // its artwork is rescaled to 320 points high whatever its size.
 TEST(ArtworkSource, AnUpdateInPlaceRescalesEverySizeBefore71)
 {
-    struct Case {
-        uint32_t width, height;
-        const char* size;
-    };
-    const Case cases[] = {
+    const SizeCase cases[] = {
         { 600, 600, "320×320" },
         { 500, 400, "400×320" },
         { 320, 480, "213.333×320" },
