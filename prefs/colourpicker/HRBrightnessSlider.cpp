@@ -100,13 +100,10 @@ public:
 
     void handlePan(const Ref<GestureRecognizer>& pan)
     {
-        if (!pan)
+        PanStep step = pan ? panStep(*pan) : PanStep::Ignored;
+        if (step == PanStep::Ignored)
             return;
-        // The touch is gone by the time a pan ends (see the map).
-        bool touching = pan->state() == GestureRecognizer::State::Changed;
-        bool ending = pan->state() == GestureRecognizer::State::Ended || pan->state() == GestureRecognizer::State::Cancelled;
-        if (!touching && !ending)
-            return;
+        bool touching = step == PanStep::Touching;
         if (touching) {
             update(pan->locationInView(this).x);
             updateCursor();

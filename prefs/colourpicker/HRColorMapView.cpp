@@ -150,14 +150,10 @@ public:
 
     void handlePan(const Ref<GestureRecognizer>& pan)
     {
-        if (!pan)
+        PanStep step = pan ? panStep(*pan) : PanStep::Ignored;
+        if (step == PanStep::Ignored)
             return;
-        // On the device the touch is gone by the time a pan ends: the end
-        // only puts the cursor back to rest.
-        bool touching = pan->state() == GestureRecognizer::State::Changed;
-        bool ending = pan->state() == GestureRecognizer::State::Ended || pan->state() == GestureRecognizer::State::Cancelled;
-        if (!touching && !ending)
-            return;
+        bool touching = step == PanStep::Touching;
         if (touching)
             update(pan->locationInView(this));
         Id cursor = ivarNamed(Id::retain(this), "_colorCursor");

@@ -1,5 +1,6 @@
 // lockscreen --state and the library's names in --tree, as the built
 // tessaline-sim writes them on a fresh demo device root.
+#include "NewRootTest.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 
@@ -20,15 +21,8 @@ namespace {
 
 const std::string demoArtwork = "var/mobile/Media/DemoArtwork/";
 
-class LockScreenState : public ::testing::Test {
+class LockScreenState : public testing_support::NewRootTest {
 protected:
-    void SetUp() override
-    {
-        auto run = runSimulator("new-root " + shellQuoted(root().string()));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-    }
-    fs::path root() const { return m_folder.path() / "device"; }
-    fs::path file(const std::string& name) const { return m_folder.path() / name; }
     std::string artwork(const std::string& name) const { return shellQuoted((root() / demoArtwork / name).string()); }
 
     // Runs lockscreen with the arguments and answers the state file's text.
@@ -45,7 +39,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    testing_support::TemporaryDeviceRoot m_folder;
 };
 
 void expectFields(const std::string& json, std::initializer_list<std::string> fields, const std::string& what)

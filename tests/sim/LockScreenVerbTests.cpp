@@ -1,6 +1,7 @@
 // lockscreen, and the lock-screen side of new-root and inspect, run as the
 // built tessaline-sim on fresh device roots.
 #include "PreferencesFile.h"
+#include "NewRootTest.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 #include "VerbOutput.h"
@@ -19,20 +20,7 @@ using testing_support::pngSize;
 
 namespace {
 
-class LockScreenVerb : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto run = runSimulator("new-root " + shellQuoted(root().string()) + " " + m_newRootOptions);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-    }
-    fs::path root() const { return m_folder.path() / "device"; }
-    fs::path file(const std::string& name) const { return m_folder.path() / name; }
-    std::string onRoot(const std::string& globalOptions = "") const { return "--root " + shellQuoted(root().string()) + " " + globalOptions + " "; }
-
-    testing_support::TemporaryDeviceRoot m_folder;
-    std::string m_newRootOptions;
-};
+using LockScreenVerb = testing_support::NewRootTest;
 
 TEST_F(LockScreenVerb, RendersTheWholeScreenOfEachDeviceAndItsTree)
 {

@@ -2,6 +2,7 @@
 // fresh demo device roots.
 #include "Json.h"
 #include "PreferencesFile.h"
+#include "NewRootTest.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
 #include "VerbOutput.h"
@@ -44,17 +45,9 @@ std::vector<const Json*> viewsWithRole(const Json& screen, const std::string& ro
 // The pointers would outlive a temporary dump.
 std::vector<const Json*> viewsWithRole(Json&&, const std::string&) = delete;
 
-class MusicVerb : public ::testing::Test {
+class MusicVerb : public testing_support::NewRootTest {
 protected:
-    void SetUp() override
-    {
-        auto run = runSimulator("new-root " + shellQuoted(root().string()));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-    }
-    fs::path root() const { return m_folder.path() / "device"; }
-    fs::path file(const std::string& name) const { return m_folder.path() / name; }
     std::string libraryArtwork(const std::string& name) const { return shellQuoted((root() / musicLibrary / name).string()); }
-    std::string onRoot(const std::string& globalOptions = "") const { return "--root " + shellQuoted(root().string()) + " " + globalOptions + " "; }
 
     // Runs music with the arguments, writing the picture, the tree and the
     // state; answers the state.
@@ -67,7 +60,6 @@ protected:
     }
     Json tree() const { return Json::parseFile(file("tree.json")); }
 
-    testing_support::TemporaryDeviceRoot m_folder;
 };
 
 }
