@@ -27,14 +27,14 @@ std::filesystem::path addonDirectory(const std::string& name) { return buildDire
 
 const std::vector<std::string>& addonNames()
 {
-    static const std::vector<std::string> names { "convergence" };
+    static const std::vector<std::string> names { "convergence", "pnmusica" };
     return names;
 }
 
 void installAddon(const std::string& name)
 {
     if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end())
-        throw VerbError::usage("there is no add-on '" + name + "' (there is: convergence)");
+        throw VerbError::usage("there is no add-on '" + name + "' (there is: convergence, pnmusica)");
     std::error_code failure;
     auto from = addonDirectory(name);
     if (!std::filesystem::is_directory(from, failure))

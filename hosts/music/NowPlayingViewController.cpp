@@ -6,7 +6,12 @@
 //   _createContentViewForItem:contentViewController:  a new content view for
 //                          the item; the controller takes whatever view it
 //                          answers, at the frame that view has, in place of
-//                          the old one
+//                          the old one. The controller stops observing the
+//                          view it made last, then observes "image" on the
+//                          new one before answering it; from then on each
+//                          new image there sends it
+//                          observeValueForKeyPath:ofObject:change:context:
+//                          (the vignette shows only over an image)
 //   _updateContentView:forItem:  instead, when the player keeps the view
 //   viewWillAppear:        the screen laid out, then the volume slider's
 //                          _updateTrackTintForVolumeControlAvailability
@@ -29,6 +34,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -118,6 +124,11 @@ void layoutScreen(const Id& self)
         fake->setFrame({ 0, 0, screen.width, NavigationBar::height });
 }
 
+Id imageKeyPath()
+{
+    return Id(String::make("image"));
+}
+
 // The artwork of an item as the content view shows it.
 Ref<Image> itemArtwork(const Id& item)
 {
@@ -154,7 +165,7 @@ Class* nowPlayingControllerClass()
     static Class* cls = [] {
         Class* c = hosts::defineHostClass<ViewController>("MusicNowPlayingViewController", ViewController::staticClass());
         for (auto* name : { "_playbackControlsView", "_item", "_lyricsView", "_titlesView", "_padFakeNavigationBar", "_contentView", "_ratingControl", "_vignetteView",
-                 "_navigationController", "_flipside", "_stationActionsViewController" })
+                 "_navigationController", "_flipside", "_stationActionsViewController", "_observedContentView" })
             hosts::addHostIvar(c, name);
         const Ivar* orientation = hosts::addHostIvar(c, "_orientation");
         c->setMethod("navigationController", hosts::ivarGetter(class_getInstanceVariable(c, "_navigationController")));
@@ -204,7 +215,21 @@ Class* nowPlayingControllerClass()
             single->requireToFail(twice.get());
             cast<View>(content)->addGestureRecognizer(single);
             cast<View>(content)->addGestureRecognizer(twice);
+            // A tweak may already have taken the observation of the last
+            // view away; that removal's exception is expected then.
+            if (Id last = ivarNamed(self, "_observedContentView")) {
+                try {
+                    send(last, "removeObserver:forKeyPath:", self, imageKeyPath());
+                } catch (const RuntimeError&) {
+                }
+            }
+            send(content, "addObserver:forKeyPath:options:context:", self, imageKeyPath(), 1L, Id());
+            setIvarNamed(self, "_observedContentView", content);
             return content;
+        }));
+        c->setMethod("observeValueForKeyPath:ofObject:change:context:", method<void(Id, Id, Id, Id, Id)>([](Id self, Id, Id object, Id, Id) {
+            if (auto vignette = cast<View>(ivarNamed(self, "_vignetteView")))
+                vignette->setHidden(!send<Id>(object, "image"));
         }));
         c->setMethod("_updateContentView:forItem:", method<void(Id, Id, Id)>([](Id, Id content, Id item) {
             if (auto view = cast<ImageView>(content))

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Message.h"
 #include "platform/runtime/MethodBinding.h"
+#include "platform/ui/KeyValueObserving.h"
 
 namespace platform {
 
@@ -54,6 +55,7 @@ void ImageView::setImage(Ref<Image> image)
 {
     ViewAnimation::willChange(*this, AnimatableProperty::Image, m_image);
     m_image = std::move(image);
+    didChangeValueForKey(*this, "image", Id(m_image));
 }
 
 Size ImageView::sizeThatFits(Size) const

@@ -6,6 +6,7 @@
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/FiniteGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/KeyValueObserving.h"
 #include "platform/ui/Layer.h"
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Window.h"
@@ -182,6 +183,7 @@ Class* View::staticClass()
 {
     static Class* cls = [] {
         Class* c = Class::define("UIView", rootClass(), [](Class* cls) { return Id(makeOfClass<View>(cls)); });
+        installKeyValueObserving();
         defineGeometryMethods(c);
         defineHierarchyMethods(c);
         defineAppearanceMethods(c);

@@ -5,6 +5,7 @@
 #include "hosts/music/MusicDriver.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/ui/View.h"
+#include "sim/Installation.h"
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
 #include "sim/MusicState.h"
@@ -38,6 +39,7 @@ struct MusicOptions {
     std::optional<std::string> tap;
     bool leave = false;
     bool stock = false;
+    bool pnmusica = false;
     bool updateInPlace = false;
     std::optional<double> at;
     std::string out = "music.png";
@@ -114,6 +116,8 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
 
     sim::ScratchRoot scratch(global.root);
     scratch.makeCurrent();
+    if (options.pnmusica)
+        sim::Installation::installAddon("pnmusica");
     sim::ScreenRun::writeSettings(settings);
     auto musicLibrary = music::libraryTracks();
     std::vector<music::Track> tracks;
@@ -189,6 +193,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
+    command.add_flag("--pnmusica", options->pnmusica, "also install the now-playing backdrop tweak PNMusica, which shows the artwork behind the screen");
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");
     command.add_option("--at", options->at, "render this many seconds after the last step (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
     command.add_option("--out", options->out, "the PNG to write (default: music.png)");

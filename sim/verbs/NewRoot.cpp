@@ -59,7 +59,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("DIR", *directory, "the folder to make; it must not exist or be empty")->required();
     command.add_option("--package", *packages, "a device package to install, repeatable, in order (default: the one this build made, " + sim::Installation::packageFile().filename().string() + ")");
     command.add_flag("--bare", *bare, "install the package only, without the demo artwork and preferences");
-    command.add_option("--addon", *addons, "also install an outside tweak's stand-in: convergence (the lock-screen replacement)")->check(CLI::IsMember(sim::Installation::addonNames()));
+    command.add_option("--addon", *addons, "also install an outside tweak's stand-in: convergence (the lock-screen replacement), pnmusica (the Music app's artwork backdrop)")->check(CLI::IsMember(sim::Installation::addonNames()));
     return [directory, packages, bare, addons](const sim::GlobalOptions& options) {
         std::error_code failure;
         std::vector<fs::path> files(packages->begin(), packages->end());

@@ -149,6 +149,21 @@ TEST_F(MusicVerb, BeforeSevenOneALaterItemCanUpdateTheContentView)
     EXPECT_EQ(titles[0]->operator[]("text").string(), "Petals in the Rain");
 }
 
+// With the backdrop tweak installed, the library hands it each new artwork:
+// the tweak's full-screen image view behind the screen shows it; without the
+// tweak the screen's back view is the artwork's own.
+TEST_F(MusicVerb, WithPNMusicaTheArtworkAlsoShowsBehindTheScreen)
+{
+    for (auto [arguments, behind] : { std::pair { "--pnmusica", true }, { "", false } }) {
+        state(arguments);
+        Json screen = tree();
+        const Json& back = screen["windows"].array()[0]["subviews"].array()[0]["subviews"].array()[0];
+        bool fullScreenImage = back["class"].string() == "UIImageView" && back["frame"].numbers() == std::vector<double> { 0, 0, 320, 568 }
+            && back["image"]["size"].numbers() == std::vector<double> { 320, 320 };
+        EXPECT_EQ(fullScreenImage, behind) << arguments;
+    }
+}
+
 // The fixed sets of the background mode; a mode of the wrong type is the
 // "any other value" row.
 TEST_F(MusicVerb, FixedColoursFollowTheBackgroundMode)

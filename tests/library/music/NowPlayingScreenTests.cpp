@@ -59,6 +59,34 @@ TEST(NowPlayingScreen, UnderTheDefaultThemeTheHostKeepsItsOwnContentView)
     EXPECT_NE(seen["content view"], "TLContainerView");
 }
 
+// The controller observes "image" on each content view it makes; under a
+// theme the library takes that observation away from the view it replaces,
+// under "Default" the view on the screen stays observed: a new image there
+// reaches the controller, which hides the vignette when the image goes.
+TEST(NowPlayingScreen, TheControllerObservesItsContentViewOnlyUnderTheDefaultTheme)
+{
+    for (auto [theme, observed] : { std::pair { "Frame", "no" }, { "Default", "yes" } }) {
+        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make(theme) } }, [](Observations& seen) {
+            driver::play(track(13, 60));
+            driver::runFor(driver::settleTime);
+            Id controller = driver::nowPlayingController();
+            Id made = ivarNamed(controller, "_observedContentView");
+            auto vignette = cast<View>(ivarNamed(controller, "_vignetteView"));
+            send(made, "setImage:", Id());
+            seen["vignette hidden"] = yesNo(vignette && vignette->isHidden());
+            try {
+                send(made, "removeObserver:forKeyPath:", controller, Id(String::make("image")));
+                seen["observed"] = "yes";
+            } catch (const std::exception&) {
+                seen["observed"] = "no";
+            }
+        });
+        EXPECT_EQ(seen["error"], "") << theme;
+        EXPECT_EQ(seen["observed"], observed) << theme;
+        EXPECT_EQ(seen["vignette hidden"], observed) << theme;
+    }
+}
+
 // The colours come from each item's artwork under their own switch; the
 // backdrop alone gives a fixed set for its mode (light text on the dark
 // backdrops, dark on the light one); with both off the screen keeps the
