@@ -47,15 +47,6 @@ void writePicture(const std::string& path, const platform::Renderer::Options& = 
 // passed meanwhile.
 double writeFrames(const std::string& folder, const std::function<void(double seconds)>& runFor, const platform::Renderer::Options& = {});
 
-// Frees the renderer's fonts and caches when a run ends, however it ends, so
-// that the leak checker of sanitizer builds sees none of them.
-struct RendererResources {
-    RendererResources() = default;
-    RendererResources(const RendererResources&) = delete;
-    RendererResources& operator=(const RendererResources&) = delete;
-    ~RendererResources() { platform::Renderer::releaseResources(); }
-};
-
 // --tree and --state: write the file and say so; throw when it cannot be
 // written.
 void writeTree(const std::string& path, const platform::ViewTreeDump::Names&);

@@ -10,6 +10,7 @@
 #include "library/lockscreen/LockScreenClasses.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/lockscreen/NowPlayingArtwork.h"
+#include "library/startup/DeviceIdiom.h"
 #include "library/startup/Preferences.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Ivar.h"

@@ -24,7 +24,6 @@ namespace tessaline::lockscreen {
 
 namespace {
 
-constexpr long padIdiom = 1;
 constexpr Size backdropSize { 320, 320 };
 
 Id informationValue(const Id& information, std::string_view key)
@@ -91,12 +90,6 @@ void crossDissolveImage(const Id& imageView, const Ref<Image>& image)
 Rect mainScreenBounds()
 {
     return send<Rect>(send<Id>(objc_getClass("UIScreen"), "mainScreen"), "bounds");
-}
-
-bool deviceReportsPad()
-{
-    Id device = send<Id>(objc_getClass("UIDevice"), "currentDevice");
-    return respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom;
 }
 
 bool tintConditionHolds()

@@ -37,8 +37,6 @@ bool coverShowsSelectedTheme(const platform::Ref<platform::View>& cover);
 void crossDissolveImage(const platform::Id& imageView, const platform::Ref<platform::Image>&);
 
 platform::Rect mainScreenBounds();
-// A device that answers the idiom query with 1.
-bool deviceReportsPad();
 
 // Whether "colourFromArtwork", "ArtworkBG" or "LSPrimaryCol" asks for the
 // controls to be tinted.

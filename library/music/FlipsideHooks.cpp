@@ -5,12 +5,12 @@
 
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
+#include "library/startup/DeviceIdiom.h"
 #include "library/startup/Preferences.h"
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
 
 using namespace platform;
 using namespace tessaline::startup;
@@ -20,12 +20,6 @@ namespace tessaline::music {
 namespace {
 
 constexpr double fixStuffDelay = 0.1;
-
-bool isPad()
-{
-    Id device = Id(Device::current());
-    return respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == 1;
-}
 
 void setStatusBarColour(const Id& colour)
 {
@@ -41,7 +35,7 @@ void flipsideViewWillAppear(Id self, bool animated)
 {
     previousFlipsideViewWillAppear(self, animated);
     flipsideActive = true;
-    if (isPad())
+    if (deviceReportsPad())
         setStatusBarColour(Id(Color::black()));
     else
         send(self, "performSelector:withObject:afterDelay:", "fixStuff", Id(), fixStuffDelay);

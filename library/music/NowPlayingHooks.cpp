@@ -13,6 +13,7 @@
 #include "library/music/MusicSwitches.h"
 #include "library/music/ViewAnimations.h"
 #include "library/startup/ClassLookup.h"
+#include "library/startup/DeviceIdiom.h"
 #include "library/startup/Globals.h"
 #include "library/startup/Preferences.h"
 #include "library/startup/TrackIdentifier.h"
@@ -28,7 +29,6 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -62,11 +62,6 @@ constexpr Size requestedArtworkSize { 320, 320 };
 constexpr size_t largestRadioArtwork = 16 << 20;
 constexpr long navigationBarTag = 1238973798;
 constexpr long statusBarTag = 127123998;
-
-bool isPad()
-{
-    return respondsToSelector(Id(Device::current()), "userInterfaceIdiom") && send<long>(Id(Device::current()), "userInterfaceIdiom") == 1;
-}
 
 bool isLandscape(long orientation)
 {
@@ -313,7 +308,7 @@ void createMainView(Id self)
 {
     Rect outer;
     Point anchor;
-    if (isPad()) {
+    if (deviceReportsPad()) {
         outer = padCoverFrame(isLandscape(send<long>(self, "interfaceOrientation")));
         anchor = { 250, 500 / 1.9 };
     } else if (Screen::main()->bounds().height() == 480) {
@@ -330,7 +325,7 @@ void createMainView(Id self)
     auto container = cast<View>(send<Id>(send<Id>(TLContainerView.get(), "alloc"), "initWithFrame:", outer));
     auto cover = View::create(geometry.container);
     cover->setUserInteractionEnabled(true);
-    if (isPad())
+    if (deviceReportsPad())
         cover->setAutoresizingMask(45);
     container->addSubview(cover);
     musicTLContainerView = container;
@@ -367,7 +362,7 @@ void createMainView(Id self)
 void createBGView(Id self)
 {
     Rect frame;
-    if (isPad())
+    if (deviceReportsPad())
         frame = isLandscape(send<long>(self, "interfaceOrientation")) ? Rect { 0, 0, 1024, 768 } : Rect { 0, 0, 768, 1024 };
     else if (auto view = cast<View>(contentViewFor(self)))
         frame = view->frame();
@@ -413,7 +408,7 @@ void updateMusicImage(Id)
 void willRotateToInterfaceOrientation(Id self, long orientation, double duration)
 {
     previousWillRotate(self, orientation, duration);
-    if (!isPad())
+    if (!deviceReportsPad())
         return;
     animate(duration, [orientation] {
         bool landscape = isLandscape(orientation);
@@ -431,14 +426,14 @@ void willRotateToInterfaceOrientation(Id self, long orientation, double duration
 void didRotateFromInterfaceOrientation(Id self, long orientation)
 {
     previousDidRotate(self, orientation);
-    if (isPad() && eitherSwitchOn())
+    if (deviceReportsPad() && eitherSwitchOn())
         send(self, "updateColours");
 }
 
 void viewDidLayoutSubviews(Id self)
 {
     previousViewDidLayoutSubviews(self);
-    if (musicTLContainerView && !isPad())
+    if (musicTLContainerView && !deviceReportsPad())
         musicTLContainerView->setFrame(Screen::main()->bounds().height() == 480 ? Rect { 0, 64, 320, 265 } : Rect { 0, 64, 320, 320 });
 }
 
@@ -552,7 +547,7 @@ void viewWillDisappear(Id self, bool animated)
 void _infoButtonAction(Id self, Id sender)
 {
     previousInfoButtonAction(self, sender);
-    if (isPad())
+    if (deviceReportsPad())
         return;
     flipsideActive = true;
     if (eitherSwitchOn())
@@ -562,7 +557,7 @@ void _infoButtonAction(Id self, Id sender)
 void stationActionsViewController(Id self, Id controller, long action, Id object, Id error)
 {
     previousStationActionsDidFinish(self, controller, action, object, error);
-    if (isPad())
+    if (deviceReportsPad())
         return;
     flipsideActive = false;
     if (eitherSwitchOn())

@@ -1,6 +1,7 @@
 // The library's two load-time initialisers, run in this order when the
 // loader opens it. Everything else the library does happens later, inside
 // replaced or added methods, when the host calls them.
+#include "library/startup/DeviceIdiom.h"
 #include "library/startup/Globals.h"
 #include "library/startup/HostHookTables.h"
 #include "library/startup/Preferences.h"
@@ -19,7 +20,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* artworkPluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
-constexpr long padIdiom = 1;
 
 Id currentDevice()
 {
@@ -28,8 +28,7 @@ Id currentDevice()
 
 __attribute__((constructor(102))) void installHooks()
 {
-    Id device = currentDevice();
-    if (respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom)
+    if (tessaline::startup::deviceReportsPad())
         deviceName = String::make("iPad");
 
     // Makes the plug-in's classes exist before the hooks below look them up;

@@ -1,5 +1,6 @@
 #include "library/themes/LockScreenView.h"
 
+#include "library/startup/DeviceIdiom.h"
 #include "library/startup/LoadTimeRegistration.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemePackage.h"
@@ -18,19 +19,10 @@ namespace tessaline::themes::TLLockScreenView {
 
 namespace {
 
-constexpr long padIdiom = 1;
 constexpr long flexibleSize = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight; // 18
 constexpr long flexibleMargins = Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin; // 45
 
 Class* lockScreenViewClass = nullptr;
-
-// The view decides the family itself rather than trusting `deviceName`: a
-// device that cannot say its idiom counts as a phone.
-bool deviceReportsPad()
-{
-    Id device = send<Id>(objc_getClass("UIDevice"), "currentDevice");
-    return respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom;
-}
 
 double mainScreenHeight()
 {
@@ -78,7 +70,8 @@ Id initWithFrame(Id self, Rect frame, Id themeName, Id preferences)
         return nullptr;
     setIvarNamed(self, "currentTheme", themeName);
 
-    bool pad = deviceReportsPad();
+    // The view decides the family itself rather than trusting `deviceName`.
+    bool pad = startup::deviceReportsPad();
     std::string family = pad ? "iPad" : "iPhone";
     ThemePackage theme = readThemePackage(stringValue(themeName).value_or(""), family);
 

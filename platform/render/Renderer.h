@@ -43,6 +43,14 @@ bool writePNG(const Image*, const std::filesystem::path&);
 // Drawing text afterwards loads them again.
 void releaseResources();
 
+// Calls releaseResources() when a tool's run ends, however it ends.
+struct ResourcesReleasedAtEnd {
+    ResourcesReleasedAtEnd() = default;
+    ResourcesReleasedAtEnd(const ResourcesReleasedAtEnd&) = delete;
+    ResourcesReleasedAtEnd& operator=(const ResourcesReleasedAtEnd&) = delete;
+    ~ResourcesReleasedAtEnd() { releaseResources(); }
+};
+
 }
 
 }

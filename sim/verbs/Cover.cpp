@@ -140,11 +140,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(CLI::Range(0.0, 3600.0));
     return [options](const sim::GlobalOptions&) {
-        // The renderer's fonts are let go on every way out, so that a leak
-        // check sees none.
-        struct ReleaseRendererResources {
-            ~ReleaseRendererResources() { Renderer::releaseResources(); }
-        } release;
+        Renderer::ResourcesReleasedAtEnd resources;
         return runCover(*options);
     };
 }

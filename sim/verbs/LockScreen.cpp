@@ -201,7 +201,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(CLI::Range(0.0, 86400.0))->needs(afterSettings);
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        sim::ScreenRun::RendererResources resources;
+        Renderer::ResourcesReleasedAtEnd resources;
         return runLockScreen(*options, global);
     };
 }

@@ -201,7 +201,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");
     command.add_option("--frames", options->frames, "write the last item's change (its cross-dissolves) into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
-        sim::ScreenRun::RendererResources resources;
+        Renderer::ResourcesReleasedAtEnd resources;
         return runMusic(*options, global);
     };
 }

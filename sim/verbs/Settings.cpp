@@ -320,11 +320,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--tree", *tree, "write the screen's view tree as JSON");
     command.add_option("--state", *state, "write the pane's exported globals and the open page's rows as JSON");
     return [actions, at, out, tree, state](const sim::GlobalOptions&) {
-        // The labels' fonts are let go on every way out, so that a leak check
-        // sees none.
-        struct ReleaseRendererResources {
-            ~ReleaseRendererResources() { Renderer::releaseResources(); }
-        } release;
+        Renderer::ResourcesReleasedAtEnd resources;
         auto& app = settings::SettingsApp::launch([](const std::string& line) { std::cout << line << "\n"; });
         if (!app.bundleHandle("TessalinePrefs")) {
             throw sim::VerbError::failure("the device root has no TessalinePrefs.bundle listed for the Settings app");

@@ -1,0 +1,21 @@
+#include "library/startup/DeviceIdiom.h"
+
+#include "platform/runtime/Message.h"
+
+using namespace platform;
+
+namespace tessaline::startup {
+
+namespace {
+
+constexpr long padIdiom = 1;
+
+}
+
+bool deviceReportsPad()
+{
+    Id device = send<Id>(objc_getClass("UIDevice"), "currentDevice");
+    return respondsToSelector(device, "userInterfaceIdiom") && send<long>(device, "userInterfaceIdiom") == padIdiom;
+}
+
+}
