@@ -68,15 +68,26 @@ void BM_LockScreenRender(benchmark::State& state)
 }
 BENCHMARK(BM_LockScreenRender)->Unit(benchmark::kMillisecond);
 
+// Argument 0 is the preview every verb writes, 1 the small form goldens are
+// kept in. The picture goes to TESSALINE_BENCH_SCREEN_FILE when that is set,
+// for the peer's encoder (bench/peers/png.py).
 void BM_LockScreenPNGEncode(benchmark::State& state)
 {
     bootLockScreen();
     auto picture = Renderer::renderScreen({ {}, 2.0 });
+    auto form = state.range(0) == 0 ? ImageCodec::PngForm::Preview : ImageCodec::PngForm::Small;
+    if (const char* screenFile = std::getenv("TESSALINE_BENCH_SCREEN_FILE"); screenFile && !Renderer::writePNG(picture.get(), screenFile)) {
+        state.SkipWithError("cannot write the screen for the peer");
+        return;
+    }
+    size_t bytes = 0;
     for (auto _ : state) {
-        auto encoded = ImageCodec::encodePNG(*picture);
+        auto encoded = ImageCodec::encodePNG(*picture, form);
+        bytes = encoded->size();
         benchmark::DoNotOptimize(encoded->data());
     }
+    state.counters["file_bytes"] = double(bytes);
 }
-BENCHMARK(BM_LockScreenPNGEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockScreenPNGEncode)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }

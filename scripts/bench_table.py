@@ -94,7 +94,8 @@ def main(arguments):
     time_row("colour map tiles (300 x 200 pt at scale 2, background queue)", "BM_ColourMapTiles", "numpy_colour_map_300x200", 0.2)
     time_row("cache hit, 10,000 records", "BM_CacheResolveHit/10000", "BM_PeerLibplistParse/10000", 0.1)
     time_row("cache miss, 10,000 records", "BM_CacheResolveMiss/10000", "BM_PeerLibplistWrite/10000", 1.5)
-    time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode", 1.0)
+    time_row("lock screen render (phone, scale 2) vs its PNG encode", "BM_LockScreenRender", "BM_LockScreenPNGEncode/small:0", 1.0)
+    time_row("PNG encode of the lock screen (640 x 1136), preview", "BM_LockScreenPNGEncode/small:0", "opencv_png_encode_level1", 1.0)
     time_row("lock-screen track change, cache miss", "LockTrackChange/miss", "opencv_track_change_miss+libplist_write_1000", 0.75)
     time_row("lock-screen track change, cache hit", "LockTrackChange/hit", "opencv_track_change_hit", 0.6)
     time_row("Music track change, cache miss", "MusicTrackChange/miss", "opencv_music_track_change_miss+libplist_write_1000", 0.8)
@@ -142,7 +143,7 @@ def main(arguments):
     print()
     print("for orientation (no target):")
     for name in sorted(ours):
-        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_Jpeg", "LockTrackChangePart", "MusicTrackChangePart")):
+        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_LockScreenPNGEncode", "BM_Jpeg", "LockTrackChangePart", "MusicTrackChangePart")):
             print(f"  {name:<32} {seconds_text(ours[name]['seconds'])}")
     for name in sorted(peers):
         print(f"  {name:<32} {seconds_text(peers[name])}")

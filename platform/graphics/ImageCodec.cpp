@@ -354,25 +354,22 @@ std::optional<std::vector<uint8_t>> encodeJPEG(const Image& image, double qualit
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> encodePNG(const Image& image)
+std::optional<std::vector<uint8_t>> encodePNG(const Image& image, PngForm form)
 {
     const auto& bitmap = image.bitmap();
     if (!bitmap)
         return std::nullopt;
-    // PNG stores straight alpha.
-    std::vector<uint8_t> straight(bitmap->data(), bitmap->data() + bitmap->byteCount());
-    for (size_t i = 0; i < straight.size(); i += 4) {
-        uint32_t alpha = straight[i + 3];
-        if (alpha == 255)
-            continue;
-        for (size_t c = 0; c < 3; ++c)
-            straight[i + c] = alpha ? uint8_t(std::min<uint32_t>(255, (straight[i + c] * 255u + alpha / 2) / alpha)) : 0;
-    }
     SpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context)
         return std::nullopt;
     spng_ctx* ctx = context.get();
-    if (spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1))
+    // Zlib's fastest level with the one filter that suits drawn screens (their
+    // rows repeat the row above) writes a screen in a fraction of the time of
+    // the defaults, for files a third larger; a small file is for keeping.
+    bool preview = form == PngForm::Preview;
+    if (spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1)
+        || spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, preview ? 1 : 6)
+        || spng_set_option(ctx, SPNG_FILTER_CHOICE, preview ? SPNG_FILTER_CHOICE_UP : SPNG_FILTER_CHOICE_ALL))
         return std::nullopt;
     spng_ihdr header {};
     header.width = bitmap->width();
@@ -381,8 +378,32 @@ std::optional<std::vector<uint8_t>> encodePNG(const Image& image)
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     if (spng_set_ihdr(ctx, &header))
         return std::nullopt;
-    if (spng_encode_image(ctx, straight.data(), straight.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+    if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
         return std::nullopt;
+    // PNG stores straight alpha: each row is unpremultiplied on its way in,
+    // rows without translucency go in as they are.
+    std::vector<uint8_t> straight(bitmap->stride());
+    for (uint32_t y = 0; y < bitmap->height(); ++y) {
+        const uint8_t* row = bitmap->row(y);
+        const uint8_t* end = row + bitmap->stride();
+        const uint8_t* translucent = row;
+        while (translucent != end && translucent[3] == 255)
+            translucent += 4;
+        if (translucent != end) {
+            std::copy(row, end, straight.begin());
+            for (size_t i = size_t(translucent - row); i < straight.size(); i += 4) {
+                uint32_t alpha = straight[i + 3];
+                if (alpha == 255)
+                    continue;
+                for (size_t c = 0; c < 3; ++c)
+                    straight[i + c] = alpha ? uint8_t(std::min<uint32_t>(255, (straight[i + c] * 255u + alpha / 2) / alpha)) : 0;
+            }
+            row = straight.data();
+        }
+        int error = spng_encode_row(ctx, row, bitmap->stride());
+        if (error != 0 && !(error == SPNG_EOI && y + 1 == bitmap->height()))
+            return std::nullopt;
+    }
     size_t length = 0;
     int error = 0;
     void* png = spng_get_png_buffer(ctx, &length, &error);

@@ -93,8 +93,12 @@ std::optional<std::vector<uint8_t>> encodeJPEG(const Image&, double quality);
 // libjpeg's quality for a quality in 0..1: round(quality × 100), at least 1
 // (so 0.01 and anything below it, NaN included, give 1), at most 100.
 int jpegQuality(double quality);
+// How hard a PNG is compressed: a preview is written fast (the pictures the
+// simulator writes on every run), a small file for what is kept (goldens).
+// Both hold the same pixels.
+enum class PngForm { Preview, Small };
 // PNG, straight (not premultiplied) alpha, the image's pixel size.
-std::optional<std::vector<uint8_t>> encodePNG(const Image&);
+std::optional<std::vector<uint8_t>> encodePNG(const Image&, PngForm = PngForm::Preview);
 
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 bool writePng(const Image& image, const fs::path& path)
 {
-    auto png = ImageCodec::encodePNG(image);
+    auto png = ImageCodec::encodePNG(image, ImageCodec::PngForm::Small);
     if (!png)
         return false;
     fs::create_directories(path.parent_path());

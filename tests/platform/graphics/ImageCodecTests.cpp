@@ -21,9 +21,9 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<uint8_t> encodedPNG(const std::shared_ptr<Bitmap>& bitmap)
+std::vector<uint8_t> encodedPNG(const std::shared_ptr<Bitmap>& bitmap, ImageCodec::PngForm form = ImageCodec::PngForm::Preview)
 {
-    auto bytes = ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
+    auto bytes = ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1), form);
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or(std::vector<uint8_t>());
 }
@@ -48,19 +48,36 @@ Ref<Image> decode(const std::vector<uint8_t>& bytes)
     return ImageCodec::decode(bytes.data(), bytes.size()).image();
 }
 
-TEST(ImageCodecTest, PNGRoundTripKeepsPremultipliedPixelsExactly)
+class PNGForms : public testing::TestWithParam<ImageCodec::PngForm> { };
+
+// Rows of every kind: translucent from the first pixel, opaque whole, and
+// opaque up to a translucent pixel in the middle.
+TEST_P(PNGForms, RoundTripKeepsPremultipliedPixelsExactly)
 {
     auto bitmap = randomBitmap(13, 9, 42);
     setPixel(*bitmap, 0, 0, { 0, 0, 0, 0 });
     setPixel(*bitmap, 1, 0, { 255, 0, 128, 255 });
     setPixel(*bitmap, 2, 0, { 1, 0, 1, 1 });
-    auto image = decode(encodedPNG(bitmap));
+    for (uint32_t y = 1; y < 3; ++y)
+        for (uint32_t x = 0; x < 13; ++x)
+            setPixel(*bitmap, x, y, { uint8_t(x * 19), uint8_t(y * 70), 9, 255 });
+    setPixel(*bitmap, 7, 2, { 60, 20, 0, 90 });
+    auto image = decode(encodedPNG(bitmap, GetParam()));
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->bitmap());
     EXPECT_EQ(13u, image->bitmap()->width());
     EXPECT_EQ(9u, image->bitmap()->height());
     EXPECT_EQ(1.0, image->scale());
     EXPECT_EQ(0, std::memcmp(bitmap->data(), image->bitmap()->data(), bitmap->byteCount()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageCodecTest, PNGForms, testing::Values(ImageCodec::PngForm::Preview, ImageCodec::PngForm::Small),
+    [](const testing::TestParamInfo<ImageCodec::PngForm>& form) { return form.param == ImageCodec::PngForm::Preview ? "Preview" : "Small"; });
+
+TEST(ImageCodecTest, PNGSmallFormIsSmallerThanThePreview)
+{
+    auto bitmap = gradient(256, 256);
+    EXPECT_LT(encodedPNG(bitmap, ImageCodec::PngForm::Small).size(), encodedPNG(bitmap, ImageCodec::PngForm::Preview).size());
 }
 
 TEST(ImageCodecTest, PNGIsWrittenWithStraightAlpha)
