@@ -5,6 +5,7 @@
 // allocated. Each case reports its peak memory (bench/PeakMemory.h) as
 // peak_bytes; a track change's is that of the cover and the track change
 // together, what the lock screen holds at once.
+#include "BenchDevice.h"
 #include "CraftedImageFiles.h"
 #include "PeakMemory.h"
 #include "SyntheticImage.h"
@@ -178,16 +179,31 @@ bool changeTrack(const Cover& cover, const std::vector<uint8_t>& artworkBytes)
     return render(cover);
 }
 
-void useTheLimitsTheme()
-{
-    DevicePath::setRoot(deviceRootWithTheme());
-    DeviceDescription::setOverrides({ "iPhone6,1", DeviceDescription::Idiom::Phone, {}, 320, 568, 2 });
-}
+// The theme's own device root for one benchmark: the others that run after it
+// in the process find the bench device as they left it.
+class LimitsThemeInUse {
+public:
+    LimitsThemeInUse()
+    {
+        DevicePath::setRoot(deviceRootWithTheme());
+        DeviceDescription::setOverrides({ "iPhone6,1", DeviceDescription::Idiom::Phone, {}, 320, 568, 2 });
+    }
+    ~LimitsThemeInUse()
+    {
+        DevicePath::setRoot(m_previousRoot);
+        BenchDevice::shared().setScale(2);
+    }
+    LimitsThemeInUse(const LimitsThemeInUse&) = delete;
+    LimitsThemeInUse& operator=(const LimitsThemeInUse&) = delete;
+
+private:
+    std::filesystem::path m_previousRoot = (BenchDevice::shared(), DevicePath::root());
+};
 
 // The cover made and shown with the theme's placeholder.
 void BM_CoverAtTheImageLimits(benchmark::State& state)
 {
-    useTheLimitsTheme();
+    LimitsThemeInUse theme;
     auto buildAndRender = [] {
         auto cover = buildCover();
         return cover && render(*cover);
@@ -204,7 +220,7 @@ void BM_TrackChangeAtTheImageLimits(benchmark::State& state)
 {
     auto form = ArtworkForm(state.range(0));
     const auto& artwork = artworkAtTheLimit(form);
-    useTheLimitsTheme();
+    LimitsThemeInUse theme;
     auto cover = buildCover();
     if (!cover) {
         state.SkipWithError("the cover was not built");

@@ -88,16 +88,21 @@ void BM_CacheResolveHit(benchmark::State& state)
 }
 BENCHMARK(BM_CacheResolveHit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Each iteration is a track never seen before: a record added and the whole
-// file written (the file grows by one record an iteration).
+// Each iteration is a track never seen before, a record added to a file of
+// exactly N records and the whole file written; the file is put back, untimed,
+// before the next.
 void BM_CacheResolveMiss(benchmark::State& state)
 {
     auto count = size_t(state.range(0));
-    writeCacheFile(count);
-    resolveArtworkColours(trackArtwork(benchTrackIdentifier(0)), nullptr);
+    std::string file = writeCacheFile(count);
     uint64_t next = count;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(resolveArtworkColours(trackArtwork(benchTrackIdentifier(next++)), nullptr).primary.get());
+        state.PauseTiming();
+        if (!FileManager::writeAtomically(colourCachePath, file.data(), file.size()))
+            state.SkipWithError("cannot put the cache file back");
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_CacheResolveMiss)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
