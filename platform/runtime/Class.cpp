@@ -1,5 +1,6 @@
 #include "platform/runtime/Class.h"
 
+#include <array>
 #include <atomic>
 #include <cxxabi.h>
 #include <mutex>
@@ -27,6 +28,11 @@ Registry& registry()
 }
 
 std::atomic<size_t> nextIvarIndex { 0 };
+
+// Counts every change to any class's methods: a class's cache of answers is
+// good while the count is the one it was filled at. Methods change while the
+// hosts set up and the hooks go in; after that, never.
+std::atomic<uint64_t> methodsGeneration { 1 };
 
 }
 
@@ -73,46 +79,86 @@ bool Class::isSubclassOf(const Class* other) const
     return false;
 }
 
-std::optional<Implementation> Class::ownMethod(std::string_view selector) const
+const Implementation* Class::ownMethod(SEL selector) const
 {
+    if (!selector)
+        return nullptr;
     std::shared_lock guard(m_lock);
-    auto found = m_methods.find(std::string(selector));
-    if (found == m_methods.end())
-        return std::nullopt;
-    return found->second;
+    auto found = m_methods.find(selector);
+    return found == m_methods.end() ? nullptr : found->second;
 }
 
-std::optional<Implementation> Class::findMethod(std::string_view selector) const
+namespace {
+
+// The answers of recent look-ups, per thread so that reading them takes no
+// lock: a slot is good while its generation is the current one.
+struct RememberedAnswer {
+    const Class* cls = nullptr;
+    SEL selector = nullptr;
+    const Implementation* method = nullptr;
+    uint64_t generation = 0;
+};
+constexpr size_t rememberedAnswers = 1024;
+thread_local std::array<RememberedAnswer, rememberedAnswers> answers;
+
+size_t answerSlot(const Class* cls, SEL selector)
 {
-    for (const Class* cls = this; cls; cls = cls->m_superclass) {
-        if (auto method = cls->ownMethod(selector))
-            return method;
-    }
-    return std::nullopt;
+    auto mixed = (reinterpret_cast<uintptr_t>(cls) >> 4) * 31 + (reinterpret_cast<uintptr_t>(selector) >> 3);
+    return (mixed ^ (mixed >> 10)) % rememberedAnswers;
+}
+
+}
+
+const Implementation* Class::findMethod(SEL selector) const
+{
+    if (!selector)
+        return nullptr;
+    uint64_t generation = methodsGeneration.load(std::memory_order_acquire);
+    RememberedAnswer& answer = answers[answerSlot(this, selector)];
+    if (answer.cls == this && answer.selector == selector && answer.generation == generation)
+        return answer.method;
+    const Implementation* method = nullptr;
+    for (const Class* cls = this; cls && !method; cls = cls->m_superclass)
+        method = cls->ownMethod(selector);
+    // An answer found while the methods changed may be stale: it is kept under
+    // the generation it started from, which is no longer current.
+    answer = { this, selector, method, generation };
+    return method;
+}
+
+void Class::defineMethod(SEL selector, Implementation implementation)
+{
+    m_bodies.push_back(std::move(implementation));
+    auto [slot, inserted] = m_methods.insert_or_assign(selector, &m_bodies.back());
+    if (inserted)
+        m_selectorOrder.push_back(selector);
+    methodsGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool Class::addMethod(const std::string& selector, Implementation implementation)
 {
+    SEL name = sel_registerName(selector);
     std::unique_lock guard(m_lock);
-    if (m_methods.contains(selector))
+    if (m_methods.contains(name))
         return false;
-    m_methods.emplace(selector, std::move(implementation));
-    m_selectorOrder.push_back(selector);
+    defineMethod(name, std::move(implementation));
     return true;
 }
 
 void Class::setMethod(const std::string& selector, Implementation implementation)
 {
+    SEL name = sel_registerName(selector);
     std::unique_lock guard(m_lock);
-    auto [slot, inserted] = m_methods.insert_or_assign(selector, std::move(implementation));
-    if (inserted)
-        m_selectorOrder.push_back(selector);
+    defineMethod(name, std::move(implementation));
 }
 
 std::vector<std::string> Class::ownSelectors() const
 {
     std::shared_lock guard(m_lock);
-    return m_selectorOrder;
+    std::vector<std::string> selectors;
+    for (SEL selector : m_selectorOrder)
+        selectors.push_back(*selector);
+    return selectors;
 }
 
 const Ivar* Class::addIvar(const std::string& name)

@@ -3,7 +3,9 @@
 #include "platform/runtime/Implementation.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Selector.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,10 +34,15 @@ public:
     bool isMetaclass() const { return m_isMetaclass; }
     bool isSubclassOf(const Class* other) const;
 
-    // Own methods only (no inheritance).
-    std::optional<Implementation> ownMethod(std::string_view selector) const;
-    // The method that answers the selector, walking the superclass chain.
-    std::optional<Implementation> findMethod(std::string_view selector) const;
+    // Own methods only (no inheritance); nullptr when there is none. A method
+    // once found stays valid for the life of the process, also after the
+    // class is given another body for its selector.
+    const Implementation* ownMethod(SEL) const;
+    const Implementation* ownMethod(std::string_view selector) const { return ownMethod(sel_lookUp(selector)); }
+    // The method that answers the selector, walking the superclass chain; the
+    // answer is remembered (per thread) until any class's methods change.
+    const Implementation* findMethod(SEL) const;
+    const Implementation* findMethod(std::string_view selector) const { return findMethod(sel_lookUp(selector)); }
     // Adds only when this class has no method of that name.
     bool addMethod(const std::string& selector, Implementation);
     // Defines or replaces this class's own method.
@@ -62,9 +69,14 @@ private:
     bool m_isMetaclass;
     Factory m_factory;
 
+    void defineMethod(SEL, Implementation);
+
     mutable std::shared_mutex m_lock;
-    std::unordered_map<std::string, Implementation> m_methods;
-    std::vector<std::string> m_selectorOrder;
+    std::unordered_map<SEL, const Implementation*> m_methods;
+    // Every body the class was ever given, so that what ownMethod answered is
+    // never freed under a caller, even one that a hook replaces mid-call.
+    std::deque<Implementation> m_bodies;
+    std::vector<SEL> m_selectorOrder;
     std::vector<std::unique_ptr<Ivar>> m_ivars;
 };
 

@@ -21,7 +21,7 @@ void throwSignatureMismatch(const Id& receiver, std::string_view selector, const
 
 bool respondsToSelector(const Id& receiver, std::string_view selector)
 {
-    return receiver && receiver->isa()->findMethod(selector).has_value();
+    return receiver && receiver->isa()->findMethod(selector);
 }
 
 bool isKindOfClass(const Id& object, const Class* cls)

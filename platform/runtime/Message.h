@@ -45,7 +45,7 @@ R sendSuper(Class* cls, const Id& receiver, std::string_view selector, Args&&...
 {
     if (!receiver)
         return R();
-    auto method = cls->superclass() ? cls->superclass()->findMethod(selector) : std::nullopt;
+    const Implementation* method = cls->superclass() ? cls->superclass()->findMethod(selector) : nullptr;
     if (!method)
         throwUnrecognizedSelector(receiver, selector);
     return invoke<R>(*method, receiver, selector, std::forward<Args>(args)...);

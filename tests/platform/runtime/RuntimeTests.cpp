@@ -137,6 +137,55 @@ TEST(Runtime, HookingAnInheritedMethodOverridesOnThatClassOnly)
     EXPECT_EQ(send<long>(send<Id>(child, "new"), "value"), 200);
 }
 
+TEST(Runtime, ASelectorIsOnePointerPerName)
+{
+    std::string built = std::string("selector") + "ForInterning:";
+    SEL made = sel_registerName("selectorForInterning:");
+    EXPECT_EQ(made, sel_registerName(built));
+    EXPECT_EQ(made, sel_lookUp(built));
+    EXPECT_EQ("selectorForInterning:", *made);
+    EXPECT_NE(made, sel_registerName("selectorForInterning"));
+    EXPECT_EQ(nullptr, sel_lookUp("aSelectorNoMethodWasEverGiven:"));
+    // The same place holding another name later names that one.
+    char place[] = "firstNameInAPlace";
+    SEL first = sel_registerName(place);
+    place[0] = 'w';
+    EXPECT_NE(first, sel_lookUp(place));
+    EXPECT_EQ(nullptr, sel_lookUp(place));
+}
+
+// Look-ups are remembered: each change to any class's methods must show at
+// the next send, however the answer was found before.
+TEST(Runtime, ASendAnswersWhatTheMethodsAreNowAfterEveryChange)
+{
+    Class* parent = subclassNamed("TestLookUpParent");
+    Class* child = Class::define("TestLookUpChild", parent);
+    Id instance = send<Id>(child, "new");
+    EXPECT_FALSE(respondsToSelector(instance, "level"));
+    parent->setMethod("level", method<long(Id)>([](Id) { return 1L; }));
+    EXPECT_EQ(1, send<long>(instance, "level"));
+    parent->setMethod("level", method<long(Id)>([](Id) { return 2L; }));
+    EXPECT_EQ(2, send<long>(instance, "level"));
+    ASSERT_TRUE(child->addMethod("level", method<long(Id)>([](Id) { return 3L; })));
+    EXPECT_EQ(3, send<long>(instance, "level"));
+    EXPECT_EQ(2, send<long>(send<Id>(parent, "new"), "level"));
+}
+
+// A body that replaces its own method goes on running with what it holds.
+TEST(Runtime, AMethodReplacedDuringItsCallFinishesAsItBegan)
+{
+    Class* cls = subclassNamed("TestReplacedMidCall");
+    auto words = std::make_shared<std::string>("the body's own words, longer than a short string");
+    cls->setMethod("speak", method<std::string(Id)>([cls, words](Id) {
+        cls->setMethod("speak", method<std::string(Id)>([](Id) { return std::string("new"); }));
+        return *words;
+    }));
+    Id instance = send<Id>(cls, "new");
+    words.reset();
+    EXPECT_EQ("the body's own words, longer than a short string", send<std::string>(instance, "speak"));
+    EXPECT_EQ("new", send<std::string>(instance, "speak"));
+}
+
 TEST(Runtime, HookingAClassMethodGoesOnTheMetaclass)
 {
     Class* cls = subclassNamed("TestHookClassSide");
