@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/VerbError.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -96,6 +98,23 @@ double writeFrames(const std::string& folder, const std::function<void(double)>&
         runFor(frameInterval);
     }
     return elapsed;
+}
+
+std::string describe(const PictureSummary& summary)
+{
+    std::ostringstream line;
+    if (summary.stock)
+        line << "stock, without the tweak";
+    else if (auto theme = stringValue(summary.theme))
+        line << "theme \"" << *theme << "\"";
+    else
+        line << "no theme selected";
+    line << ", " << summary.screen.width << " × " << summary.screen.height << " points, " << summary.tracks << (summary.tracks == 1 ? " track, " : " tracks, ");
+    if (summary.at)
+        line << *summary.at << " s after the last change";
+    else
+        line << "after everything settled";
+    return line.str();
 }
 
 void writeTree(const std::string& path, const ViewTreeDump::Names& names)

@@ -41,6 +41,19 @@ void makeFramesFolder(const std::string& folder);
 // Throws when the file cannot be written.
 void writePicture(const std::string& path, const platform::Renderer::Options& = {});
 
+// What a picture shows, for the line that says it was written:
+// `theme "Tilt", 320 × 568 points, 2 tracks, after everything settled`. No
+// theme is named for a run without the tweak, which says "stock, without the
+// tweak" instead; `at` is the time asked for after the last change.
+struct PictureSummary {
+    bool stock = false;
+    platform::Id theme; // the library's selected theme name, or nil
+    platform::Size screen;
+    size_t tracks = 0;
+    std::optional<double> at;
+};
+std::string describe(const PictureSummary&);
+
 // The change just made, frame by frame from its start, as numbered PNGs
 // ("frame-000.png", ...): the pictures are taken as `runFor` moves the run
 // loop on, so what the change scheduled runs too. Answers the time that

@@ -33,6 +33,10 @@ struct VerbDefinition {
 
 const std::vector<VerbDefinition>& verbs();
 
+// A number of seconds from 0 to `most`; "nan" and "inf" are not numbers of
+// seconds, though they read as doubles.
+CLI::Validator secondsUpTo(double most);
+
 // Each verb file registers itself with one of these at namespace scope.
 struct VerbRegistration {
     explicit VerbRegistration(VerbDefinition);

@@ -138,7 +138,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable)");
     command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
-    command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(sim::secondsUpTo(3600));
     return [options](const sim::GlobalOptions&) {
         Renderer::ResourcesReleasedAtEnd resources;
         return runCover(*options);

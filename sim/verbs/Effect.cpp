@@ -11,8 +11,10 @@
 #include "sim/Verb.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -42,7 +44,26 @@ std::optional<platform::Size> parseSize(const std::string& text)
     }
 }
 
-std::optional<Operation> parseOperation(const std::string& name)
+// "#rrggbb", the form a person writes; the library would read other texts
+// too, but as colours nobody meant.
+bool isColourText(std::string_view text)
+{
+    return text.size() == 7 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+struct Coloured {
+    const char* prefix;
+    const char* selector;
+};
+constexpr Coloured colouredOperations[] = {
+    { "tint:", "applyTintEffectWithColor:" },
+    { "burn:", "imageWithBurnTint:" },
+    { "opaqueburn:", "opaqueImageWithBurnTint:" },
+    { "fill:", "filledImageWithColor:" },
+};
+
+// The operation NAME asks for, or why it asks for none.
+std::variant<Operation, std::string> parseOperation(const std::string& name)
 {
     if (name == "light")
         return Operation { "applyLightEffect", {}, {} };
@@ -50,24 +71,20 @@ std::optional<Operation> parseOperation(const std::string& name)
         return Operation { "applyDarkEffect", {}, {} };
     if (name == "extralight")
         return Operation { "applyExtraLightEffect", {}, {} };
-    struct Coloured {
-        const char* prefix;
-        const char* selector;
-    } coloured[] = {
-        { "tint:", "applyTintEffectWithColor:" },
-        { "burn:", "imageWithBurnTint:" },
-        { "opaqueburn:", "opaqueImageWithBurnTint:" },
-        { "fill:", "filledImageWithColor:" },
-    };
-    for (auto& form : coloured) {
-        if (name.starts_with(form.prefix))
-            return Operation { form.selector, name.substr(std::string_view(form.prefix).size()), {} };
+    for (auto& form : colouredOperations) {
+        if (!name.starts_with(form.prefix))
+            continue;
+        std::string colour = name.substr(std::string_view(form.prefix).size());
+        if (!isColourText(colour))
+            return std::string(form.prefix) + " wants a colour #rrggbb, not '" + colour + "'";
+        return Operation { form.selector, colour, {} };
     }
     if (name.starts_with("scale:")) {
         if (auto size = parseSize(name.substr(6)))
             return Operation { "scaledToSize:", {}, size };
+        return "scale: wants a size WxH in points, each side above 0 and at most 1000000, not '" + name.substr(6) + "'";
     }
-    return std::nullopt;
+    return "unknown effect '" + name + "'";
 }
 
 // The system log of the device root: where the library says why an
@@ -106,7 +123,10 @@ sim::VerbRunner configure(CLI::App& command)
     auto file = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     CLI::Validator isOperation(
-        [](std::string& text) { return parseOperation(text) ? std::string() : "unknown effect '" + text + "'"; },
+        [](std::string& text) {
+            auto operation = parseOperation(text);
+            return std::holds_alternative<std::string>(operation) ? std::get<std::string>(operation) : std::string();
+        },
         "light|dark|extralight|tint:#rrggbb|burn:#rrggbb|opaqueburn:#rrggbb|fill:#rrggbb|scale:WxH");
     command.add_option("NAME", *name, "the operation")->required()->check(isOperation);
     command.add_option("FILE", *file, "a PNG or JPEG file (a name with @2x is read at scale 2)")->required();
@@ -115,7 +135,7 @@ sim::VerbRunner configure(CLI::App& command)
         auto image = sim::readImageFile(*file);
         auto& library = sim::library();
         size_t logged = systemLog().size();
-        auto result = platform::cast<platform::Image>(apply(library, *parseOperation(*name), image));
+        auto result = platform::cast<platform::Image>(apply(library, std::get<Operation>(parseOperation(*name)), image));
         if (!result) {
             std::string reason = lastLineSince(systemLog(), logged);
             throw sim::VerbError::failure(reason.empty() ? *name + " answered no image" : reason);

@@ -11,6 +11,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "sim/Library.h"
 #include "sim/Installation.h"
@@ -166,16 +167,17 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     }
 
     sim::ScreenRun::writePicture(options.out);
-    std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
+    auto* library = options.stock ? nullptr : sim::loadedLibrary();
+    sim::ScreenRun::PictureSummary summary { options.stock, library ? *library->selectedThemeName : Id(), Screen::main()->bounds().size, tracks.size(), options.at };
+    std::cout << "wrote " << options.out << " (" << sim::ScreenRun::describe(summary) << ")\n";
     if (options.afterSettings) {
         long changes = sim::visitSettings(options.settingsWait);
         sim::ScreenRun::writePicture(*options.afterSettings);
         std::cout << "locked again after " << changes << " settings change" << (changes == 1 ? "" : "s") << ": wrote " << *options.afterSettings << "\n";
     }
     if (options.tree)
-        sim::ScreenRun::writeTree(*options.tree, libraryViewNames(options.stock ? nullptr : sim::loadedLibrary()));
+        sim::ScreenRun::writeTree(*options.tree, libraryViewNames(library));
     if (options.state) {
-        auto* library = sim::loadedLibrary();
         if (!library)
             throw sim::VerbError::failure("Tessaline.dylib did not load in com.apple.springboard: is it installed in the device root?");
         sim::ScreenRun::writeState(*options.state, sim::lockScreenStateJson(*library));
@@ -192,13 +194,13 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_flag("--paused", options->paused, "pause the music before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--notification", options->notification, "a notification arrives before rendering");
-    command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(sim::secondsUpTo(3600));
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
     command.add_option("--state", options->state, "also write the library's shared lock-screen globals after the run as JSON to this file");
     auto* afterSettings = command.add_option("--after-settings", options->afterSettings,
         "F.png: after --out, unlock for the Settings app (another process on this device root), lock again at a line or the end of the standard input, and write the screen to F.png");
-    command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(CLI::Range(0.0, 86400.0))->needs(afterSettings);
+    command.add_option("--wait", options->settingsWait, "with --after-settings: the most seconds to wait for the standard input (default 600)")->check(sim::secondsUpTo(86400))->needs(afterSettings);
     command.add_option("--frames", options->frames, "write the last change's cross-dissolve into this folder as numbered PNGs");
     return [options](const sim::GlobalOptions& global) {
         Renderer::ResourcesReleasedAtEnd resources;

@@ -168,8 +168,9 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
     Driver::runFor(options.at ? *options.at : Driver::settleTime);
 
     sim::ScreenRun::writePicture(options.out, { .screenSize = Driver::screenSize() });
-    std::cout << "wrote " << options.out << (options.stock ? " (stock, without the tweak)" : "") << "\n";
     auto* library = options.stock ? nullptr : sim::loadedLibrary();
+    sim::ScreenRun::PictureSummary summary { options.stock, library ? *library->musicSelectedThemeName : Id(), Driver::screenSize(), tracks.size(), options.at };
+    std::cout << "wrote " << options.out << " (" << sim::ScreenRun::describe(summary) << ")\n";
     if (options.tree)
         sim::ScreenRun::writeTree(*options.tree, screenNames(library));
     if (options.state) {
@@ -195,7 +196,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--pnmusica", options->pnmusica, "also install the now-playing backdrop tweak PNMusica, which shows the artwork behind the screen");
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");
-    command.add_option("--at", options->at, "render this many seconds after the last step (default: after everything settled)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--at", options->at, "render this many seconds after the last step (default: after everything settled)")->check(sim::secondsUpTo(3600));
     command.add_option("--out", options->out, "the PNG to write (default: music.png)");
     command.add_option("--tree", options->tree, "also write the screen's view tree as JSON to this file");
     command.add_option("--state", options->state, "also write the library's Music globals as JSON to this file");

@@ -27,16 +27,22 @@ TEST_F(LockScreenVerb, RendersTheWholeScreenOfEachDeviceAndItsTree)
     struct Case {
         std::string device;
         std::pair<uint32_t, uint32_t> pixels;
+        std::string points;
     };
-    for (auto& device : { Case { "iphone", { 640, 1136 } }, Case { "iphone-480", { 640, 960 } }, Case { "ipad", { 1536, 2048 } } }) {
-        auto run = runSimulator(onRoot("--device " + device.device) + "lockscreen --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));
-        ASSERT_EQ(run.exitCode, 0) << device.device << ": " << run.output;
-        EXPECT_EQ(pngSize(file("screen.png")), device.pixels) << device.device;
+    for (auto& device : { Case { "iphone", { 640, 1136 }, "320 × 568" }, Case { "iphone-480", { 640, 960 }, "320 × 480" }, Case { "ipad", { 1536, 2048 }, "768 × 1024" } }) {
+        SCOPED_TRACE(device.device);
+        std::string screen = file("screen.png").string();
+        auto run = runSimulator(onRoot("--device " + device.device) + "lockscreen --out " + shellQuoted(screen) + " --tree " + shellQuoted(file("tree.json").string()));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        if (run.exitCode != 0)
+            continue;
+        EXPECT_EQ(run.lines().front(), "wrote " + screen + " (theme \"Picture Disc\", " + device.points + " points, 1 track, after everything settled)");
+        EXPECT_EQ(pngSize(file("screen.png")), device.pixels);
         std::string tree = fileText(file("tree.json"));
         // The demo root selects a theme: the themed cover stands in for the
         // plug-in's own artwork view.
         for (const char* role : { "statusBar", "dateView", "mediaControlsView", "_pluginView", "activeTLLockScreenView", "_slider", "cameraGrabberView" })
-            EXPECT_NE(tree.find(std::string("\"role\": \"") + role + "\""), std::string::npos) << device.device << " " << role;
+            EXPECT_NE(tree.find(std::string("\"role\": \"") + role + "\""), std::string::npos) << role;
     }
 }
 

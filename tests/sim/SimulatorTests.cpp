@@ -119,6 +119,19 @@ TEST_F(SimulatorRoot, InspectWatchPrintsThePreferencesAfterEachReload)
     EXPECT_EQ(rest, "") << "nothing after the last reload";
 }
 
+TEST_F(SimulatorRoot, VersionAndEachVerbsHelpWithTheGlobalOptions)
+{
+    auto version = runSimulator("--version", StandardError::Captured);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "tessaline-sim " TESSALINE_VERSION "\n");
+    for (const char* verb : { "cover", "lockscreen", "music", "settings", "new-root" }) {
+        auto help = runSimulator(std::string(verb) + " --help", StandardError::Captured);
+        EXPECT_EQ(help.exitCode, 0) << verb;
+        EXPECT_NE(help.output.find("Global options, written before the verb"), std::string::npos) << verb << ":\n" << help.output;
+        EXPECT_NE(help.output.find("--system VERSION"), std::string::npos) << verb;
+    }
+}
+
 TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
 {
     struct Case {
@@ -136,6 +149,12 @@ TEST_F(SimulatorRoot, UsageErrorsExitTwoWithOneLine)
         { root() + "lockscreen --wait 5", "--wait requires --after-settings" },
         { root() + "lockscreen --after-settings after.png --set ArtworkBG=true", "the settings come from the Settings app" },
         { root() + "lockscreen --after-settings after.png --convergence", "--convergence cannot be combined with --after-settings" },
+        { root("--system abc") + "inspect --bundle x", "--system: must be a version such as 7.1.2, not 'abc'" },
+        { root() + "cover --at nan", "--at: wants a number of seconds from 0 to 3600, not 'nan'" },
+        { root() + "lockscreen --at -1", "--at: wants a number of seconds from 0 to 3600, not '-1'" },
+        { root() + "effect tint:red art.png --out out.png", "tint: wants a colour #rrggbb, not 'red'" },
+        { root() + "effect scale:0x0 art.png --out out.png", "scale: wants a size WxH in points, each side above 0 and at most 1000000, not '0x0'" },
+        { root() + "cover --device ipad", "--device is a global option: write it before the verb" },
     };
     for (auto& testCase : cases) {
         auto run = runSimulator(testCase.arguments, StandardError::Captured);
