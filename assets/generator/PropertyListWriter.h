@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/foundation/Dictionary.h"
+
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace generator {
 
-// A flat XML property list of numbers, strings and booleans, keys in the
-// order given.
+// A flat XML property list of numbers, strings and booleans, written by the
+// platform's own writer, so the demo content is what the readers take.
 class PropertyListWriter {
 public:
     // Whole numbers are written as <integer>, others as <real>.
@@ -20,7 +20,7 @@ public:
     void write(const std::filesystem::path&) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_entries; // key, value element
+    platform::Dictionary::Entries m_entries;
 };
 
 }
