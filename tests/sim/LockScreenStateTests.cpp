@@ -59,10 +59,13 @@ TEST_F(LockScreenState, HoldsTheGlobalsAfterTheTracks)
         "two tracks");
     // Colours as four numbers; the date view's first centre recorded.
     for (const char* colour : { "\"pCol\": [", "\"sCol\": [", "\"bCol\": [" }) {
-        size_t at = json.find(colour);
-        ASSERT_NE(at, std::string::npos) << colour;
-        std::string values = json.substr(at + std::string(colour).size(), json.find(']', at) - at - std::string(colour).size());
-        EXPECT_EQ(std::count(values.begin(), values.end(), ','), 3) << colour << values;
+        SCOPED_TRACE(colour);
+        [&] {
+            size_t at = json.find(colour);
+            ASSERT_NE(at, std::string::npos) << colour;
+            std::string values = json.substr(at + std::string(colour).size(), json.find(']', at) - at - std::string(colour).size());
+            EXPECT_EQ(std::count(values.begin(), values.end(), ','), 3) << colour << values;
+        }();
     }
     EXPECT_EQ(json.find("\"lsClockOrigY\": 0,"), std::string::npos);
 

@@ -241,16 +241,19 @@ TEST_F(MusicVerb, AnItemWhoseArtworkCannotBeHadShowsThePlaceholder)
     std::ofstream(library / "Notes.png") << "title,artist\n";
     ASSERT_EQ(mkfifo((library / "Pipe.png").c_str(), 0600), 0);
     for (auto& testCase : cases) {
-        std::ofstream(library / "01 Entry.plist", std::ios::trunc) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Title</key><string>Lost Art</string>"
-                                                                  << "<key>PersistentID</key><integer>31337</integer>" << testCase.artworkKeys << "</dict></plist>";
-        Json globals = state("--set MusicColourFromArtwork=true");
-        EXPECT_EQ(globals["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 })) << testCase.what;
-        EXPECT_TRUE(globals["musicCurrentArtwork"]["trackIdentifier"].isNull()) << testCase.what;
-        EXPECT_FALSE(globals["musicPCol"].isNull()) << testCase.what << ": the placeholder's colours";
-        Json screen = tree();
-        auto titles = viewsWithRole(screen, "_titleLabel");
-        ASSERT_EQ(titles.size(), 1u) << testCase.what;
-        EXPECT_EQ(titles[0]->operator[]("text").string(), "Lost Art") << testCase.what;
+        SCOPED_TRACE(testCase.what);
+        [&] {
+            std::ofstream(library / "01 Entry.plist", std::ios::trunc) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Title</key><string>Lost Art</string>"
+                                                                      << "<key>PersistentID</key><integer>31337</integer>" << testCase.artworkKeys << "</dict></plist>";
+            Json globals = state("--set MusicColourFromArtwork=true");
+            EXPECT_EQ(globals["musicCurrentArtwork"]["size"].numbers(), (std::vector<double> { 320, 320 })) << testCase.what;
+            EXPECT_TRUE(globals["musicCurrentArtwork"]["trackIdentifier"].isNull()) << testCase.what;
+            EXPECT_FALSE(globals["musicPCol"].isNull()) << testCase.what << ": the placeholder's colours";
+            Json screen = tree();
+            auto titles = viewsWithRole(screen, "_titleLabel");
+            ASSERT_EQ(titles.size(), 1u) << testCase.what;
+            EXPECT_EQ(titles[0]->operator[]("text").string(), "Lost Art") << testCase.what;
+        }();
     }
 }
 

@@ -86,37 +86,40 @@ TEST_F(TwoProcesses, SettingsChangesShowOnTheRunningLockScreen)
         { "theme and artwork colours", "--tap SelectedTheme --tap Tilt --back --page lockOptions --toggle colourFromArtwork", "Tilt", true, true },
     };
     for (auto& c : cases) {
-        SimulatorProcess lockScreen(root() + "lockscreen --out " + shellQuoted(file("before.png").string()) + " --after-settings " + shellQuoted(file("after.png").string())
-                + " --state " + shellQuoted(file("state.json").string()),
-            SimulatorProcess::StandardInput::Piped);
-        std::string report;
-        ASSERT_TRUE(lockScreen.readLineStartingWith("unlocked: ", report)) << c.name << ": no ready line\n" << report;
-        if (!c.settings.empty()) {
-            auto settings = runSimulator(root() + "settings " + c.settings, StandardError::Captured);
-            ASSERT_EQ(settings.exitCode, 0) << c.name << "\n" << settings.output;
-            EXPECT_NE(settings.output.find("set SelectedTheme = Tilt\nposted " + changeNotification + "\n"), std::string::npos) << settings.output;
-        }
-        std::string rest;
-        ASSERT_EQ(lockScreen.finish(rest), 0) << c.name << "\n" << rest;
-        ASSERT_NE(rest.find("locked again after "), std::string::npos) << c.name << "\n" << rest;
-        EXPECT_EQ(rest.find("locked again after 0 settings changes") == std::string::npos, c.changed) << c.name << ": the notifications arrived\n" << rest;
+        SCOPED_TRACE(c.name);
+        [&] {
+            SimulatorProcess lockScreen(root() + "lockscreen --out " + shellQuoted(file("before.png").string()) + " --after-settings " + shellQuoted(file("after.png").string())
+                    + " --state " + shellQuoted(file("state.json").string()),
+                SimulatorProcess::StandardInput::Piped);
+            std::string report;
+            ASSERT_TRUE(lockScreen.readLineStartingWith("unlocked: ", report)) << c.name << ": no ready line\n" << report;
+            if (!c.settings.empty()) {
+                auto settings = runSimulator(root() + "settings " + c.settings, StandardError::Captured);
+                ASSERT_EQ(settings.exitCode, 0) << c.name << "\n" << settings.output;
+                EXPECT_NE(settings.output.find("set SelectedTheme = Tilt\nposted " + changeNotification + "\n"), std::string::npos) << settings.output;
+            }
+            std::string rest;
+            ASSERT_EQ(lockScreen.finish(rest), 0) << c.name << "\n" << rest;
+            ASSERT_NE(rest.find("locked again after "), std::string::npos) << c.name << "\n" << rest;
+            EXPECT_EQ(rest.find("locked again after 0 settings changes") == std::string::npos, c.changed) << c.name << ": the notifications arrived\n" << rest;
 
-        auto state = text("state.json");
-        EXPECT_NE(state.find("\"selectedThemeName\": \"" + c.theme + "\""), std::string::npos) << c.name << "\n" << state;
-        EXPECT_NE(state.find(std::string("\"backgroundColourView\": ") + (c.colourBackdrop ? "true" : "false")), std::string::npos) << c.name << "\n" << state;
-        auto before = testing_support::readImageFile(file("before.png"));
-        auto after = testing_support::readImageFile(file("after.png"));
-        ASSERT_TRUE(before && after) << c.name;
-        size_t pixels = size_t(before->bitmap()->width()) * before->bitmap()->height();
-        size_t differing = differingPixels(*before, *after);
-        if (c.changed) {
-            // A new cover and a dark backdrop: most of the screen.
-            EXPECT_GT(differing, pixels / 2) << c.name;
-        } else {
-            // Laid out again by the lock, the labels' edges may shade a
-            // few pixels differently; nothing else moves.
-            EXPECT_LT(differing, pixels / 1000) << c.name;
-        }
+            auto state = text("state.json");
+            EXPECT_NE(state.find("\"selectedThemeName\": \"" + c.theme + "\""), std::string::npos) << c.name << "\n" << state;
+            EXPECT_NE(state.find(std::string("\"backgroundColourView\": ") + (c.colourBackdrop ? "true" : "false")), std::string::npos) << c.name << "\n" << state;
+            auto before = testing_support::readImageFile(file("before.png"));
+            auto after = testing_support::readImageFile(file("after.png"));
+            ASSERT_TRUE(before && after) << c.name;
+            size_t pixels = size_t(before->bitmap()->width()) * before->bitmap()->height();
+            size_t differing = differingPixels(*before, *after);
+            if (c.changed) {
+                // A new cover and a dark backdrop: most of the screen.
+                EXPECT_GT(differing, pixels / 2) << c.name;
+            } else {
+                // Laid out again by the lock, the labels' edges may shade a
+                // few pixels differently; nothing else moves.
+                EXPECT_LT(differing, pixels / 1000) << c.name;
+            }
+        }();
     }
 }
 

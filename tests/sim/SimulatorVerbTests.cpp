@@ -231,16 +231,19 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
         { "a pad", "--device ipad cover --theme Plain --artwork none", { 254, 382, 260, 260 }, 768, 1024, 40 },
     };
     for (auto& c : cases) {
-        fs::remove(out);
-        fs::remove(tree);
-        SimulatorRun run = sim(c.arguments + " --out " + shellQuoted(out.string()) + " --tree " + shellQuoted(tree.string()));
-        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
-        EXPECT_NE(run.output.find("wrote " + out.string()), std::string::npos) << c.what;
-        Json dump = Json::parseFile(tree);
-        auto covers = viewsOfClass(dump, "TLLockScreenView");
-        ASSERT_EQ(covers.size(), 1u) << c.what;
-        EXPECT_EQ((*covers[0])["subviews"][0]["frame"].numbers(), c.container) << c.what;
-        EXPECT_NEAR(pixelAt(*readImageFile(out), c.x, c.y).red, c.grey, 3) << c.what;
+        SCOPED_TRACE(c.what);
+        [&] {
+            fs::remove(out);
+            fs::remove(tree);
+            SimulatorRun run = sim(c.arguments + " --out " + shellQuoted(out.string()) + " --tree " + shellQuoted(tree.string()));
+            ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+            EXPECT_NE(run.output.find("wrote " + out.string()), std::string::npos) << c.what;
+            Json dump = Json::parseFile(tree);
+            auto covers = viewsOfClass(dump, "TLLockScreenView");
+            ASSERT_EQ(covers.size(), 1u) << c.what;
+            EXPECT_EQ((*covers[0])["subviews"][0]["frame"].numbers(), c.container) << c.what;
+            EXPECT_NEAR(pixelAt(*readImageFile(out), c.x, c.y).red, c.grey, 3) << c.what;
+        }();
     }
 }
 

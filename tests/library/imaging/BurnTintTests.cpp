@@ -32,14 +32,19 @@ TEST_F(BurnTintTest, BurnTintIsTheSilhouetteInOneColour)
 {
     auto tint = Color::rgba(0.0, 0.5, 1.0, 0.8);
     auto image = glyph();
-    for (auto result : { imageWithBurnTint(image, tint), cast<Image>(send<Id>(image, "imageWithBurnTint:", tint)) }) {
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->size(), image->size());
-        for (auto [x, y] : { std::pair { 7u, 7u }, { 7u, 1u }, { 0u, 0u } }) {
-            double alpha = 0.8 * pixelAt(*image, x, y)[3] / 255.0;
-            PremultipliedRgba expected { 0, uint8_t(std::lround(0.5 * alpha * 255)), uint8_t(std::lround(alpha * 255)), uint8_t(std::lround(alpha * 255)) };
-            EXPECT_TRUE(near(pixelAt(*result, x, y), expected, 1));
-        }
+    for (auto& entry : { std::pair<const char*, Ref<Image>> { "the function", imageWithBurnTint(image, tint) }, { "the selector", cast<Image>(send<Id>(image, "imageWithBurnTint:", tint)) } }) {
+        const char* how = entry.first;
+        const Ref<Image>& result = entry.second;
+        SCOPED_TRACE(how);
+        [&] {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->size(), image->size());
+            for (auto [x, y] : { std::pair { 7u, 7u }, { 7u, 1u }, { 0u, 0u } }) {
+                double alpha = 0.8 * pixelAt(*image, x, y)[3] / 255.0;
+                PremultipliedRgba expected { 0, uint8_t(std::lround(0.5 * alpha * 255)), uint8_t(std::lround(alpha * 255)), uint8_t(std::lround(alpha * 255)) };
+                EXPECT_TRUE(near(pixelAt(*result, x, y), expected, 1));
+            }
+        }();
     }
 }
 
@@ -82,14 +87,19 @@ TEST_F(BurnTintTest, FillsTakeTheSizeAndOnlyTheClassFormIsOpaque)
     for (auto [x, y] : { std::pair { 0u, 0u }, { 7u, 7u } })
         EXPECT_TRUE(near(pixelAt(*filled, x, y), { 128, 128, 128, 128 }, 1));
 
-    for (auto made : { filledImageWithColor(halfWhite, { 1, 1 }), cast<Image>(send<Id>(Image::staticClass(), "filledImageWithColor:andSize:", halfWhite, Size { 1, 1 })) }) {
-        ASSERT_TRUE(made);
-        EXPECT_EQ(made->size(), (Size { 1, 1 }));
-        EXPECT_EQ(made->scale(), 2.0);
-        for (uint32_t y = 0; y < 2; ++y) {
-            for (uint32_t x = 0; x < 2; ++x)
-                EXPECT_EQ(pixelAt(*made, x, y)[3], 255);
-        }
+    for (auto& entry : { std::pair<const char*, Ref<Image>> { "the function", filledImageWithColor(halfWhite, { 1, 1 }) }, { "the selector", cast<Image>(send<Id>(Image::staticClass(), "filledImageWithColor:andSize:", halfWhite, Size { 1, 1 })) } }) {
+        const char* how = entry.first;
+        const Ref<Image>& made = entry.second;
+        SCOPED_TRACE(how);
+        [&] {
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made->size(), (Size { 1, 1 }));
+            EXPECT_EQ(made->scale(), 2.0);
+            for (uint32_t y = 0; y < 2; ++y) {
+                for (uint32_t x = 0; x < 2; ++x)
+                    EXPECT_EQ(pixelAt(*made, x, y)[3], 255);
+            }
+        }();
     }
 }
 

@@ -204,16 +204,19 @@ TEST_F(ColorArtTest, ColorArtAnalysesTheScaledImage)
         uint32_t side;
     } cases[] = { { 2, 1024 }, { 1, 512 } };
     for (auto& c : cases) {
-        setDeviceScale(c.scale);
-        auto art = colorArt(solidImage(300, 200, { 0x40, 0x80, 0xc0, 255 }));
-        ASSERT_TRUE(art->image());
-        ASSERT_EQ(art->image()->bitmap()->width(), c.side);
-        ASSERT_EQ(art->image()->bitmap()->height(), c.side);
-        std::vector<Ref<CountedColor>> colours;
-        art->_findEdgeColor(art->image(), &colours);
-        ASSERT_EQ(colours.size(), 1u);
-        EXPECT_EQ(colours[0]->count(), uint64_t(c.side) * c.side);
-        expectBucket(art->backgroundColor(), 4, 8, 12);
+        SCOPED_TRACE("device scale " + std::to_string(c.scale));
+        [&] {
+            setDeviceScale(c.scale);
+            auto art = colorArt(solidImage(300, 200, { 0x40, 0x80, 0xc0, 255 }));
+            ASSERT_TRUE(art->image());
+            ASSERT_EQ(art->image()->bitmap()->width(), c.side);
+            ASSERT_EQ(art->image()->bitmap()->height(), c.side);
+            std::vector<Ref<CountedColor>> colours;
+            art->_findEdgeColor(art->image(), &colours);
+            ASSERT_EQ(colours.size(), 1u);
+            EXPECT_EQ(colours[0]->count(), uint64_t(c.side) * c.side);
+            expectBucket(art->backgroundColor(), 4, 8, 12);
+        }();
     }
 }
 

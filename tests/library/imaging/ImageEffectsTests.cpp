@@ -246,12 +246,15 @@ TEST_F(ImageEffectsTest, TintEffectUsesTheColourAtAlphaPointSix)
 TEST_F(ImageEffectsTest, ResultsAreAtTheDeviceScale)
 {
     for (double scale : { 1.0, 2.0 }) {
-        setDeviceScale(scale);
-        auto result = applyLightEffect(busyImage(30, 20, 1));
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->size(), (Size { 30, 20 }));
-        EXPECT_EQ(result->scale(), scale);
-        EXPECT_EQ(result->bitmap()->width(), uint32_t(30 * scale));
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        [&] {
+            setDeviceScale(scale);
+            auto result = applyLightEffect(busyImage(30, 20, 1));
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->size(), (Size { 30, 20 }));
+            EXPECT_EQ(result->scale(), scale);
+            EXPECT_EQ(result->bitmap()->width(), uint32_t(30 * scale));
+        }();
     }
 }
 

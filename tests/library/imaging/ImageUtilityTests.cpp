@@ -177,15 +177,18 @@ TEST_F(ImageUtilityTest, ScaledToSizeIsOpaqueAtScaleTwoOnly)
         uint8_t leftAlpha;
     } cases[] = { { 2, 640, 255 }, { 1, 320, 0 } };
     for (auto& c : cases) {
-        setDeviceScale(c.deviceScale);
-        auto scaled = cast<Image>(send<Id>(image, "scaledToSize:", Size { 320, 320 }));
-        ASSERT_TRUE(scaled);
-        EXPECT_EQ(scaled->size(), (Size { 320, 320 }));
-        EXPECT_EQ(scaled->scale(), c.deviceScale);
-        EXPECT_EQ(scaled->bitmap()->width(), c.pixels);
-        EXPECT_EQ(scaled->bitmap()->height(), c.pixels);
-        EXPECT_EQ(pixelAt(*scaled, 10, 10)[3], c.leftAlpha);
-        EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (PremultipliedRgba { 0, 0, 255, 255 }));
+        SCOPED_TRACE("device scale " + std::to_string(c.deviceScale));
+        [&] {
+            setDeviceScale(c.deviceScale);
+            auto scaled = cast<Image>(send<Id>(image, "scaledToSize:", Size { 320, 320 }));
+            ASSERT_TRUE(scaled);
+            EXPECT_EQ(scaled->size(), (Size { 320, 320 }));
+            EXPECT_EQ(scaled->scale(), c.deviceScale);
+            EXPECT_EQ(scaled->bitmap()->width(), c.pixels);
+            EXPECT_EQ(scaled->bitmap()->height(), c.pixels);
+            EXPECT_EQ(pixelAt(*scaled, 10, 10)[3], c.leftAlpha);
+            EXPECT_EQ(pixelAt(*scaled, c.pixels - 10, 10), (PremultipliedRgba { 0, 0, 255, 255 }));
+        }();
     }
 }
 
@@ -230,13 +233,16 @@ TEST_F(ImageUtilityTest, ScaledToSizeLooksLikeThePlatformsDrawing)
         Size size;
     } cases[] = { { 2, { 160, 90 } }, { 1, { 160, 90 } }, { 2, { 700, 400 } }, { 1, { 123.5, 77.25 } } };
     for (auto& c : cases) {
-        setDeviceScale(c.deviceScale);
-        bool opaque = c.deviceScale == 2;
-        auto fast = scaledToSize(image, c.size);
-        auto drawn = drawnThroughAContext(image, c.size, opaque, c.deviceScale);
-        ASSERT_TRUE(fast);
-        ASSERT_EQ(fast->bitmap()->width(), drawn->bitmap()->width());
-        ASSERT_EQ(fast->bitmap()->height(), drawn->bitmap()->height());
-        EXPECT_LE(testing_support::difference(*fast->bitmap(), *drawn->bitmap()).largest, 1) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
+        SCOPED_TRACE(std::to_string(c.size.width) + " x " + std::to_string(c.size.height) + " at scale " + std::to_string(c.deviceScale));
+        [&] {
+            setDeviceScale(c.deviceScale);
+            bool opaque = c.deviceScale == 2;
+            auto fast = scaledToSize(image, c.size);
+            auto drawn = drawnThroughAContext(image, c.size, opaque, c.deviceScale);
+            ASSERT_TRUE(fast);
+            ASSERT_EQ(fast->bitmap()->width(), drawn->bitmap()->width());
+            ASSERT_EQ(fast->bitmap()->height(), drawn->bitmap()->height());
+            EXPECT_LE(testing_support::difference(*fast->bitmap(), *drawn->bitmap()).largest, 1) << c.size.width << " x " << c.size.height << " at scale " << c.deviceScale;
+        }();
     }
 }

@@ -87,17 +87,20 @@ TEST_F(LockScreenView, ContainerLandsWhereTheThemeThenTheLegacyThenTheManualOffs
         { "pad: the centre of the pad's frame", pad, {}, {}, { 254, 382, 260, 260 } },
     };
     for (auto& c : cases) {
-        useDevice(c.device);
-        const std::string family = c.device.idiom == Idiom::Pad ? "iPad" : "iPhone";
-        writeArtworkOnlyTheme("Plain", family, c.metrics);
-        auto cover = makeCover({ 0, 0, c.device.width, c.device.height }, String::make("Plain"), Dictionary::make(c.preferences));
-        ASSERT_TRUE(cover) << c.what;
-        EXPECT_EQ(container(cover).frame(), c.container) << c.what;
-        auto& layers = container(cover).subviews();
-        ASSERT_EQ(layers.size(), 3u) << c.what;
-        EXPECT_EQ(layers[0]->frame(), Rect(130, 130, 0, 0)) << c.what;
-        EXPECT_EQ(layers[1]->frame(), Rect(0, 0, 260, 260)) << c.what;
-        EXPECT_EQ(layers[2]->frame(), Rect(130, 130, 0, 0)) << c.what;
+        SCOPED_TRACE(c.what);
+        [&] {
+            useDevice(c.device);
+            const std::string family = c.device.idiom == Idiom::Pad ? "iPad" : "iPhone";
+            writeArtworkOnlyTheme("Plain", family, c.metrics);
+            auto cover = makeCover({ 0, 0, c.device.width, c.device.height }, String::make("Plain"), Dictionary::make(c.preferences));
+            ASSERT_TRUE(cover) << c.what;
+            EXPECT_EQ(container(cover).frame(), c.container) << c.what;
+            auto& layers = container(cover).subviews();
+            ASSERT_EQ(layers.size(), 3u) << c.what;
+            EXPECT_EQ(layers[0]->frame(), Rect(130, 130, 0, 0)) << c.what;
+            EXPECT_EQ(layers[1]->frame(), Rect(0, 0, 260, 260)) << c.what;
+            EXPECT_EQ(layers[2]->frame(), Rect(130, 130, 0, 0)) << c.what;
+        }();
     }
 }
 
@@ -143,9 +146,12 @@ TEST_F(LockScreenView, BuildsBackgroundArtworkOverlayInOrderWithTheThemesPicture
         { "overlay", *overlay, { 10, 0, 220, 220 }, { 22, 22 } },
     };
     for (auto& e : expected) {
-        EXPECT_EQ(e.view.frame(), e.frame) << e.what;
-        ASSERT_TRUE(e.view.image()) << e.what;
-        EXPECT_EQ(e.view.image()->size(), e.imageSize) << e.what;
+        SCOPED_TRACE(e.what);
+        [&] {
+            EXPECT_EQ(e.view.frame(), e.frame) << e.what;
+            ASSERT_TRUE(e.view.image()) << e.what;
+            EXPECT_EQ(e.view.image()->size(), e.imageSize) << e.what;
+        }();
     }
     EXPECT_EQ(artwork->contentMode(), 2);
     EXPECT_TRUE(artwork->clipsToBounds());
@@ -171,16 +177,19 @@ TEST_F(LockScreenView, ResizingMasksOnPadAndPhone)
         { phone480, 0, 0, 0, 45, 0 },
     };
     for (auto& c : cases) {
-        useDevice(c.device);
-        auto cover = makeCover({ 0, 0, c.device.width, c.device.height }, String::make("Missing"));
-        ASSERT_TRUE(cover);
-        auto& layers = container(cover).subviews();
-        ASSERT_EQ(layers.size(), 3u);
-        EXPECT_EQ(cover->autoresizingMask(), c.view) << c.device.height;
-        EXPECT_EQ(container(cover).autoresizingMask(), c.container) << c.device.height;
-        EXPECT_EQ(layers[0]->autoresizingMask(), c.background) << c.device.height;
-        EXPECT_EQ(layers[1]->autoresizingMask(), c.artwork) << c.device.height;
-        EXPECT_EQ(layers[2]->autoresizingMask(), c.overlay) << c.device.height;
+        SCOPED_TRACE(std::to_string(c.device.width) + " x " + std::to_string(c.device.height));
+        [&] {
+            useDevice(c.device);
+            auto cover = makeCover({ 0, 0, c.device.width, c.device.height }, String::make("Missing"));
+            ASSERT_TRUE(cover);
+            auto& layers = container(cover).subviews();
+            ASSERT_EQ(layers.size(), 3u);
+            EXPECT_EQ(cover->autoresizingMask(), c.view) << c.device.height;
+            EXPECT_EQ(container(cover).autoresizingMask(), c.container) << c.device.height;
+            EXPECT_EQ(layers[0]->autoresizingMask(), c.background) << c.device.height;
+            EXPECT_EQ(layers[1]->autoresizingMask(), c.artwork) << c.device.height;
+            EXPECT_EQ(layers[2]->autoresizingMask(), c.overlay) << c.device.height;
+        }();
     }
 }
 
@@ -204,15 +213,18 @@ TEST_F(LockScreenView, ThemesThatAreNotThereGiveEmptyLayersAtTheCentre)
     writeArtworkOnlyTheme("PadOnly", "iPad");
     Id names[] = { String::make("Missing"), String::make("../Elsewhere"), String::make("a/b"), String::make(".."), String::make("."), String::make("PadOnly"), nullptr, Number::make(int64_t(3)) };
     for (auto& name : names) {
-        auto cover = makeCover({ 0, 0, 320, 568 }, name);
-        ASSERT_TRUE(cover);
-        EXPECT_EQ(container(cover).frame(), Rect(160, 284, 0, 0)) << (name ? name->description() : "nil");
-        auto& layers = container(cover).subviews();
-        ASSERT_EQ(layers.size(), 3u);
-        auto artwork = cast<ImageView>(layers[1]);
-        EXPECT_FALSE(artwork->image());
-        EXPECT_FALSE(artwork->layer().mask());
-        EXPECT_EQ(send<Id>(cover, "themeName"), name);
+        SCOPED_TRACE(stringValue(name).value_or(name ? name->description() : "nil"));
+        [&] {
+            auto cover = makeCover({ 0, 0, 320, 568 }, name);
+            ASSERT_TRUE(cover);
+            EXPECT_EQ(container(cover).frame(), Rect(160, 284, 0, 0)) << (name ? name->description() : "nil");
+            auto& layers = container(cover).subviews();
+            ASSERT_EQ(layers.size(), 3u);
+            auto artwork = cast<ImageView>(layers[1]);
+            EXPECT_FALSE(artwork->image());
+            EXPECT_FALSE(artwork->layer().mask());
+            EXPECT_EQ(send<Id>(cover, "themeName"), name);
+        }();
     }
 }
 

@@ -38,19 +38,22 @@ TEST(CairoSurfaceTest, AReducedSurfaceHoldsTheMeanOfEachBlock)
     // Factors that divide the sides, that leave part blocks, and that reach
     // past a side (taken as the side).
     for (Reduction reduction : { Reduction { 1, 1 }, Reduction { 2, 2 }, Reduction { 4, 3 }, Reduction { 23, 1 }, Reduction { 40, 17 } }) {
-        auto surface = cairoSurfaceFromBitmap(*bitmap, reduction);
-        ASSERT_TRUE(surface);
-        auto reduced = bitmapFromCairoSurface(surface.get());
-        ASSERT_TRUE(reduced);
-        uint32_t horizontal = std::min(reduction.horizontal, bitmap->width());
-        uint32_t vertical = std::min(reduction.vertical, bitmap->height());
-        ASSERT_EQ((bitmap->width() + horizontal - 1) / horizontal, reduced->width()) << horizontal;
-        ASSERT_EQ((bitmap->height() + vertical - 1) / vertical, reduced->height()) << vertical;
-        for (uint32_t y = 0; y < reduced->height(); ++y) {
-            for (uint32_t x = 0; x < reduced->width(); ++x)
-                ASSERT_EQ(blockMean(*bitmap, x * horizontal, y * vertical, { horizontal, vertical }), pixelAt(*reduced, x, y))
-                    << horizontal << " × " << vertical << " at " << x << ", " << y;
-        }
+        SCOPED_TRACE(std::to_string(reduction.horizontal) + " x " + std::to_string(reduction.vertical));
+        [&] {
+            auto surface = cairoSurfaceFromBitmap(*bitmap, reduction);
+            ASSERT_TRUE(surface);
+            auto reduced = bitmapFromCairoSurface(surface.get());
+            ASSERT_TRUE(reduced);
+            uint32_t horizontal = std::min(reduction.horizontal, bitmap->width());
+            uint32_t vertical = std::min(reduction.vertical, bitmap->height());
+            ASSERT_EQ((bitmap->width() + horizontal - 1) / horizontal, reduced->width()) << horizontal;
+            ASSERT_EQ((bitmap->height() + vertical - 1) / vertical, reduced->height()) << vertical;
+            for (uint32_t y = 0; y < reduced->height(); ++y) {
+                for (uint32_t x = 0; x < reduced->width(); ++x)
+                    ASSERT_EQ(blockMean(*bitmap, x * horizontal, y * vertical, { horizontal, vertical }), pixelAt(*reduced, x, y))
+                        << horizontal << " × " << vertical << " at " << x << ", " << y;
+            }
+        }();
     }
 }
 
@@ -86,18 +89,21 @@ TEST(CairoSurfaceTest, ALargeImageDrawnSmallShowsItsMeanInPlace)
         return (x + y) % 2 ? opaqueGrey(255) : opaqueGrey(0);
     });
     for (double scale : { 1.0, 2.0 }) {
-        auto context = BitmapContext::create({ 40, 30 }, false, scale);
-        ASSERT_TRUE(context);
-        context->drawImage(*picture, { 0, 0, 40, 30 });
-        auto drawn = context->makeImage();
-        ASSERT_TRUE(drawn);
-        const Bitmap& pixels = *drawn->bitmap();
-        for (uint32_t y = 0; y < pixels.height(); y += 7) {
-            for (uint32_t x = 0; x < pixels.width() * 2 / 5; x += 3)
-                ASSERT_TRUE(near(pixelAt(pixels, x, y), opaqueGrey(128), 3)) << "scale " << scale << " at " << x << ", " << y;
-            for (uint32_t x = pixels.width() * 3 / 5; x < pixels.width(); x += 3)
-                ASSERT_TRUE(near(pixelAt(pixels, x, y), PremultipliedRgba { 200, 0, 0, 255 }, 3)) << "scale " << scale << " at " << x << ", " << y;
-        }
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        [&] {
+            auto context = BitmapContext::create({ 40, 30 }, false, scale);
+            ASSERT_TRUE(context);
+            context->drawImage(*picture, { 0, 0, 40, 30 });
+            auto drawn = context->makeImage();
+            ASSERT_TRUE(drawn);
+            const Bitmap& pixels = *drawn->bitmap();
+            for (uint32_t y = 0; y < pixels.height(); y += 7) {
+                for (uint32_t x = 0; x < pixels.width() * 2 / 5; x += 3)
+                    ASSERT_TRUE(near(pixelAt(pixels, x, y), opaqueGrey(128), 3)) << "scale " << scale << " at " << x << ", " << y;
+                for (uint32_t x = pixels.width() * 3 / 5; x < pixels.width(); x += 3)
+                    ASSERT_TRUE(near(pixelAt(pixels, x, y), PremultipliedRgba { 200, 0, 0, 255 }, 3)) << "scale " << scale << " at " << x << ", " << y;
+            }
+        }();
     }
 }
 

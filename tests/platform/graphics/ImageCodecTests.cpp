@@ -133,11 +133,14 @@ std::vector<uint8_t> handMadePNG(bool palette)
 TEST(ImageCodecTest, DecodedPNGIsPremultipliedWithPaletteTransparency)
 {
     for (bool palette : { false, true }) {
-        auto image = decode(handMadePNG(palette));
-        ASSERT_TRUE(image) << "palette " << palette;
-        // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
-        EXPECT_EQ((PremultipliedRgba { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
-        EXPECT_EQ((PremultipliedRgba { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
+        SCOPED_TRACE(palette ? "palette" : "straight RGBA");
+        [&] {
+            auto image = decode(handMadePNG(palette));
+            ASSERT_TRUE(image) << "palette " << palette;
+            // round(200 × 128 / 255) = 100, round(100 × 128 / 255) = 50, round(50 × 128 / 255) = 25.
+            EXPECT_EQ((PremultipliedRgba { 100, 50, 25, 128 }), pixelAt(*image->bitmap(), 0, 0)) << "palette " << palette;
+            EXPECT_EQ((PremultipliedRgba { 10, 20, 30, 255 }), pixelAt(*image->bitmap(), 1, 0)) << "palette " << palette;
+        }();
     }
 }
 
@@ -199,14 +202,17 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
         { "a JPEG with scrambled data", scrambled, Kind::Corrupt, "corrupt JPEG data (" },
     };
     for (auto& c : cases) {
-        auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size(), 1, c.limit);
-        ASSERT_FALSE(result) << c.what;
-        EXPECT_FALSE(result.image()) << c.what;
-        EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
-        if (c.reason.ends_with("("))
-            EXPECT_TRUE(result.error().reason.starts_with(c.reason)) << c.what << ": " << result.error().reason;
-        else
-            EXPECT_EQ(result.error().reason, c.reason) << c.what;
+        SCOPED_TRACE(c.what);
+        [&] {
+            auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size(), 1, c.limit);
+            ASSERT_FALSE(result) << c.what;
+            EXPECT_FALSE(result.image()) << c.what;
+            EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
+            if (c.reason.ends_with("("))
+                EXPECT_TRUE(result.error().reason.starts_with(c.reason)) << c.what << ": " << result.error().reason;
+            else
+                EXPECT_EQ(result.error().reason, c.reason) << c.what;
+        }();
     }
     EXPECT_EQ(ImageCodec::decode(nullptr, 0).error().kind, Kind::Empty);
 }
@@ -240,15 +246,18 @@ TEST(ImageCodecTest, JPEGWithoutItsEndMarkerDecodesAsTheIntactFile)
 {
     auto bitmap = randomBitmap(72, 40, 11);
     for (auto kind : { JpegKind::Baseline420, JpegKind::Baseline444, JpegKind::Greyscale, JpegKind::Progressive420 }) {
-        auto jpeg = jpegFile(*bitmap, kind);
-        auto intact = decode(jpeg);
-        ASSERT_TRUE(intact) << int(kind);
-        // Both bytes of the marker gone, or only its code.
-        for (size_t missing : { 2, 1 }) {
-            auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).image();
-            ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
-            EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
-        }
+        SCOPED_TRACE(jpegKindName(kind));
+        [&] {
+            auto jpeg = jpegFile(*bitmap, kind);
+            auto intact = decode(jpeg);
+            ASSERT_TRUE(intact) << int(kind);
+            // Both bytes of the marker gone, or only its code.
+            for (size_t missing : { 2, 1 }) {
+                auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).image();
+                ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
+                EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
+            }
+        }();
     }
 }
 
@@ -257,9 +266,12 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
     auto bitmap = randomBitmap(64, 64, 4);
     auto baseline = jpegFile(*bitmap, JpegKind::Baseline420);
     for (size_t lost : { size_t(8), size_t(100), baseline.size() / 2 }) {
-        auto result = ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost);
-        ASSERT_FALSE(result) << lost << " bytes of scan data lost";
-        EXPECT_EQ(result.error().kind, Kind::Truncated) << lost << " bytes of scan data lost";
+        SCOPED_TRACE(std::to_string(lost) + " bytes of scan data lost");
+        [&] {
+            auto result = ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost);
+            ASSERT_FALSE(result) << lost << " bytes of scan data lost";
+            EXPECT_EQ(result.error().kind, Kind::Truncated) << lost << " bytes of scan data lost";
+        }();
     }
 
     // A progressive file cut before a later scan would decode as a blurred
@@ -269,9 +281,12 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
     ASSERT_GT(scans.size(), 2u);
     for (size_t i = 1; i < scans.size(); ++i) {
         for (size_t length : { scans[i], scans[i] + 16 }) {
-            auto result = ImageCodec::decode(progressive.data(), length);
-            ASSERT_FALSE(result) << "cut at " << length << ", scan " << i;
-            EXPECT_EQ(result.error().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
+            SCOPED_TRACE("cut at " + std::to_string(length) + ", scan " + std::to_string(i));
+            [&] {
+                auto result = ImageCodec::decode(progressive.data(), length);
+                ASSERT_FALSE(result) << "cut at " << length << ", scan " << i;
+                EXPECT_EQ(result.error().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
+            }();
         }
     }
 }

@@ -6,6 +6,17 @@
 
 namespace testing_support {
 
+const char* jpegKindName(JpegKind kind)
+{
+    switch (kind) {
+    case JpegKind::Baseline420: return "baseline 4:2:0";
+    case JpegKind::Baseline444: return "baseline 4:4:4";
+    case JpegKind::Greyscale: return "greyscale";
+    case JpegKind::Progressive420: return "progressive 4:2:0";
+    }
+    return "?";
+}
+
 std::vector<uint8_t> jpegFile(const platform::Bitmap& bitmap, JpegKind kind, int quality)
 {
     int subsampling = kind == JpegKind::Baseline444 ? TJSAMP_444 : kind == JpegKind::Greyscale ? TJSAMP_GRAY : TJSAMP_420;

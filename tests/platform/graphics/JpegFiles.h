@@ -16,6 +16,9 @@ enum class JpegKind {
     Progressive420,
 };
 
+// "baseline 4:2:0" and so on, for a test's trace.
+const char* jpegKindName(JpegKind);
+
 std::vector<uint8_t> jpegFile(const platform::Bitmap&, JpegKind, int quality = 90);
 
 // Where each scan's start-of-scan marker is.

@@ -20,14 +20,17 @@ TEST(JpegStructureTest, WholeStreamsEndAndCarryTheirPicture)
 {
     auto bitmap = randomBitmap(40, 24, 5);
     for (auto kind : { JpegKind::Baseline420, JpegKind::Baseline444, JpegKind::Greyscale, JpegKind::Progressive420 }) {
-        auto structure = structureOf(jpegFile(*bitmap, kind));
-        ASSERT_TRUE(structure) << int(kind);
-        EXPECT_EQ(40u, structure->width);
-        EXPECT_EQ(24u, structure->height);
-        EXPECT_TRUE(structure->hasEnd);
-        EXPECT_FALSE(structure->endsInScan);
-        EXPECT_TRUE(structure->carriesWholePicture);
-        EXPECT_FALSE(structure->scanDataTooShort);
+        SCOPED_TRACE(jpegKindName(kind));
+        [&] {
+            auto structure = structureOf(jpegFile(*bitmap, kind));
+            ASSERT_TRUE(structure) << int(kind);
+            EXPECT_EQ(40u, structure->width);
+            EXPECT_EQ(24u, structure->height);
+            EXPECT_TRUE(structure->hasEnd);
+            EXPECT_FALSE(structure->endsInScan);
+            EXPECT_TRUE(structure->carriesWholePicture);
+            EXPECT_FALSE(structure->scanDataTooShort);
+        }();
     }
 }
 
@@ -82,18 +85,24 @@ TEST(JpegStructureTest, ScanDataTooShortForTheDeclaredFrame)
     auto small = jpegFile(*randomBitmap(32, 32, 2), JpegKind::Baseline420, 50);
     auto bomb = claimingSize(small, 8192, 8192);
     for (auto& bytes : { bomb, cut(bomb, 634) }) {
-        auto structure = structureOf(bytes);
-        ASSERT_TRUE(structure);
-        EXPECT_EQ(8192u, structure->width);
-        EXPECT_TRUE(structure->scanDataTooShort) << bytes.size() << " bytes";
+        SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+        [&] {
+            auto structure = structureOf(bytes);
+            ASSERT_TRUE(structure);
+            EXPECT_EQ(8192u, structure->width);
+            EXPECT_TRUE(structure->scanDataTooShort) << bytes.size() << " bytes";
+        }();
     }
     // The most compressible pictures, flat ones of every kind, are not
     // taken for short ones.
     for (auto kind : { JpegKind::Baseline420, JpegKind::Baseline444, JpegKind::Greyscale, JpegKind::Progressive420 }) {
         for (uint32_t side : { 1u, 15u, 509u }) {
-            auto flat = structureOf(jpegFile(*filledBitmap(side, side + 3, opaqueGrey(128)), kind, 10));
-            ASSERT_TRUE(flat);
-            EXPECT_FALSE(flat->scanDataTooShort) << int(kind) << ", " << side;
+            SCOPED_TRACE(std::string(jpegKindName(kind)) + ", " + std::to_string(side) + " pixels");
+            [&] {
+                auto flat = structureOf(jpegFile(*filledBitmap(side, side + 3, opaqueGrey(128)), kind, 10));
+                ASSERT_TRUE(flat);
+                EXPECT_FALSE(flat->scanDataTooShort) << int(kind) << ", " << side;
+            }();
         }
     }
 }

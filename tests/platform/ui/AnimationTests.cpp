@@ -161,12 +161,15 @@ TEST(Transition, ACrossDissolveKeepsTheOldImageUntilItEnds)
     EXPECT_EQ(view->image(), replacement);
 
     for (double elapsed : { 0.0, 0.1, 0.199 }) {
-        Presentation moment(start + elapsed);
-        auto running = moment.runningTransition(*view);
-        ASSERT_TRUE(running) << elapsed;
-        EXPECT_NEAR(running->progress, elapsed / 0.2, 1e-9);
-        EXPECT_EQ(moment.before(*running->transition).image(*view), old);
-        EXPECT_EQ(moment.image(*view), replacement);
+        SCOPED_TRACE("after " + std::to_string(elapsed) + " s");
+        [&] {
+            Presentation moment(start + elapsed);
+            auto running = moment.runningTransition(*view);
+            ASSERT_TRUE(running) << elapsed;
+            EXPECT_NEAR(running->progress, elapsed / 0.2, 1e-9);
+            EXPECT_EQ(moment.before(*running->transition).image(*view), old);
+            EXPECT_EQ(moment.image(*view), replacement);
+        }();
     }
     Presentation end(start + 0.2);
     EXPECT_FALSE(end.runningTransition(*view));
