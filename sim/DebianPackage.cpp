@@ -105,6 +105,11 @@ std::string conflictingMember(const std::vector<TarMember>& members, const std::
     return "";
 }
 
+std::string sizeText(size_t bytes)
+{
+    return bytes >= 1 << 20 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
 void setPermissions(const std::string& devicePath, unsigned mode)
 {
     auto place = platform::DevicePath::resolve(devicePath);
@@ -115,7 +120,11 @@ void setPermissions(const std::string& devicePath, unsigned mode)
 
 }
 
-DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
+namespace {
+
+// The package in `file`, its files held only up to `limit` bytes: past
+// them, refused for `pastLimit`.
+DebianPackage readWithin(const fs::path& file, size_t limit, const std::string& pastLimit)
 {
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
@@ -123,12 +132,34 @@ DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
     auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
-    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, largestArchive);
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, limit);
+    // Before the exit code: a cut run was stopped, so it has none.
+    if (data.outputCut)
+        throw VerbError::failure(pastLimit);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
-    if (data.outputCut)
-        throw VerbError::failure("'" + file.string() + "' holds more than " + (largestArchive >= 1 << 20 ? std::to_string(largestArchive >> 20) + " MiB" : std::to_string(largestArchive) + " bytes") + " of files");
-    return fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+    return DebianPackage::fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+}
+
+}
+
+DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
+{
+    return readWithin(file, largestArchive, "'" + file.string() + "' holds more than " + sizeText(largestArchive) + " of files");
+}
+
+std::vector<DebianPackage> DebianPackage::readAll(const std::vector<fs::path>& files, size_t largestTotal)
+{
+    std::vector<DebianPackage> packages;
+    size_t held = 0;
+    for (auto& file : files) {
+        if (held == 0)
+            packages.push_back(read(file, largestTotal));
+        else
+            packages.push_back(readWithin(file, largestTotal - held, "'" + file.string() + "' takes the packages past " + sizeText(largestTotal) + " of files together"));
+        held += packages.back().archive->size();
+    }
+    return packages;
 }
 
 DebianPackage DebianPackage::fromDataArchive(std::string name, std::string version, std::string archive)

@@ -34,7 +34,13 @@ struct DebianPackage {
     // before anything is written. The data archive is held whole, the
     // members only point into it.
     static constexpr size_t archiveLimit = 256 << 20;
+    // dpkg-deb is stopped as soon as the limit is passed: a small package
+    // whose archive expands past it is refused as quickly as it is read.
     static DebianPackage read(const std::filesystem::path&, size_t largestArchive = archiveLimit);
+    // The packages in order, read as read() does, holding at most
+    // `largestTotal` bytes of files together: all of them are held until
+    // they are installed, so the limit is on what they hold at once.
+    static std::vector<DebianPackage> readAll(const std::vector<std::filesystem::path>&, size_t largestTotal = archiveLimit);
     // The package of this name and version whose data archive (a tar
     // archive, as dpkg-deb --fsys-tarfile gives it) holds these bytes;
     // throws a VerbError as read() does.

@@ -69,9 +69,7 @@ sim::VerbRunner configure(CLI::App& command)
                 throw sim::VerbError::failure("no package at " + files.back().string() + ": build the project first (scripts/setup), or pass --package FILE.deb");
         }
         // Read (and so checked) before the root is made.
-        std::vector<sim::DebianPackage> installed;
-        for (auto& file : files)
-            installed.push_back(sim::DebianPackage::read(file));
+        auto installed = sim::DebianPackage::readAll(files);
 
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
