@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::runSimulator;
@@ -69,6 +72,57 @@ TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
     EXPECT_TRUE(fs::exists(file("frames/frame-000.png")));
     EXPECT_EQ(fileText(root() / preferencesPath), preferencesBefore) << "the run's preferences were the run's";
     EXPECT_FALSE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"));
+}
+
+// Root reads every file whatever its mode; run as root, the simulator goes
+// without the capabilities that let it, so that a folder at mode 000 is as
+// unreadable to it as to the device's user.
+const std::string withoutReadingPast = "setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-dac_override,-dac_read_search ";
+
+testing_support::SimulatorRun runAsTheDevicesUser(const std::string& arguments)
+{
+    std::string command = (geteuid() == 0 ? withoutReadingPast : "") + shellQuoted((testing_support::buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + " 2>&1";
+    testing_support::SimulatorRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, count);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+// The screens run on a copy of the root: what the device's user cannot read
+// there is met by the host as on the device, not a copy that fails. The demo
+// preferences select a theme; unreadable (their folder or the file), they
+// are no preferences, and the screens show no theme.
+TEST_F(LockScreenVerb, UnreadablePreferencesAreNoPreferencesToTheScreens)
+{
+    if (geteuid() == 0 && std::system((withoutReadingPast + "true").c_str()) != 0)
+        GTEST_SKIP() << "run as root, and setpriv cannot take the capability to read past permissions away";
+    struct Case {
+        const char* verb;
+        const char* themedRole;
+    } cases[] = { { "lockscreen", "activeTLLockScreenView" }, { "music", "musicTLContainerView" } };
+    fs::path preferences = root() / preferencesPath;
+    for (auto& unreadable : { preferences.parent_path(), preferences }) {
+        fs::perms readableMode = fs::status(unreadable).permissions();
+        // Readable again on every way out, so that the root can be removed.
+        std::shared_ptr<void> restore(nullptr, [&](void*) { fs::permissions(unreadable, readableMode); });
+        for (bool readable : { true, false }) {
+            fs::permissions(unreadable, readable ? readableMode : fs::perms::none);
+            for (auto& c : cases) {
+                SCOPED_TRACE(std::string(c.verb) + ", " + unreadable.filename().string() + (readable ? " readable" : " unreadable"));
+                fs::remove(file("tree.json"));
+                auto run = runAsTheDevicesUser(onRoot() + c.verb + " --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));
+                ASSERT_EQ(run.exitCode, 0) << run.output;
+                bool themed = fileText(file("tree.json")).find(std::string("\"role\": \"") + c.themedRole + "\"") != std::string::npos;
+                EXPECT_EQ(readable, themed);
+            }
+        }
+    }
 }
 
 TEST_F(LockScreenVerb, TheReplacementDrawsItsOwnScreenOverTheLockScreen)
