@@ -7,7 +7,8 @@
 #include "sim/VerbError.h"
 
 #include <algorithm>
-#include <map>
+#include <cerrno>
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -84,25 +85,22 @@ bool canBeNamed(const std::string& devicePath)
     return components <= platform::DevicePath::maximumDepth;
 }
 
-// The first member whose path the others make impossible: a file where
-// another member wants a folder (its own path, or one on its way), or the
-// other way round; "" when there is none.
-std::string conflictingMember(const std::vector<TarMember>& members, const std::vector<std::string>& paths)
+// The first member whose path `layout` (and the members before it) make
+// impossible: a file where a folder is wanted (its own path, or one on its
+// way), or the other way round; members.size() when there is none.
+size_t conflictingMember(const std::vector<TarMember>& members, const std::vector<std::string>& paths, DebianPackage::Layout& layout)
 {
-    std::map<std::string, bool> isFolder;
     for (size_t i = 0; i < members.size(); ++i) {
-        const std::string& path = paths[i];
-        if (path.empty())
-            continue;
-        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-            if (!isFolder.emplace(path.substr(0, slash), true).first->second)
-                return members[i].name;
-        }
-        bool folder = members[i].kind == TarMember::Kind::Folder;
-        if (isFolder.emplace(path, folder).first->second != folder)
-            return members[i].name;
+        if (!paths[i].empty() && !DebianPackage::place(layout, paths[i], members[i].kind == TarMember::Kind::Folder))
+            return i;
     }
-    return "";
+    return members.size();
+}
+
+// The reason of the last failed call, for a message; "" when it left none.
+std::string lastReason()
+{
+    return errno == 0 ? "" : std::string(": ") + std::strerror(errno);
 }
 
 std::string sizeText(size_t bytes)
@@ -116,6 +114,8 @@ void setPermissions(const std::string& devicePath, unsigned mode)
     std::error_code failure;
     if (place)
         fs::permissions(*place, fs::perms(mode & 0777), failure);
+    if (!place || failure)
+        throw VerbError::failure("cannot set the permissions of " + devicePath + " in the device root" + (failure ? ": " + failure.message() : ""));
 }
 
 }
@@ -187,9 +187,27 @@ DebianPackage DebianPackage::fromDataArchive(std::string name, std::string versi
             throw VerbError::failure("the package " + package.name + " holds a member whose name no file can have");
         package.devicePaths.push_back(*path);
     }
-    if (auto member = conflictingMember(package.members, package.devicePaths); !member.empty())
-        throw VerbError::failure("the package " + package.name + " holds '" + printable(member) + "' both as a file and as a folder");
+    Layout own;
+    if (size_t i = conflictingMember(package.members, package.devicePaths, own); i < package.members.size())
+        throw VerbError::failure("the package " + package.name + " holds '" + printable(package.members[i].name) + "' both as a file and as a folder");
     return package;
+}
+
+bool DebianPackage::place(Layout& layout, const std::string& devicePath, bool folder)
+{
+    for (size_t slash = devicePath.find('/', 1); slash != std::string::npos; slash = devicePath.find('/', slash + 1)) {
+        if (!layout.emplace(devicePath.substr(0, slash), true).first->second)
+            return false;
+    }
+    return layout.emplace(devicePath, folder).first->second == folder;
+}
+
+void DebianPackage::fitInto(Layout& layout) const
+{
+    if (size_t i = conflictingMember(members, devicePaths, layout); i < members.size()) {
+        bool folder = members[i].kind == TarMember::Kind::Folder;
+        throw VerbError::failure("the package " + name + " holds '" + printable(members[i].name) + "' as a " + (folder ? "folder" : "file") + ", where the device root has a " + (folder ? "file" : "folder"));
+    }
 }
 
 void DebianPackage::install() const
@@ -200,15 +218,16 @@ void DebianPackage::install() const
         const std::string& path = paths[i];
         if (path.empty())
             continue;
+        errno = 0;
         if (member.kind == TarMember::Kind::Folder) {
             if (!platform::FileManager::createDirectory(path))
-                throw VerbError::failure("cannot make the folder " + path + " in the device root");
+                throw VerbError::failure("cannot make the folder " + path + " in the device root" + lastReason());
         } else {
             std::string folder = path.substr(0, path.rfind('/'));
             if (!folder.empty() && !platform::FileManager::createDirectory(folder))
-                throw VerbError::failure("cannot make the folder " + folder + " in the device root");
+                throw VerbError::failure("cannot make the folder " + folder + " in the device root" + lastReason());
             if (!platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()))
-                throw VerbError::failure("cannot write " + path + " in the device root");
+                throw VerbError::failure("cannot write " + path + " in the device root" + lastReason());
         }
     }
     // Last, and inner ones first, so that a folder the package makes

@@ -8,12 +8,23 @@
 #include "sim/Installation.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string octal(unsigned mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
+    return text;
+}
 
 // Folders every device has, whatever is installed.
 constexpr const char* deviceFolders[] = {
@@ -24,6 +35,57 @@ constexpr const char* deviceFolders[] = {
 
 // The package brings the themes; the demo content adds the rest.
 constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
+
+// The files the device itself writes, with or without the demo content.
+const std::string devicesFiles[] = {
+    "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+    platform::DeviceDescription::systemVersionPath,
+    platform::DeviceDescription::simulatedDevicePath,
+};
+
+// What a folder's tree lays out in the root, but for the entries `skipped`
+// (relative to `from`).
+void addTree(sim::DebianPackage::Layout& layout, const fs::path& from, const fs::path& skipped = {})
+{
+    std::error_code failure;
+    for (auto entry = fs::recursive_directory_iterator(from, failure); !failure && entry != fs::recursive_directory_iterator(); entry.increment(failure)) {
+        fs::path relative = entry->path().lexically_relative(from);
+        if (!skipped.empty() && relative == skipped) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        sim::DebianPackage::place(layout, "/" + relative.string(), entry->is_directory(failure));
+    }
+}
+
+// Refuses, before anything is written, a package that takes a place the
+// device keeps for itself: a folder where the preferences file (or another
+// file the device writes) belongs, a file where a device folder or the demo
+// content's folders belong, or a device folder its user cannot write (an
+// unwritable notification folder leaves every observer deaf).
+void checkPlaces(const std::vector<sim::DebianPackage>& packages, bool bare, const std::vector<std::string>& addons)
+{
+    sim::DebianPackage::Layout layout;
+    for (auto* folder : deviceFolders)
+        sim::DebianPackage::place(layout, folder, true);
+    for (auto& file : devicesFiles)
+        sim::DebianPackage::place(layout, file, false);
+    std::error_code failure;
+    if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))
+        addTree(layout, sim::Installation::deviceSystemDirectory());
+    if (!bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
+        addTree(layout, sim::Installation::demoContentDirectory(), themesRoot);
+    for (auto& addon : addons)
+        addTree(layout, sim::Installation::addonDirectory(addon));
+    for (auto& package : packages) {
+        package.fitInto(layout);
+        for (size_t i = 0; i < package.members.size(); ++i) {
+            bool deviceFolder = std::find(std::begin(deviceFolders), std::end(deviceFolders), package.devicePaths[i]) != std::end(deviceFolders);
+            if (deviceFolder && (package.members[i].mode & 0700) != 0700)
+                throw sim::VerbError::failure("the package " + package.name + " makes " + package.devicePaths[i] + " a folder the device's user cannot write (mode " + octal(package.members[i].mode) + ")");
+        }
+    }
+}
 
 // Copies the folder's tree into the root, but for the entries `skipped`
 // (relative to `from`).
@@ -70,6 +132,7 @@ sim::VerbRunner configure(CLI::App& command)
         }
         // Read (and so checked) before the root is made.
         auto installed = sim::DebianPackage::readAll(files);
+        checkPlaces(installed, *bare, *addons);
 
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
@@ -88,8 +151,11 @@ sim::VerbRunner configure(CLI::App& command)
             copyTree(sim::Installation::demoContentDirectory(), root, themesRoot);
         for (auto& addon : *addons)
             sim::Installation::installAddon(addon);
-        for (auto* folder : deviceFolders)
-            platform::FileManager::createDirectory(folder);
+        for (auto* folder : deviceFolders) {
+            errno = 0;
+            if (!platform::FileManager::createDirectory(folder))
+                throw sim::VerbError::failure(std::string("cannot make the folder ") + folder + " in the device root" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+        }
 
         // The device it describes: the demo phone unless the global options
         // say otherwise; those options then hold for this root for good.

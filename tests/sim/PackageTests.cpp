@@ -210,6 +210,23 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
                                  .c_str()));
     fs::path notAPackage = folder("notes.deb");
     std::ofstream(notAPackage) << "not a package\n";
+    // Places the device keeps for itself.
+    fs::path preferencesFolder = buildPackage("com.example.preferences-folder", [](const fs::path& tree) {
+        fs::create_directories(tree / ("var/mobile/Library/Preferences/" + domain + ".plist"));
+    });
+    fs::path notificationFile = buildPackage("com.example.notification-file", [](const fs::path& tree) {
+        fs::create_directories(tree / "var/run");
+        std::ofstream(tree / "var/run/notifyd") << "in the way\n";
+    });
+    fs::path readOnlyNotifications = buildPackage("com.example.read-only-notifications", [](const fs::path& tree) {
+        fs::create_directories(tree / "var/run/notifyd");
+        fs::permissions(tree / "var/run/notifyd", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    });
+    fs::permissions(folder("com.example.read-only-notifications-tree/var/run/notifyd"), fs::perms::owner_all);
+    fs::path fileForFolder = buildPackage("com.example.file-for-folder", [](const fs::path& tree) {
+        fs::create_directories(tree / "Library/MobileSubstrate");
+        std::ofstream(tree / dynamicLibraries) << "in the way\n";
+    });
 
     struct Case {
         fs::path package;
@@ -219,6 +236,11 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
         { climbing, "holds '../escape', a path that would leave the device root" },
         { notAPackage, "is not a package that dpkg-deb can read" },
         { folder("missing.deb"), "no package file at" },
+        { preferencesFolder, "the package com.example.preferences-folder holds 'var/mobile/Library/Preferences/" + domain + ".plist' as a folder, where the device root has a file" },
+        { notificationFile, "the package com.example.notification-file holds 'var/run/notifyd' as a file, where the device root has a folder" },
+        { readOnlyNotifications, "the package com.example.read-only-notifications makes /var/run/notifyd a folder the device's user cannot write (mode 0555)" },
+        // The first package has that folder.
+        { fileForFolder, "the package com.example.file-for-folder holds '" + dynamicLibraries + "' as a file, where the device root has a folder" },
     };
     for (auto& c : cases) {
         fs::path root = folder("refused");
