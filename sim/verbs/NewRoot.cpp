@@ -87,31 +87,6 @@ void checkPlaces(const std::vector<sim::DebianPackage>& packages, bool bare, con
     }
 }
 
-// Copies the folder's tree into the root, but for the entries `skipped`
-// (relative to `from`).
-void copyTree(const fs::path& from, const fs::path& to, const fs::path& skipped = {})
-{
-    std::error_code failure;
-    if (!fs::is_directory(from, failure))
-        throw sim::VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
-    for (auto entry = fs::recursive_directory_iterator(from, failure); !failure && entry != fs::recursive_directory_iterator(); entry.increment(failure)) {
-        fs::path relative = entry->path().lexically_relative(from);
-        if (!skipped.empty() && relative == skipped) {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        fs::path target = to / relative;
-        if (entry->is_directory(failure))
-            fs::create_directories(target, failure);
-        else
-            fs::copy(entry->path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, failure);
-        if (failure)
-            break;
-    }
-    if (failure)
-        throw sim::VerbError::failure("cannot copy " + from.string() + " into " + to.string() + ": " + failure.message());
-}
-
 sim::VerbRunner configure(CLI::App& command)
 {
     auto directory = std::make_shared<std::string>();
@@ -135,6 +110,9 @@ sim::VerbRunner configure(CLI::App& command)
         checkPlaces(installed, *bare, *addons);
 
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
+        // Made only where it is named: not through a link, dangling or not.
+        if (fs::is_symlink(fs::symlink_status(root, failure)))
+            throw sim::VerbError::failure("'" + root.string() + "' is a link: name the folder to make itself");
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
             throw sim::VerbError::failure("'" + root.string() + "' already exists and is not an empty folder");
         fs::create_directories(root, failure);
@@ -144,11 +122,11 @@ sim::VerbRunner configure(CLI::App& command)
 
         // A build may have no host plug-ins or demo content to add.
         if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))
-            copyTree(sim::Installation::deviceSystemDirectory(), root);
+            sim::Installation::copyIntoRoot(sim::Installation::deviceSystemDirectory());
         for (auto& package : installed)
             package.install();
         if (!*bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
-            copyTree(sim::Installation::demoContentDirectory(), root, themesRoot);
+            sim::Installation::copyIntoRoot(sim::Installation::demoContentDirectory(), themesRoot);
         for (auto& addon : *addons)
             sim::Installation::installAddon(addon);
         for (auto* folder : deviceFolders) {

@@ -125,6 +125,21 @@ TEST_F(LockScreenVerb, UnreadablePreferencesAreNoPreferencesToTheScreens)
     }
 }
 
+// An add-on installed for a run goes into the run's copy of the root through
+// the file layer: a link the root holds where one of its files goes is not
+// written through to a file outside the root.
+TEST_F(LockScreenVerb, AnAddOnIsNeverWrittenThroughALinkOutOfTheRoot)
+{
+    std::ofstream(file("outside.dylib")) << "mine\n";
+    fs::path link = root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib";
+    fs::create_symlink(file("outside.dylib"), link);
+    auto run = runSimulator(onRoot() + "lockscreen --convergence --out " + shellQuoted(file("screen.png").string()), StandardError::Captured);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write /Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"), std::string::npos) << run.output;
+    EXPECT_TRUE(fileText(file("outside.dylib")) == "mine\n") << "the file outside the root was written";
+    EXPECT_EQ(fs::read_symlink(link), file("outside.dylib"));
+}
+
 TEST_F(LockScreenVerb, TheReplacementDrawsItsOwnScreenOverTheLockScreen)
 {
     auto run = runSimulator(onRoot() + "lockscreen --convergence --notification --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));

@@ -273,6 +273,38 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
     }
 }
 
+// new-root writes only the folder it is named, made afresh: never through a
+// link (it would install somewhere else), never into the user's files, and a
+// place it cannot make fails with the reason.
+TEST_F(Packages, NewRootMakesItsRootOnlyWhereItIsNamed)
+{
+    fs::create_directories(folder("elsewhere"));
+    fs::create_symlink(folder("nowhere"), folder("dangling"));
+    fs::create_symlink(folder("elsewhere"), folder("linked"));
+    std::ofstream(folder("notes.txt")) << "mine\n";
+    fs::create_directories(folder("full"));
+    std::ofstream(folder("full/notes.txt")) << "mine\n";
+    struct Case {
+        fs::path root;
+        std::string reason;
+    } cases[] = {
+        { folder("dangling"), "'" + folder("dangling").string() + "' is a link: name the folder to make itself" },
+        { folder("linked"), "'" + folder("linked").string() + "' is a link: name the folder to make itself" },
+        { folder("notes.txt/device"), "cannot create '" + folder("notes.txt/device").string() + "': Not a directory" },
+        { folder("full"), "'" + folder("full").string() + "' already exists and is not an empty folder" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        auto run = sim("new-root " + shellQuoted(c.root.string()) + " --bare");
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder("nowhere")));
+    EXPECT_TRUE(fs::is_empty(folder("elsewhere")));
+    EXPECT_EQ("mine\n", outputOf("cat " + shellQuoted(folder("notes.txt").string())));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder("full")), fs::directory_iterator()));
+}
+
 TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
 {
     fs::path theme = draftTheme("My Theme");
