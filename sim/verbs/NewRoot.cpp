@@ -36,8 +36,8 @@ constexpr const char* deviceFolders[] = {
 // The package brings the themes; the demo content adds the rest.
 constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
 
-// The files the device itself writes, with or without the demo content.
-const std::string devicesFiles[] = {
+// The files new-root and the device write, whatever is installed.
+const std::string deviceFiles[] = {
     "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
     platform::DeviceDescription::systemVersionPath,
     platform::DeviceDescription::simulatedDevicePath,
@@ -68,7 +68,7 @@ void checkPlaces(const std::vector<sim::DebianPackage>& packages, bool bare, con
     sim::DebianPackage::Layout layout;
     for (auto* folder : deviceFolders)
         sim::DebianPackage::place(layout, folder, true);
-    for (auto& file : devicesFiles)
+    for (auto& file : deviceFiles)
         sim::DebianPackage::place(layout, file, false);
     std::error_code failure;
     if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))

@@ -188,8 +188,6 @@ void checkReplaceable(int folder, const std::string& name, const fs::path& out)
 void writeOutput(const fs::path& built, const fs::path& out)
 {
     std::string name = out.filename().string();
-    if (!platform::DevicePath::isSafeComponent(name))
-        throw sim::VerbError::usage("--out names no file: '" + out.string() + "'");
     fs::path folderPath = out.has_parent_path() ? out.parent_path() : fs::path(".");
     platform::FileDescriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
@@ -197,11 +195,16 @@ void writeOutput(const fs::path& built, const fs::path& out)
     checkReplaceable(folder.get(), name, out);
 
     platform::FileDescriptor from(open(built.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!from.isOpen())
+        throw sim::VerbError::failure("cannot read the package built in " + built.parent_path().string() + ": " + reasonOf(errno));
+    // What runs killed before their rename left beside it is of no use.
+    for (auto& leftover : platform::WriterTemporary::abandoned(folder.get(), name))
+        unlinkat(folder.get(), leftover.c_str(), 0);
     std::string temporary;
     platform::FileDescriptor to = platform::WriterTemporary::create(folder.get(), name, temporary);
     if (!to.isOpen())
         throw sim::VerbError::failure("cannot write '" + out.string() + "': " + reasonOf(errno));
-    int failure = from.isOpen() ? 0 : errno;
+    int failure = 0;
     char buffer[1 << 16];
     while (failure == 0) {
         ssize_t got = read(from.get(), buffer, sizeof buffer);
@@ -249,6 +252,8 @@ int runThemePackage(const Options& options, const sim::GlobalOptions& global)
     if (version.empty() || !std::isdigit(static_cast<unsigned char>(version[0])) || version.find_first_of(" \t") != std::string::npos)
         throw sim::VerbError::usage("--version must start with a digit and hold no spaces, not '" + version + "'");
     oneLine(options.maintainer, "--maintainer");
+    if (!platform::DevicePath::isSafeComponent(fs::path(options.out).filename().string()))
+        throw sim::VerbError::usage("--out names no file: '" + options.out + "'");
 
     if (!sim::checkTheme(theme, sim::library(), global.device))
         throw sim::VerbError::failure("the theme has errors (above): it is not packaged");

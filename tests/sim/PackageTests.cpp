@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -457,9 +458,15 @@ TEST_F(Packages, ThemePackageWritesItsOutputWholeAndReplacesOnlyAPackage)
     EXPECT_FALSE(fs::exists(folder("nowhere.deb")));
     EXPECT_EQ("elsewhere\n", outputOf("cat " + shellQuoted(folder("elsewhere.deb").string())));
 
-    // A package made before is replaced by the new one.
+    // A package made before is replaced by the new one, and what a run
+    // killed before its rename left beside it goes with the next write.
     fs::path out = place / "kept.deb";
     ASSERT_EQ(0, sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 1.0").exitCode);
+    pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    std::ofstream(place / (".kept.deb." + std::to_string(killed) + ".Ab12Cd")) << "half a package";
     auto replaced = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 1.1");
     EXPECT_EQ(0, replaced.exitCode) << replaced.output;
     EXPECT_EQ("1.1", field(out, "Version"));
