@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 namespace fs = std::filesystem;
 
@@ -230,9 +231,15 @@ void DebianPackage::install() const
                 throw VerbError::failure("cannot write " + path + " in the device root" + lastReason());
         }
     }
-    // Last, and inner ones first, so that a folder the package makes
-    // read-only is still written into before.
-    for (size_t i = members.size(); i-- > 0;) {
+    // Last, and the deepest first whatever the archive's order, so that a
+    // folder the package makes read-only (or closed) is still written into
+    // and entered before; among paths as deep, in the archive's order, so
+    // that a repeated member's last mode is the one that stays.
+    std::vector<size_t> order(members.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto depth = [&](size_t i) { return std::count(paths[i].begin(), paths[i].end(), '/'); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth(a) > depth(b); });
+    for (size_t i : order) {
         if (!paths[i].empty())
             setPermissions(paths[i], members[i].mode);
     }

@@ -66,6 +66,30 @@ TEST(DataArchive, ARepeatedFileKeepsItsLastContents)
     EXPECT_EQ(contents, "second, which stays\n");
 }
 
+// Modes are given once everything is written, whatever the archive's
+// order: here a file comes before its folder, which closes it (0500), and
+// the file comes twice, its last mode the one that stays.
+TEST(DataArchive, ModesAreGivenDeepestFirstAndTheLastOfARepeatedMemberStays)
+{
+    testing_support::TemporaryDeviceRoot folder;
+    fs::path work = folder.path() / "tree";
+    fs::create_directories(work / "etc");
+    std::string w = "'" + work.string() + "'";
+    std::ofstream(work / "etc/file") << "contents\n";
+    ASSERT_EQ(0, std::system(("cd " + w + " && chmod 600 etc/file && tar -cf data.tar --no-recursion ./etc/file && chmod 640 etc/file && tar -rf data.tar --no-recursion ./etc/file"
+                                 + " && chmod 500 etc && tar -rf data.tar --no-recursion ./etc && chmod 700 etc")
+                                 .c_str()));
+    std::ifstream in(work / "data.tar", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::path root = folder.path() / "root";
+    fs::create_directories(root);
+    platform::DevicePath::setRoot(root);
+    sim::DebianPackage::fromDataArchive("com.example.modes", "1", bytes).install();
+    EXPECT_EQ(fs::perms(0640), fs::status(root / "etc/file").permissions());
+    EXPECT_EQ(fs::perms(0500), fs::status(root / "etc").permissions());
+    fs::permissions(root / "etc", fs::perms::owner_all);
+}
+
 // A package laid out by the shell in `folder`: `dataArchive` is a shell
 // command that writes data.tar.gz there.
 fs::path packageMadeBy(const fs::path& folder, const std::string& name, const std::string& dataArchive)
