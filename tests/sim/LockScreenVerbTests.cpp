@@ -79,9 +79,9 @@ TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
 // unreadable to it as to the device's user.
 const std::string withoutReadingPast = "setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-dac_override,-dac_read_search ";
 
-testing_support::SimulatorRun runAsTheDevicesUser(const std::string& arguments)
+testing_support::SimulatorRun runAsTheDevicesUser(const std::string& arguments, const std::string& environment = "")
 {
-    std::string command = (geteuid() == 0 ? withoutReadingPast : "") + shellQuoted((testing_support::buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + " 2>&1";
+    std::string command = environment + (geteuid() == 0 ? withoutReadingPast : "") + shellQuoted((testing_support::buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + " 2>&1";
     testing_support::SimulatorRun run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -123,6 +123,18 @@ TEST_F(LockScreenVerb, UnreadablePreferencesAreNoPreferencesToTheScreens)
             }
         }
     }
+
+    // A folder that can be listed but not entered comes across empty and
+    // closed as it was; the run's copy still goes when the run ends.
+    fs::path closed = root() / "var/mobile/Library/Closed";
+    fs::create_directories(closed / "inner");
+    std::ofstream(closed / "notes.txt") << "notes\n";
+    fs::permissions(closed, fs::perms::owner_read);
+    std::shared_ptr<void> reopen(nullptr, [&](void*) { fs::permissions(closed, fs::perms::owner_all); });
+    fs::create_directories(file("scratch"));
+    auto run = runAsTheDevicesUser("--root " + shellQuoted(root().string()) + " lockscreen --out " + shellQuoted(file("screen.png").string()), "TMPDIR=" + shellQuoted(file("scratch").string()) + " ");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::is_empty(file("scratch")));
 }
 
 // An add-on installed for a run goes into the run's copy of the root through
