@@ -1,6 +1,7 @@
 #include "sim/Command.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,13 +22,20 @@ CommandResult runCommand(const std::vector<std::string>& arguments, size_t outpu
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    // A group of its own, so that a stop at the limit reaches the processes
+    // it starts as well.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = -1;
-    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(channel[1]);
     if (spawned != 0) {
         close(channel[0]);
@@ -42,10 +50,13 @@ CommandResult runCommand(const std::vector<std::string>& arguments, size_t outpu
             break;
         size_t room = outputLimit - result.output.size();
         result.output.append(buffer, std::min(size_t(got), room));
-        // Read to the end all the same, so that the program is not stopped
-        // by a full pipe before it exits.
-        if (size_t(got) > room)
+        if (size_t(got) > room) {
+            // A compressed archive can expand to far more than it is worth
+            // reading (gigabytes from a few hundred kilobytes).
             result.outputCut = true;
+            kill(-child, SIGKILL);
+            break;
+        }
     }
     close(channel[0]);
     int status = 0;

@@ -11,7 +11,10 @@ namespace sim {
 struct CommandResult {
     int exitCode = -1; // -1 when it could not be started or was killed
     std::string output; // its standard output, at most `outputLimit` bytes
-    bool outputCut = false; // it wrote more than that
+    // It wrote more than that: it was stopped there, with every process it
+    // started (dpkg-deb's decompressor), so that output past the limit is
+    // never made, let alone read.
+    bool outputCut = false;
 };
 CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit);
 

@@ -7,7 +7,9 @@
 #include "sim/VerbError.h"
 
 #include <algorithm>
-#include <map>
+#include <cerrno>
+#include <cstring>
+#include <numeric>
 
 namespace fs = std::filesystem;
 
@@ -84,25 +86,27 @@ bool canBeNamed(const std::string& devicePath)
     return components <= platform::DevicePath::maximumDepth;
 }
 
-// The first member whose path the others make impossible: a file where
-// another member wants a folder (its own path, or one on its way), or the
-// other way round; "" when there is none.
-std::string conflictingMember(const std::vector<TarMember>& members, const std::vector<std::string>& paths)
+// The first member whose path `layout` (and the members before it) make
+// impossible: a file where a folder is wanted (its own path, or one on its
+// way), or the other way round; members.size() when there is none.
+size_t conflictingMember(const std::vector<TarMember>& members, const std::vector<std::string>& paths, DebianPackage::Layout& layout)
 {
-    std::map<std::string, bool> isFolder;
     for (size_t i = 0; i < members.size(); ++i) {
-        const std::string& path = paths[i];
-        if (path.empty())
-            continue;
-        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-            if (!isFolder.emplace(path.substr(0, slash), true).first->second)
-                return members[i].name;
-        }
-        bool folder = members[i].kind == TarMember::Kind::Folder;
-        if (isFolder.emplace(path, folder).first->second != folder)
-            return members[i].name;
+        if (!paths[i].empty() && !DebianPackage::place(layout, paths[i], members[i].kind == TarMember::Kind::Folder))
+            return i;
     }
-    return "";
+    return members.size();
+}
+
+// The reason of the last failed call, for a message; "" when it left none.
+std::string lastReason()
+{
+    return errno == 0 ? "" : std::string(": ") + std::strerror(errno);
+}
+
+std::string sizeText(size_t bytes)
+{
+    return bytes >= 1 << 20 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
 void setPermissions(const std::string& devicePath, unsigned mode)
@@ -111,11 +115,17 @@ void setPermissions(const std::string& devicePath, unsigned mode)
     std::error_code failure;
     if (place)
         fs::permissions(*place, fs::perms(mode & 0777), failure);
+    if (!place || failure)
+        throw VerbError::failure("cannot set the permissions of " + devicePath + " in the device root" + (failure ? ": " + failure.message() : ""));
 }
 
 }
 
-DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
+namespace {
+
+// The package in `file`, its files held only up to `limit` bytes: past
+// them, refused for `pastLimit`.
+DebianPackage readWithin(const fs::path& file, size_t limit, const std::string& pastLimit)
 {
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
@@ -123,12 +133,34 @@ DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
     auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
-    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, largestArchive);
+    auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, limit);
+    // Before the exit code: a cut run was stopped, so it has none.
+    if (data.outputCut)
+        throw VerbError::failure(pastLimit);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
-    if (data.outputCut)
-        throw VerbError::failure("'" + file.string() + "' holds more than " + (largestArchive >= 1 << 20 ? std::to_string(largestArchive >> 20) + " MiB" : std::to_string(largestArchive) + " bytes") + " of files");
-    return fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+    return DebianPackage::fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+}
+
+}
+
+DebianPackage DebianPackage::read(const fs::path& file, size_t largestArchive)
+{
+    return readWithin(file, largestArchive, "'" + file.string() + "' holds more than " + sizeText(largestArchive) + " of files");
+}
+
+std::vector<DebianPackage> DebianPackage::readAll(const std::vector<fs::path>& files, size_t largestTotal)
+{
+    std::vector<DebianPackage> packages;
+    size_t held = 0;
+    for (auto& file : files) {
+        if (held == 0)
+            packages.push_back(read(file, largestTotal));
+        else
+            packages.push_back(readWithin(file, largestTotal - held, "'" + file.string() + "' takes the packages past " + sizeText(largestTotal) + " of files together"));
+        held += packages.back().archive->size();
+    }
+    return packages;
 }
 
 DebianPackage DebianPackage::fromDataArchive(std::string name, std::string version, std::string archive)
@@ -156,9 +188,27 @@ DebianPackage DebianPackage::fromDataArchive(std::string name, std::string versi
             throw VerbError::failure("the package " + package.name + " holds a member whose name no file can have");
         package.devicePaths.push_back(*path);
     }
-    if (auto member = conflictingMember(package.members, package.devicePaths); !member.empty())
-        throw VerbError::failure("the package " + package.name + " holds '" + printable(member) + "' both as a file and as a folder");
+    Layout own;
+    if (size_t i = conflictingMember(package.members, package.devicePaths, own); i < package.members.size())
+        throw VerbError::failure("the package " + package.name + " holds '" + printable(package.members[i].name) + "' both as a file and as a folder");
     return package;
+}
+
+bool DebianPackage::place(Layout& layout, const std::string& devicePath, bool folder)
+{
+    for (size_t slash = devicePath.find('/', 1); slash != std::string::npos; slash = devicePath.find('/', slash + 1)) {
+        if (!layout.emplace(devicePath.substr(0, slash), true).first->second)
+            return false;
+    }
+    return layout.emplace(devicePath, folder).first->second == folder;
+}
+
+void DebianPackage::fitInto(Layout& layout) const
+{
+    if (size_t i = conflictingMember(members, devicePaths, layout); i < members.size()) {
+        bool folder = members[i].kind == TarMember::Kind::Folder;
+        throw VerbError::failure("the package " + name + " holds '" + printable(members[i].name) + "' as a " + (folder ? "folder" : "file") + ", where the device root has a " + (folder ? "file" : "folder"));
+    }
 }
 
 void DebianPackage::install() const
@@ -169,20 +219,27 @@ void DebianPackage::install() const
         const std::string& path = paths[i];
         if (path.empty())
             continue;
+        errno = 0;
         if (member.kind == TarMember::Kind::Folder) {
             if (!platform::FileManager::createDirectory(path))
-                throw VerbError::failure("cannot make the folder " + path + " in the device root");
+                throw VerbError::failure("cannot make the folder " + path + " in the device root" + lastReason());
         } else {
             std::string folder = path.substr(0, path.rfind('/'));
             if (!folder.empty() && !platform::FileManager::createDirectory(folder))
-                throw VerbError::failure("cannot make the folder " + folder + " in the device root");
+                throw VerbError::failure("cannot make the folder " + folder + " in the device root" + lastReason());
             if (!platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()))
-                throw VerbError::failure("cannot write " + path + " in the device root");
+                throw VerbError::failure("cannot write " + path + " in the device root" + lastReason());
         }
     }
-    // Last, and inner ones first, so that a folder the package makes
-    // read-only is still written into before.
-    for (size_t i = members.size(); i-- > 0;) {
+    // Last, and the deepest first whatever the archive's order, so that a
+    // folder the package makes read-only (or closed) is still written into
+    // and entered before; among paths as deep, in the archive's order, so
+    // that a repeated member's last mode is the one that stays.
+    std::vector<size_t> order(members.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto depth = [&](size_t i) { return std::count(paths[i].begin(), paths[i].end(), '/'); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth(a) > depth(b); });
+    for (size_t i : order) {
         if (!paths[i].empty())
             setPermissions(paths[i], members[i].mode);
     }

@@ -3,6 +3,7 @@
 #include "sim/TarArchive.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,16 +35,34 @@ struct DebianPackage {
     // before anything is written. The data archive is held whole, the
     // members only point into it.
     static constexpr size_t archiveLimit = 256 << 20;
+    // dpkg-deb is stopped as soon as the limit is passed: a small package
+    // whose archive expands past it is refused as quickly as it is read.
     static DebianPackage read(const std::filesystem::path&, size_t largestArchive = archiveLimit);
+    // The packages in order, read as read() does, holding at most
+    // `largestTotal` bytes of files together: all of them are held until
+    // they are installed, so the limit is on what they hold at once.
+    static std::vector<DebianPackage> readAll(const std::vector<std::filesystem::path>&, size_t largestTotal = archiveLimit);
     // The package of this name and version whose data archive (a tar
     // archive, as dpkg-deb --fsys-tarfile gives it) holds these bytes;
     // throws a VerbError as read() does.
     static DebianPackage fromDataArchive(std::string name, std::string version, std::string archive);
 
+    // Device paths laid out in a root, each a folder (true) or a file.
+    using Layout = std::map<std::string, bool>;
+    // Adds a path to the layout, and the folders on its way; false, adding
+    // nothing more, when the layout already has it, or one on its way, as
+    // the other kind.
+    static bool place(Layout&, const std::string& devicePath, bool folder);
+    // Adds the package's paths to a layout of what else the root is to
+    // hold; throws a VerbError, naming the first member that would be a
+    // folder where the layout has a file or the other way round (its own
+    // path or one on its way), which the installer could not make.
+    void fitInto(Layout&) const;
+
     // Unpacks the files into the current device root as the device's
     // installer does: folders and regular files with their permissions (the
-    // simulator is the device's user, so it owns them). Throws a VerbError
-    // when it cannot write one.
+    // simulator is the device's user, so it owns them). Throws a VerbError,
+    // with the reason, when it cannot write one or give it its permissions.
     void install() const;
     // The members that are files.
     size_t fileCount() const;

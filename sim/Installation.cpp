@@ -1,12 +1,24 @@
 #include "sim/Installation.h"
 
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/FileManager.h"
 #include "sim/VerbError.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
+namespace fs = std::filesystem;
+
 namespace sim::Installation {
+
+namespace {
+
+// No file the build lays out comes near it.
+constexpr size_t largestFile = 256 << 20;
+
+}
 
 std::filesystem::path buildDirectory()
 {
@@ -35,13 +47,49 @@ void installAddon(const std::string& name)
 {
     if (std::find(addonNames().begin(), addonNames().end(), name) == addonNames().end())
         throw VerbError::usage("there is no add-on '" + name + "' (there is: convergence, pnmusica)");
+    copyIntoRoot(addonDirectory(name));
+}
+
+void copyIntoRoot(const fs::path& from, const fs::path& skipped)
+{
     std::error_code failure;
-    auto from = addonDirectory(name);
-    if (!std::filesystem::is_directory(from, failure))
+    if (!fs::is_directory(from, failure))
         throw VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
-    std::filesystem::copy(from, platform::DevicePath::root(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, failure);
+    auto cannot = [&](const std::string& what) {
+        std::string reason = errno != 0 ? std::strerror(errno) : failure ? failure.message() : "";
+        return VerbError::failure("cannot copy " + from.string() + " into the device root: " + what + (reason.empty() ? "" : ": " + reason));
+    };
+    for (auto entry = fs::recursive_directory_iterator(from, failure); !failure && entry != fs::recursive_directory_iterator(); entry.increment(failure)) {
+        fs::path relative = entry->path().lexically_relative(from);
+        if (!skipped.empty() && relative == skipped) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        std::string devicePath = "/" + relative.string();
+        auto status = entry->symlink_status(failure);
+        errno = 0;
+        if (failure)
+            break;
+        if (fs::is_directory(status)) {
+            if (!platform::FileManager::createDirectory(devicePath))
+                throw cannot("cannot make the folder " + devicePath);
+        } else if (fs::is_regular_file(status)) {
+            auto bytes = platform::FileManager::readRegularHostFile(entry->path(), largestFile);
+            if (!bytes)
+                throw cannot("cannot read " + entry->path().string());
+            if (!platform::FileManager::writeAtomically(devicePath, bytes->data(), bytes->size()))
+                throw cannot("cannot write " + devicePath);
+            auto place = platform::DevicePath::resolve(devicePath);
+            if (place)
+                fs::permissions(*place, status.permissions(), failure);
+            if (!place || failure)
+                throw cannot("cannot set the permissions of " + devicePath);
+        } else {
+            throw VerbError::failure(entry->path().string() + " is a link or special file, which is not installed");
+        }
+    }
     if (failure)
-        throw VerbError::failure("cannot install the add-on '" + name + "': " + failure.message());
+        throw cannot("cannot read it");
 }
 
 }

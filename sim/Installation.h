@@ -27,6 +27,13 @@ const std::vector<std::string>& addonNames();
 // Copies an add-on into the current device root; throws a VerbError when it
 // cannot.
 void installAddon(const std::string& name);
+// Copies a folder's tree into the current device root, but for the entry
+// `skipped` (relative to `from`), through the file layer: folders made, files
+// written whole with their permissions, never through a link that leads out
+// of the root (a root a run copies may hold one where a file goes). Throws a
+// VerbError, with the reason, when it cannot write one, and for a link or
+// special file in the tree, which is not installed.
+void copyIntoRoot(const std::filesystem::path& from, const std::filesystem::path& skipped = {});
 }
 
 }

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,28 +16,73 @@ namespace sim {
 
 namespace {
 
+// What this process may not read of the root is the device user's to meet,
+// not a reason to fail the copy.
+bool isRefusal(const std::error_code& error)
+{
+    return error.value() == EACCES || error.value() == EPERM;
+}
+
+bool copyEntry(const fs::path& from, const fs::path& to, const fs::file_status&, std::error_code& error);
+
+// A folder's entries into the folder `to`. False, with the reason in
+// `error`, when the copy cannot be made; `whole` is false when this process
+// may not list the folder or look at one of its entries.
+bool copyEntries(const fs::path& from, const fs::path& to, bool& whole, std::error_code& error)
+{
+    whole = true;
+    fs::directory_iterator entry(from, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        auto status = entry->symlink_status(error);
+        if (error && isRefusal(error)) {
+            whole = false;
+            error.clear();
+            continue;
+        }
+        if (error || !copyEntry(entry->path(), to / entry->path().filename(), status, error))
+            return false;
+    }
+    if (error && isRefusal(error)) {
+        whole = false;
+        error.clear();
+    }
+    return !error;
+}
+
 // Entry by entry, so that what a plain copy refuses still comes across as
 // the device would have it: links as links (the root's own rules about them
 // still hold), FIFOs as new FIFOs (still not files to read); sockets and
-// devices, which no device root holds, are left out.
-bool copyTree(const fs::path& from, const fs::path& to, std::error_code& error)
+// devices, which no device root holds, are left out. What this process may
+// not read comes across empty with its own permissions, so that the host
+// meets it as it would on the device (an unreadable preferences file or
+// folder is no preferences) instead of the run failing.
+bool copyEntry(const fs::path& from, const fs::path& to, const fs::file_status& status, std::error_code& error)
 {
-    fs::recursive_directory_iterator entry(from, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        fs::path target = to / entry->path().lexically_relative(from);
-        auto status = entry->symlink_status(error);
-        if (error)
+    auto mode = mode_t(status.permissions()) & 07777;
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, error);
+    } else if (fs::is_directory(status)) {
+        bool whole = true;
+        if (!fs::create_directory(to, error) || !copyEntries(from, to, whole, error))
             return false;
-        if (fs::is_symlink(status))
-            fs::copy_symlink(entry->path(), target, error);
-        else if (fs::is_directory(status))
-            fs::create_directory(target, error);
-        else if (fs::is_regular_file(status))
-            fs::copy_file(entry->path(), target, error);
-        else if (fs::is_fifo(status) && mkfifo(target.c_str(), 0600) != 0)
+        if (!whole)
+            fs::permissions(to, status.permissions(), error);
+    } else if (fs::is_regular_file(status)) {
+        int readable = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (readable >= 0) {
+            close(readable);
+            fs::copy_file(from, to, error);
+        } else if (errno == EACCES || errno == EPERM) {
+            int placeholder = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (placeholder < 0 || fchmod(placeholder, mode) != 0)
+                error = std::error_code(errno, std::generic_category());
+            if (placeholder >= 0)
+                close(placeholder);
+        } else {
             error = std::error_code(errno, std::generic_category());
-        if (error)
-            return false;
+        }
+    } else if (fs::is_fifo(status) && mkfifo(to.c_str(), 0600) != 0) {
+        error = std::error_code(errno, std::generic_category());
     }
     return !error;
 }
@@ -49,10 +96,12 @@ ScratchRoot::ScratchRoot(const fs::path& original)
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch copy of the device root in " + fs::temp_directory_path(error).string());
     m_path = pattern;
-    if (!copyTree(original, m_path, error)) {
+    // The root itself must be read: without it there is nothing to run on.
+    bool whole = true;
+    if (!copyEntries(original, m_path, whole, error) || !whole) {
         std::error_code ignored;
         fs::remove_all(m_path, ignored);
-        throw std::runtime_error("cannot copy the device root '" + original.string() + "': " + error.message());
+        throw std::runtime_error("cannot copy the device root '" + original.string() + "': " + (error ? error.message() : std::generic_category().message(EACCES)));
     }
 }
 

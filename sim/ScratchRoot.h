@@ -9,7 +9,10 @@ namespace sim {
 // it, the library's cache) leaves the root it was given as it was.
 class ScratchRoot {
 public:
-    // Throws with a one-line reason when the copy cannot be made.
+    // Throws with a one-line reason when the copy cannot be made (the root
+    // itself cannot be read, or a copy cannot be written). What in it this
+    // process may not read is copied empty, with its permissions, for the
+    // run to meet as the device would.
     explicit ScratchRoot(const std::filesystem::path& original);
     ~ScratchRoot();
     ScratchRoot(const ScratchRoot&) = delete;

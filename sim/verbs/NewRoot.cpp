@@ -8,12 +8,23 @@
 #include "sim/Installation.h"
 #include "sim/Verb.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string octal(unsigned mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
+    return text;
+}
 
 // Folders every device has, whatever is installed.
 constexpr const char* deviceFolders[] = {
@@ -25,29 +36,55 @@ constexpr const char* deviceFolders[] = {
 // The package brings the themes; the demo content adds the rest.
 constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
 
-// Copies the folder's tree into the root, but for the entries `skipped`
+// The files new-root and the device write, whatever is installed.
+const std::string deviceFiles[] = {
+    "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+    platform::DeviceDescription::systemVersionPath,
+    platform::DeviceDescription::simulatedDevicePath,
+};
+
+// What a folder's tree lays out in the root, but for the entries `skipped`
 // (relative to `from`).
-void copyTree(const fs::path& from, const fs::path& to, const fs::path& skipped = {})
+void addTree(sim::DebianPackage::Layout& layout, const fs::path& from, const fs::path& skipped = {})
 {
     std::error_code failure;
-    if (!fs::is_directory(from, failure))
-        throw sim::VerbError::failure(from.string() + " is missing: build the project first (scripts/setup)");
     for (auto entry = fs::recursive_directory_iterator(from, failure); !failure && entry != fs::recursive_directory_iterator(); entry.increment(failure)) {
         fs::path relative = entry->path().lexically_relative(from);
         if (!skipped.empty() && relative == skipped) {
             entry.disable_recursion_pending();
             continue;
         }
-        fs::path target = to / relative;
-        if (entry->is_directory(failure))
-            fs::create_directories(target, failure);
-        else
-            fs::copy(entry->path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, failure);
-        if (failure)
-            break;
+        sim::DebianPackage::place(layout, "/" + relative.string(), entry->is_directory(failure));
     }
-    if (failure)
-        throw sim::VerbError::failure("cannot copy " + from.string() + " into " + to.string() + ": " + failure.message());
+}
+
+// Refuses, before anything is written, a package that takes a place the
+// device keeps for itself: a folder where the preferences file (or another
+// file the device writes) belongs, a file where a device folder or the demo
+// content's folders belong, or a device folder its user cannot write (an
+// unwritable notification folder leaves every observer deaf).
+void checkPlaces(const std::vector<sim::DebianPackage>& packages, bool bare, const std::vector<std::string>& addons)
+{
+    sim::DebianPackage::Layout layout;
+    for (auto* folder : deviceFolders)
+        sim::DebianPackage::place(layout, folder, true);
+    for (auto& file : deviceFiles)
+        sim::DebianPackage::place(layout, file, false);
+    std::error_code failure;
+    if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))
+        addTree(layout, sim::Installation::deviceSystemDirectory());
+    if (!bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
+        addTree(layout, sim::Installation::demoContentDirectory(), themesRoot);
+    for (auto& addon : addons)
+        addTree(layout, sim::Installation::addonDirectory(addon));
+    for (auto& package : packages) {
+        package.fitInto(layout);
+        for (size_t i = 0; i < package.members.size(); ++i) {
+            bool deviceFolder = std::find(std::begin(deviceFolders), std::end(deviceFolders), package.devicePaths[i]) != std::end(deviceFolders);
+            if (deviceFolder && (package.members[i].mode & 0700) != 0700)
+                throw sim::VerbError::failure("the package " + package.name + " makes " + package.devicePaths[i] + " a folder the device's user cannot write (mode " + octal(package.members[i].mode) + ")");
+        }
+    }
 }
 
 sim::VerbRunner configure(CLI::App& command)
@@ -69,11 +106,13 @@ sim::VerbRunner configure(CLI::App& command)
                 throw sim::VerbError::failure("no package at " + files.back().string() + ": build the project first (scripts/setup), or pass --package FILE.deb");
         }
         // Read (and so checked) before the root is made.
-        std::vector<sim::DebianPackage> installed;
-        for (auto& file : files)
-            installed.push_back(sim::DebianPackage::read(file));
+        auto installed = sim::DebianPackage::readAll(files);
+        checkPlaces(installed, *bare, *addons);
 
         fs::path root = fs::absolute(*directory, failure).lexically_normal();
+        // Made only where it is named: not through a link, dangling or not.
+        if (fs::is_symlink(fs::symlink_status(root, failure)))
+            throw sim::VerbError::failure("'" + root.string() + "' is a link: name the folder to make itself");
         if (fs::exists(root, failure) && !(fs::is_directory(root, failure) && fs::is_empty(root, failure)))
             throw sim::VerbError::failure("'" + root.string() + "' already exists and is not an empty folder");
         fs::create_directories(root, failure);
@@ -83,15 +122,18 @@ sim::VerbRunner configure(CLI::App& command)
 
         // A build may have no host plug-ins or demo content to add.
         if (fs::exists(sim::Installation::deviceSystemDirectory(), failure))
-            copyTree(sim::Installation::deviceSystemDirectory(), root);
+            sim::Installation::copyIntoRoot(sim::Installation::deviceSystemDirectory());
         for (auto& package : installed)
             package.install();
         if (!*bare && fs::exists(sim::Installation::demoContentDirectory(), failure))
-            copyTree(sim::Installation::demoContentDirectory(), root, themesRoot);
+            sim::Installation::copyIntoRoot(sim::Installation::demoContentDirectory(), themesRoot);
         for (auto& addon : *addons)
             sim::Installation::installAddon(addon);
-        for (auto* folder : deviceFolders)
-            platform::FileManager::createDirectory(folder);
+        for (auto* folder : deviceFolders) {
+            errno = 0;
+            if (!platform::FileManager::createDirectory(folder))
+                throw sim::VerbError::failure(std::string("cannot make the folder ") + folder + " in the device root" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+        }
 
         // The device it describes: the demo phone unless the global options
         // say otherwise; those options then hold for this root for good.

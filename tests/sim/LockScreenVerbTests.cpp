@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::runSimulator;
@@ -75,6 +78,84 @@ TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
     EXPECT_TRUE(fs::exists(file("frames/frame-000.png")));
     EXPECT_EQ(fileText(root() / preferencesPath), preferencesBefore) << "the run's preferences were the run's";
     EXPECT_FALSE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"));
+}
+
+// Root reads every file whatever its mode; run as root, the simulator goes
+// without the capabilities that let it, so that a folder at mode 000 is as
+// unreadable to it as to the device's user.
+const std::string withoutReadingPast = "setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-dac_override,-dac_read_search ";
+
+testing_support::SimulatorRun runAsTheDevicesUser(const std::string& arguments, const std::string& environment = "")
+{
+    std::string command = environment + (geteuid() == 0 ? withoutReadingPast : "") + shellQuoted((testing_support::buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + " 2>&1";
+    testing_support::SimulatorRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, count);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+// The screens run on a copy of the root: what the device's user cannot read
+// there is met by the host as on the device, not a copy that fails. The demo
+// preferences select a theme; unreadable (their folder or the file), they
+// are no preferences, and the screens show no theme.
+TEST_F(LockScreenVerb, UnreadablePreferencesAreNoPreferencesToTheScreens)
+{
+    if (geteuid() == 0 && std::system((withoutReadingPast + "true").c_str()) != 0)
+        GTEST_SKIP() << "run as root, and setpriv cannot take the capability to read past permissions away";
+    struct Case {
+        const char* verb;
+        const char* themedRole;
+    } cases[] = { { "lockscreen", "activeTLLockScreenView" }, { "music", "musicTLContainerView" } };
+    fs::path preferences = root() / preferencesPath;
+    for (auto& unreadable : { preferences.parent_path(), preferences }) {
+        fs::perms readableMode = fs::status(unreadable).permissions();
+        // Readable again on every way out, so that the root can be removed.
+        std::shared_ptr<void> restore(nullptr, [&](void*) { fs::permissions(unreadable, readableMode); });
+        for (bool readable : { true, false }) {
+            fs::permissions(unreadable, readable ? readableMode : fs::perms::none);
+            for (auto& c : cases) {
+                SCOPED_TRACE(std::string(c.verb) + ", " + unreadable.filename().string() + (readable ? " readable" : " unreadable"));
+                fs::remove(file("tree.json"));
+                auto run = runAsTheDevicesUser(onRoot() + c.verb + " --out " + shellQuoted(file("screen.png").string()) + " --tree " + shellQuoted(file("tree.json").string()));
+                ASSERT_EQ(run.exitCode, 0) << run.output;
+                bool themed = fileText(file("tree.json")).find(std::string("\"role\": \"") + c.themedRole + "\"") != std::string::npos;
+                EXPECT_EQ(readable, themed);
+            }
+        }
+    }
+
+    // A folder that can be listed but not entered comes across empty and
+    // closed as it was; the run's copy still goes when the run ends.
+    fs::path closed = root() / "var/mobile/Library/Closed";
+    fs::create_directories(closed / "inner");
+    std::ofstream(closed / "notes.txt") << "notes\n";
+    fs::permissions(closed, fs::perms::owner_read);
+    std::shared_ptr<void> reopen(nullptr, [&](void*) { fs::permissions(closed, fs::perms::owner_all); });
+    fs::create_directories(file("scratch"));
+    auto run = runAsTheDevicesUser("--root " + shellQuoted(root().string()) + " lockscreen --out " + shellQuoted(file("screen.png").string()), "TMPDIR=" + shellQuoted(file("scratch").string()) + " ");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::is_empty(file("scratch")));
+}
+
+// An add-on installed for a run goes into the run's copy of the root through
+// the file layer: a link the root holds where one of its files goes is not
+// written through to a file outside the root.
+TEST_F(LockScreenVerb, AnAddOnIsNeverWrittenThroughALinkOutOfTheRoot)
+{
+    std::ofstream(file("outside.dylib")) << "mine\n";
+    fs::path link = root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib";
+    fs::create_symlink(file("outside.dylib"), link);
+    auto run = runSimulator(onRoot() + "lockscreen --convergence --out " + shellQuoted(file("screen.png").string()), StandardError::Captured);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write /Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"), std::string::npos) << run.output;
+    EXPECT_TRUE(fileText(file("outside.dylib")) == "mine\n") << "the file outside the root was written";
+    EXPECT_EQ(fs::read_symlink(link), file("outside.dylib"));
 }
 
 TEST_F(LockScreenVerb, TheReplacementDrawsItsOwnScreenOverTheLockScreen)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::buildDirectory;
@@ -75,6 +77,23 @@ std::map<std::string, std::string> contentsOf(const fs::path& package)
         contents[name] = rest.substr(0, rest.find(' '));
     }
     return contents;
+}
+
+// The mode of each entry ("drwxr-xr-x"), from `dpkg-deb --contents`, named
+// as contentsOf() names them ("" for the top folder).
+std::map<std::string, std::string> modesOf(const fs::path& package)
+{
+    std::map<std::string, std::string> modes;
+    for (auto& line : linesOf(outputOf("dpkg-deb --contents " + shellQuoted(package.string())))) {
+        size_t path = line.find(" ./");
+        if (path == std::string::npos)
+            continue;
+        std::string name = line.substr(path + 3);
+        if (name.ends_with("/"))
+            name.pop_back();
+        modes[name] = line.substr(0, line.find(' '));
+    }
+    return modes;
 }
 
 std::string field(const fs::path& package, const std::string& name)
@@ -210,6 +229,23 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
                                  .c_str()));
     fs::path notAPackage = folder("notes.deb");
     std::ofstream(notAPackage) << "not a package\n";
+    // Places the device keeps for itself.
+    fs::path preferencesFolder = buildPackage("com.example.preferences-folder", [](const fs::path& tree) {
+        fs::create_directories(tree / ("var/mobile/Library/Preferences/" + domain + ".plist"));
+    });
+    fs::path notificationFile = buildPackage("com.example.notification-file", [](const fs::path& tree) {
+        fs::create_directories(tree / "var/run");
+        std::ofstream(tree / "var/run/notifyd") << "in the way\n";
+    });
+    fs::path readOnlyNotifications = buildPackage("com.example.read-only-notifications", [](const fs::path& tree) {
+        fs::create_directories(tree / "var/run/notifyd");
+        fs::permissions(tree / "var/run/notifyd", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    });
+    fs::permissions(folder("com.example.read-only-notifications-tree/var/run/notifyd"), fs::perms::owner_all);
+    fs::path fileForFolder = buildPackage("com.example.file-for-folder", [](const fs::path& tree) {
+        fs::create_directories(tree / "Library/MobileSubstrate");
+        std::ofstream(tree / dynamicLibraries) << "in the way\n";
+    });
 
     struct Case {
         fs::path package;
@@ -219,6 +255,11 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
         { climbing, "holds '../escape', a path that would leave the device root" },
         { notAPackage, "is not a package that dpkg-deb can read" },
         { folder("missing.deb"), "no package file at" },
+        { preferencesFolder, "the package com.example.preferences-folder holds 'var/mobile/Library/Preferences/" + domain + ".plist' as a folder, where the device root has a file" },
+        { notificationFile, "the package com.example.notification-file holds 'var/run/notifyd' as a file, where the device root has a folder" },
+        { readOnlyNotifications, "the package com.example.read-only-notifications makes /var/run/notifyd a folder the device's user cannot write (mode 0555)" },
+        // The first package has that folder.
+        { fileForFolder, "the package com.example.file-for-folder holds '" + dynamicLibraries + "' as a file, where the device root has a folder" },
     };
     for (auto& c : cases) {
         fs::path root = folder("refused");
@@ -233,9 +274,43 @@ TEST_F(Packages, NewRootRefusesAPackageItCannotInstallFaithfully)
     }
 }
 
+// new-root writes only the folder it is named, made afresh: never through a
+// link (it would install somewhere else), never into the user's files, and a
+// place it cannot make fails with the reason.
+TEST_F(Packages, NewRootMakesItsRootOnlyWhereItIsNamed)
+{
+    fs::create_directories(folder("elsewhere"));
+    fs::create_symlink(folder("nowhere"), folder("dangling"));
+    fs::create_symlink(folder("elsewhere"), folder("linked"));
+    std::ofstream(folder("notes.txt")) << "mine\n";
+    fs::create_directories(folder("full"));
+    std::ofstream(folder("full/notes.txt")) << "mine\n";
+    struct Case {
+        fs::path root;
+        std::string reason;
+    } cases[] = {
+        { folder("dangling"), "'" + folder("dangling").string() + "' is a link: name the folder to make itself" },
+        { folder("linked"), "'" + folder("linked").string() + "' is a link: name the folder to make itself" },
+        { folder("notes.txt/device"), "cannot create '" + folder("notes.txt/device").string() + "': Not a directory" },
+        { folder("full"), "'" + folder("full").string() + "' already exists and is not an empty folder" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        auto run = sim("new-root " + shellQuoted(c.root.string()) + " --bare");
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder("nowhere")));
+    EXPECT_TRUE(fs::is_empty(folder("elsewhere")));
+    EXPECT_EQ("mine\n", outputOf("cat " + shellQuoted(folder("notes.txt").string())));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder("full")), fs::directory_iterator()));
+}
+
 TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
 {
     fs::path theme = draftTheme("My Theme");
+    // Its author's own modes do not go into the package.
+    fs::permissions(theme / "iPhone/Mask.png", fs::perms::owner_read | fs::perms::owner_write);
     fs::path out = folder("my-theme.deb");
     auto packaged = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 2.0.1 --maintainer 'A. Author <a@example.org>'");
     ASSERT_EQ(0, packaged.exitCode) << packaged.output;
@@ -259,6 +334,12 @@ TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
             expected.insert(themesRoot + "/My Theme/" + family + "/" + file);
     }
     EXPECT_EQ(expected, files);
+    // Readable by the device's user, as the device package is: folders
+    // (the top one too) 0755, files 0644.
+    auto modes = modesOf(out);
+    ASSERT_TRUE(modes.contains(""));
+    for (auto& [name, mode] : modes)
+        EXPECT_EQ(mode, files.contains(name) ? "-rw-r--r--" : "drwxr-xr-x") << "'" << name << "'";
 
     // Installed beside the tweak, the theme is listed and drawn.
     fs::path root = folder("device");
@@ -304,4 +385,106 @@ TEST_F(Packages, ThemePackageRefusesAThemeThatThemeCheckFindsErrorsIn)
         EXPECT_NE(run.output.find("the theme has errors (above): it is not packaged"), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_FALSE(fs::exists(out)) << c.what;
     }
+}
+
+TEST_F(Packages, ThemePackageRefusesWhatItCannotPackageFaithfully)
+{
+    struct Case {
+        const char* what;
+        std::function<fs::path()> theme;
+        std::string reason;
+    } cases[] = {
+        { "a family folder that is a link out of the theme", [&] {
+             fs::path linked = draftTheme("Linked");
+             fs::rename(linked / "iPad", folder("elsewhere"));
+             fs::create_symlink(folder("elsewhere"), linked / "iPad");
+             return linked;
+         },
+            "/Linked/iPad is a link: a theme is packaged from its own folders only" },
+        { "a newline in the folder name", [&] { return draftTheme("Two\nLines"); }, "the theme's folder name holds a control character: rename the folder" },
+        { "a tab in the folder name", [&] { return draftTheme("Tab\tbed"); }, "the theme's folder name holds a control character: rename the folder" },
+        // A file system takes the name; the installer could not write the
+        // files under it whole, and refuses such a package.
+        { "a folder name too long to install under", [&] { return draftTheme(std::string(240, 'L')); }, "the package would not install: the package " + domain + ".theme." + std::string(240, 'l') + " holds a member whose name no file can have" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path out = folder("refused.deb");
+        auto run = sim("theme-package " + shellQuoted(c.theme().string()) + " --out " + shellQuoted(out.string()));
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// --out is written whole or not at all, and replaces only a package: what
+// else is there (the user's file, a link) stays as it was, and nothing of
+// the write is left beside it.
+TEST_F(Packages, ThemePackageWritesItsOutputWholeAndReplacesOnlyAPackage)
+{
+    fs::path theme = draftTheme("Kept");
+    fs::path place = folder("out");
+    fs::create_directories(place);
+    std::ofstream(place / "notes.deb") << "mine\n";
+    fs::create_symlink(folder("nowhere.deb"), place / "dangling.deb");
+    std::ofstream(folder("elsewhere.deb")) << "elsewhere\n";
+    fs::create_symlink(folder("elsewhere.deb"), place / "linked.deb");
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (auto& entry : fs::directory_iterator(place))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    auto before = listing();
+
+    struct Case {
+        fs::path out;
+        std::string reason;
+    } cases[] = {
+        { place / "notes.deb", "is there and is not a package: it is not replaced" },
+        { place / "dangling.deb", "is a link: the package is not written through it" },
+        { place / "linked.deb", "is a link: the package is not written through it" },
+        // A file where the folder should be fails for root too.
+        { place / "notes.deb/kept.deb", "cannot write '" + (place / "notes.deb/kept.deb").string() + "': Not a directory" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        auto run = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(c.out.string()));
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_EQ(before, listing());
+    }
+    EXPECT_EQ("mine\n", outputOf("cat " + shellQuoted((place / "notes.deb").string())));
+    EXPECT_FALSE(fs::exists(folder("nowhere.deb")));
+    EXPECT_EQ("elsewhere\n", outputOf("cat " + shellQuoted(folder("elsewhere.deb").string())));
+
+    // A package made before is replaced by the new one, and what a run
+    // killed before its rename left beside it goes with the next write.
+    fs::path out = place / "kept.deb";
+    ASSERT_EQ(0, sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 1.0").exitCode);
+    pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    std::ofstream(place / (".kept.deb." + std::to_string(killed) + ".Ab12Cd")) << "half a package";
+    auto replaced = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()) + " --version 1.1");
+    EXPECT_EQ(0, replaced.exitCode) << replaced.output;
+    EXPECT_EQ("1.1", field(out, "Version"));
+    before.insert("kept.deb");
+    EXPECT_EQ(before, listing());
+}
+
+TEST_F(Packages, ThemePackageIntoAFolderItCannotWriteFailsWithTheReason)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into a folder at mode 0555; a file in place of the folder is tested instead";
+    fs::path theme = draftTheme("Kept");
+    fs::path place = folder("read-only");
+    fs::create_directories(place);
+    fs::permissions(place, fs::perms::owner_read | fs::perms::owner_exec);
+    auto run = sim("theme-package " + shellQuoted(theme.string()) + " --out " + shellQuoted((place / "kept.deb").string()));
+    fs::permissions(place, fs::perms::owner_all);
+    EXPECT_EQ(1, run.exitCode) << run.output;
+    EXPECT_NE(run.output.find("cannot write '" + (place / "kept.deb").string() + "': Permission denied"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(place));
 }
