@@ -276,7 +276,8 @@ void NotifyCenter::startListening()
     struct stat info;
     bool isFifo = opened.isOpen() && fstat(opened.get(), &info) == 0 && S_ISFIFO(info.st_mode);
     FileDescriptor made;
-    if (isFifo && mkdirat(here.get(), pendingEntry.c_str(), pendingMode) == 0) {
+    bool folderMade = isFifo && mkdirat(here.get(), pendingEntry.c_str(), pendingMode) == 0;
+    if (folderMade) {
         // The mode the posters check for, whatever the umask took from it.
         made = FileDescriptor(openat(here.get(), pendingEntry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (made.isOpen() && fchmod(made.get(), pendingMode) != 0)
@@ -286,7 +287,7 @@ void NotifyCenter::startListening()
         unlinkat(here.get(), temporary.c_str(), 0);
         if (made.isOpen())
             removePendingFolder(here.get(), pendingEntry, made);
-        else
+        else if (folderMade)
             unlinkat(here.get(), pendingEntry.c_str(), AT_REMOVEDIR);
         return;
     }
