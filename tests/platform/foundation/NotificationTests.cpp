@@ -282,8 +282,9 @@ TEST(DarwinNotifications, APostLeavesWhatStandsInPlaceOfAPendingFolder)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fifo))) << "the dead FIFO is removed";
         EXPECT_EQ(std::filesystem::symlink_status(pending).type(), before);
         expectKeptFiles(root);
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(pending)))
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(pending))) {
             EXPECT_TRUE(std::filesystem::exists(pending / "0123456789abcdef-0"));
+        }
     }
 }
 
