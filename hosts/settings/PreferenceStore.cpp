@@ -65,8 +65,8 @@ bool write(const Specifier& specifier, const Id& value)
     report("set " + key + " = " + describe(value));
     std::string notification = specifier.stringProperty("PostNotification");
     if (!notification.empty()) {
-        CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), notification, nullptr, nullptr, true);
-        report("posted " + notification);
+        auto posted = DarwinNotifications::post(notification);
+        report(posted.failure.empty() ? "posted " + notification : "could not post " + notification + ": " + posted.failure);
     }
     return true;
 }

@@ -26,8 +26,10 @@ platform::Id read(const Specifier&);
 // Answers whether the file was written.
 bool write(const Specifier&, const platform::Id& value);
 
-// Lines of what the framework did ("set KEY = VALUE", "posted NAME"), for
-// the host to show; one listener per process.
+// Lines of what the framework did ("set KEY = VALUE", "posted NAME", or
+// "could not post NAME: REASON" when the post reached nobody because the
+// notification folder cannot be used), for the host to show; one listener
+// per process.
 using Listener = std::function<void(const std::string&)>;
 void setListener(Listener);
 void report(const std::string& line);

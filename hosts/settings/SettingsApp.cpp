@@ -4,6 +4,7 @@
 #include "hosts/settings/PreferenceStore.h"
 #include "hosts/settings/TableCell.h"
 #include "platform/foundation/DevicePath.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/OperationQueue.h"
@@ -117,8 +118,9 @@ void SettingsApp::boot()
         if (!DevicePath::isSafeComponent(bundle))
             continue;
         std::string folder = "/Library/PreferenceBundles/" + bundle + ".bundle";
-        auto binary = DevicePath::resolve(folder + "/" + bundle);
-        void* handle = binary ? dlopen(binary->c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        // Never waits on a FIFO in the binary's place, nor follows a link
+        // planted there: such a bundle is as good as missing.
+        void* handle = DynamicLibrary::open(folder + "/" + bundle, RTLD_NOW | RTLD_LOCAL).handle;
         if (!handle)
             continue;
         m_bundles.emplace_back(bundle, handle);

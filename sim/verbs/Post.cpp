@@ -1,5 +1,6 @@
 // post NAME: a system-wide notification on the device root, as the device's
-// `notifyutil -p` posts one.
+// `notifyutil -p` posts one. Fails when the post reached nobody because the
+// notification folder cannot be used.
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "sim/Verb.h"
 
@@ -12,7 +13,9 @@ sim::VerbRunner configure(CLI::App& command)
     return [name](const sim::GlobalOptions&) {
         if (name->empty() || name->size() > platform::DarwinNotifications::maximumNameLength || name->find('\n') != std::string::npos)
             throw sim::VerbError::usage("a notification name is 1 to " + std::to_string(platform::DarwinNotifications::maximumNameLength) + " characters on one line");
-        platform::CFNotificationCenterPostNotification(platform::CFNotificationCenterGetDarwinNotifyCenter(), *name, nullptr, nullptr, true);
+        auto posted = platform::DarwinNotifications::post(*name);
+        if (!posted.failure.empty())
+            throw sim::VerbError::failure("could not post " + *name + ": " + posted.failure);
         return 0;
     };
 }

@@ -1,5 +1,6 @@
 // The Settings app with TessalinePrefs loaded from its preference-loader
 // entry, as the Settings app loads it, driven through tessaline-sim settings.
+#include "ChildProcess.h"
 #include "Json.h"
 #include "PreferencesFile.h"
 #include "SimulatorRun.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,6 +194,98 @@ TEST_F(SettingsRun, StoringKeepsTheOtherKeysAndSurvivesBadPreferenceFiles)
     ASSERT_EQ(folder.exitCode, 0) << folder.output;
     EXPECT_EQ(folder.lines(), Lines {});
     EXPECT_TRUE(fs::is_directory(device() / preferencesPath / "inside"));
+}
+
+// A package that installs a file where the notification folder belongs
+// leaves every observer deaf: the store is made, but the post that says so
+// reached nobody, and the run says why instead of "posted".
+TEST_F(SettingsRun, APostThatCouldReachNobodyIsReportedWithItsReason)
+{
+    fs::path tree = m_folder.path() / "notifyd-file";
+    fs::create_directories(tree / "DEBIAN");
+    fs::create_directories(tree / "var/run");
+    std::ofstream(tree / "DEBIAN/control") << "Package: com.example.notifyd-file\nVersion: 1.0\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: a file where a folder belongs\n";
+    std::ofstream(tree / "var/run/notifyd") << "not a folder\n";
+    fs::path package = m_folder.path() / "notifyd-file.deb";
+    ASSERT_EQ(0, std::system(("dpkg-deb --root-owner-group -Zgzip --build " + shellQuoted(tree.string()) + " " + shellQuoted(package.string()) + " > /dev/null").c_str()));
+    fs::path ours;
+    for (auto& entry : fs::directory_iterator(testing_support::buildDirectory() / "packages")) {
+        if (entry.path().filename().string().starts_with(TESSALINE_PREFERENCES_DOMAIN "_") && entry.path().extension() == ".deb")
+            ours = entry.path();
+    }
+    ASSERT_FALSE(ours.empty());
+    fs::remove_all(device());
+    auto made = runSimulator("new-root --bare --package " + shellQuoted(ours.string()) + " --package " + shellQuoted(package.string()) + " " + shellQuoted(device().string()));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ASSERT_TRUE(fs::is_regular_file(device() / "var/run/notifyd"));
+
+    const std::string reason = "/var/run/notifyd is not a folder, so no observer can listen there";
+    auto run = settings("--page lockOptions --toggle HideControls");
+    EXPECT_EQ(run.lines(), (Lines { "set HideControls = true", "could not post " + changeNotification + ": " + reason }));
+    EXPECT_NE(read(preferencesPath).find("<key>HideControls</key>"), std::string::npos);
+
+    auto post = runSimulator("--root " + shellQuoted(device().string()) + " post " + changeNotification, StandardError::Captured);
+    EXPECT_EQ(post.exitCode, 1);
+    EXPECT_EQ(post.output, "tessaline-sim: error: could not post " + changeNotification + ": " + reason + "\n");
+
+    // The folder in its place again: the same runs post, and say so.
+    fs::remove(device() / "var/run/notifyd");
+    fs::create_directory(device() / "var/run/notifyd");
+    EXPECT_EQ(settings("--page lockOptions --toggle HideControls").lines(), (Lines { "set HideControls = false", posted }));
+    auto delivered = runSimulator("--root " + shellQuoted(device().string()) + " post " + changeNotification, StandardError::Captured);
+    EXPECT_EQ(delivered.exitCode, 0) << delivered.output;
+    EXPECT_EQ(delivered.output, "");
+}
+
+// What stands in place of the pane's binary and is no library of the root (a
+// FIFO, which a load by path waits on for ever, or a link out of the root) is
+// as good as missing: the run ends, and refuses as for no pane at all.
+TEST_F(SettingsRun, ABinaryThatIsNoLibraryOfTheRootIsAsGoodAsMissing)
+{
+    const fs::path binary = device() / bundlePath / "TessalinePrefs";
+    const fs::path outside = m_folder.path() / "outside" / "TessalinePrefs";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(binary, outside);
+    fs::remove(binary);
+    // Each run in a child with a time limit, so that one that hangs fails;
+    // the child leaves the run's output in a file.
+    const fs::path output = m_folder.path() / "output.txt";
+    auto run = [&] {
+        auto outcome = testing_support::runInChildProcess([&] {
+            auto settled = settings("");
+            std::ofstream(output) << settled.output;
+            return settled.exitCode;
+        }, std::chrono::seconds(30));
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        return std::pair(outcome, text.str());
+    };
+    auto [missing, refusal] = run();
+    ASSERT_TRUE(missing.finished);
+    ASSERT_EQ(missing.exitCode, 1);
+    ASSERT_EQ(refusal, "tessaline-sim: error: the device root has no TessalinePrefs.bundle listed for the Settings app\n");
+
+    std::string climbing;
+    for (int i = 0; i < 32; ++i)
+        climbing += "../";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        { "a FIFO", [&] { ASSERT_EQ(mkfifo(binary.c_str(), 0644), 0); } },
+        { "a link out of the root", [&] { fs::create_symlink(climbing + outside.relative_path().string(), binary); } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(binary);
+        fs::remove(output);
+        c.arrange();
+        auto [outcome, text] = run();
+        EXPECT_TRUE(outcome.finished) << "the Settings app hung";
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(text, refusal);
+    }
 }
 
 TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
