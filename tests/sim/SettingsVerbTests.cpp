@@ -196,27 +196,14 @@ TEST_F(SettingsRun, StoringKeepsTheOtherKeysAndSurvivesBadPreferenceFiles)
     EXPECT_TRUE(fs::is_directory(device() / preferencesPath / "inside"));
 }
 
-// A package that installs a file where the notification folder belongs
-// leaves every observer deaf: the store is made, but the post that says so
-// reached nobody, and the run says why instead of "posted".
+// A file where the notification folder belongs (new-root refuses a package
+// that would put one there, but another installer may) leaves every observer
+// deaf: the store is made, but the post that says so reached nobody, and the
+// run says why instead of "posted".
 TEST_F(SettingsRun, APostThatCouldReachNobodyIsReportedWithItsReason)
 {
-    fs::path tree = m_folder.path() / "notifyd-file";
-    fs::create_directories(tree / "DEBIAN");
-    fs::create_directories(tree / "var/run");
-    std::ofstream(tree / "DEBIAN/control") << "Package: com.example.notifyd-file\nVersion: 1.0\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: a file where a folder belongs\n";
-    std::ofstream(tree / "var/run/notifyd") << "not a folder\n";
-    fs::path package = m_folder.path() / "notifyd-file.deb";
-    ASSERT_EQ(0, std::system(("dpkg-deb --root-owner-group -Zgzip --build " + shellQuoted(tree.string()) + " " + shellQuoted(package.string()) + " > /dev/null").c_str()));
-    fs::path ours;
-    for (auto& entry : fs::directory_iterator(testing_support::buildDirectory() / "packages")) {
-        if (entry.path().filename().string().starts_with(TESSALINE_PREFERENCES_DOMAIN "_") && entry.path().extension() == ".deb")
-            ours = entry.path();
-    }
-    ASSERT_FALSE(ours.empty());
-    fs::remove_all(device());
-    auto made = runSimulator("new-root --bare --package " + shellQuoted(ours.string()) + " --package " + shellQuoted(package.string()) + " " + shellQuoted(device().string()));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::remove_all(device() / "var/run/notifyd");
+    std::ofstream(device() / "var/run/notifyd") << "not a folder\n";
     ASSERT_TRUE(fs::is_regular_file(device() / "var/run/notifyd"));
 
     const std::string reason = "/var/run/notifyd is not a folder, so no observer can listen there";
