@@ -264,6 +264,27 @@ TEST_F(SettingsRun, StoringIntoAReadOnlyFolderIsReported)
     EXPECT_FALSE(fs::exists(device() / preferencesPath));
 }
 
+// A slider's value is shown as a person writes it, and stored as it is.
+TEST_F(SettingsRun, SlidOffsetsAreShownAsWritten)
+{
+    struct Case {
+        std::string slide;
+        std::string shown;
+        std::string stored;
+    } cases[] = {
+        { "manualOffsetY=50", "set manualOffsetY = 50", "<key>manualOffsetY</key>\n\t<real>50</real>" },
+        { "controlsOffset=-200", "set controlsOffset = -200", "<key>controlsOffset</key>\n\t<real>-200</real>" },
+        { "manualOffsetX=7.5", "set manualOffsetX = 7.5", "<key>manualOffsetX</key>\n\t<real>7.5</real>" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.slide);
+        auto run = settings("--page offsets --slide " + c.slide);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.lines(), (Lines { c.shown, posted }));
+        EXPECT_NE(read(preferencesPath).find(c.stored), std::string::npos) << read(preferencesPath);
+    }
+}
+
 TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
 {
     struct Case {
