@@ -3,17 +3,23 @@
 // stored value.
 #include "TemporaryDeviceRoot.h"
 
+#include "hosts/settings/ListController.h"
 #include "hosts/settings/PreferenceStore.h"
+#include "hosts/settings/SettingsApp.h"
 #include "hosts/settings/Specifier.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Ivar.h"
+#include "platform/runtime/Message.h"
+#include "platform/ui/AlertView.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <plist/plist.h>
 #include <sstream>
 
@@ -193,4 +199,45 @@ TEST(PreferenceStore, DescribesValuesAsAPersonWritesThem)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(settings::PreferenceStore::describe(c.value), c.text);
     }
+}
+
+// Every place of the framework that stores a row's value tells the user
+// when it cannot: an alert with the store's reason.
+TEST(PreferenceStore, EveryStoreOfTheFrameworkShowsItsFailure)
+{
+    testing_support::TemporaryDeviceRoot root;
+    root.writeFile(path, "not a property list");
+    auto& app = settings::SettingsApp::launch([](const std::string&) {});
+    std::vector<std::string> heard;
+    settings::PreferenceStore::setFailureListener([&](const std::string& reason) { heard.push_back(reason); });
+    const std::string reason = "'" + path + "' is not a property list the preferences reader takes (malformed, or past its limits of 32 levels and 32768 objects); it is left as it was and nothing is stored";
+
+    Id list = send<Id>(send<Id>(settings::ListController::staticClass(), "alloc"), "init");
+    Id choices = send<Id>(send<Id>(settings::ListController::listItemsControllerClass(), "alloc"), "init");
+    auto owner = row("HideControls");
+    setIvarNamed(choices, "_specifier", Id(owner));
+    auto item = settings::Specifier::create("On", settings::ListItemCell);
+    item->setProperty("value", Number::make(true));
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+    } cases[] = {
+        { "a row without a target", [&] { cast<settings::ListController>(list)->storeValue(*row("HideControls"), Number::make(true)); } },
+        { "a page's setter", [&] { send(list, "setPreferenceValue:specifier:", Id(Number::make(true)), Id(row("HideControls"))); } },
+        { "a choice on a page of its own", [&] { cast<settings::ListController>(choices)->selectSpecifier(*item); } },
+        { "the root controller's setter", [&] { send(Id(app.navigation()), "setPreferenceValue:specifier:", Id(Number::make(true)), Id(row("HideControls"))); } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        c.store();
+        EXPECT_EQ(heard, std::vector<std::string> { reason });
+        std::vector<std::string> shown;
+        for (auto& alert : AlertView::visibleAlerts()) {
+            shown.push_back(alert->title() + ": " + alert->message());
+            alert->clickButton(0);
+        }
+        EXPECT_EQ(shown, std::vector<std::string> { "Setting Not Saved: " + reason });
+    }
+    EXPECT_EQ(contents(root), "not a property list");
 }
