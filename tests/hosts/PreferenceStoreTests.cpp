@@ -147,13 +147,15 @@ TEST(PreferenceStore, NeverWritesAFileItsReaderWouldRefuse)
     struct Case {
         const char* name;
         Ref<Dictionary> file;
+        Id value;
         bool stored;
         std::string reason;
     } cases[] = {
-        { "a file near the length limit", ofLength(limits.fileBytes - 100), true, "" },
-        { "a file the key takes past the length limit", ofLength(limits.fileBytes - 10), false, "past the 4194304 the preferences reader takes" },
-        { "a file whose key stays within the object limit", withEntries(entriesAtTheLimit - 1), true, "" },
-        { "a file the key takes past the object limit", withEntries(entriesAtTheLimit), false, "more than the preferences reader takes (32 levels, 32768 objects)" },
+        { "a file near the length limit", ofLength(limits.fileBytes - 100), Number::make(true), true, "" },
+        { "a file the key takes past the length limit", ofLength(limits.fileBytes - 10), Number::make(true), false, "past the 4194304 the preferences reader takes" },
+        { "a file whose key stays within the object limit", withEntries(entriesAtTheLimit - 1), Number::make(true), true, "" },
+        { "a file the key takes past the object limit", withEntries(entriesAtTheLimit), Number::make(true), false, "more than the preferences reader takes (32 levels, 32768 objects)" },
+        { "a text no property list can carry", withEntries(1), String::make("a\x01b"), false, "the value of HideControls cannot be written in a property list" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +163,7 @@ TEST(PreferenceStore, NeverWritesAFileItsReaderWouldRefuse)
         std::string before = *PropertyList::toXML(c.file);
         root.writeFile(path, before);
         ASSERT_TRUE(PropertyList::readDictionary(path)) << "the file itself is within the limits";
-        auto written = settings::PreferenceStore::write(*row("HideControls"), Number::make(true));
+        auto written = settings::PreferenceStore::write(*row("HideControls"), c.value);
         EXPECT_EQ(bool(written), c.stored) << written.failure;
         if (c.stored) {
             auto after = PropertyList::readDictionary(path);
