@@ -110,8 +110,10 @@ Class* ListController::staticClass()
             return row ? PreferenceStore::read(*row) : Id();
         }));
         c->setMethod("setPreferenceValue:specifier:", method<void(Id, Id, Id)>([](Id, Id value, Id specifier) {
-            if (auto row = cast<Specifier>(specifier))
-                PreferenceStore::write(*row, value);
+            if (auto row = cast<Specifier>(specifier)) {
+                if (auto written = PreferenceStore::write(*row, value); !written)
+                    PreferenceStore::showFailure(written.failure);
+            }
         }));
         c->setMethod("insertSpecifier:afterSpecifier:animated:", method<void(Id, Id, Id, bool)>([](Id self, Id inserted, Id after, bool) {
             auto page = cast<ListController>(self);
@@ -323,12 +325,14 @@ void ListController::storeValue(Specifier& row, const Id& value)
 {
     Id target = row.target();
     Id self = Id::retain(&row);
-    if (!target)
-        PreferenceStore::write(row, value);
-    else if (!row.setter().empty())
+    if (!target) {
+        if (auto written = PreferenceStore::write(row, value); !written)
+            PreferenceStore::showFailure(written.failure);
+    } else if (!row.setter().empty()) {
         send(target, row.setter(), value, self);
-    else
+    } else {
         send(target, "setPreferenceValue:specifier:", value, self);
+    }
 }
 
 std::pair<long, long> ListController::positionOf(const Specifier* specifier) const
@@ -440,10 +444,11 @@ void ListController::choose(Specifier& item)
     if (!owner)
         return;
     auto parent = cast<ListController>(ivarValue(ivar("_parentController")->index()));
-    if (parent)
+    if (parent) {
         parent->storeValue(*owner, item.propertyForKey("value"));
-    else
-        PreferenceStore::write(*owner, item.propertyForKey("value"));
+    } else if (auto written = PreferenceStore::write(*owner, item.propertyForKey("value")); !written) {
+        PreferenceStore::showFailure(written.failure);
+    }
     reloadTable();
 }
 

@@ -13,28 +13,50 @@ class Specifier;
 // of the row's "defaults" domain ("/var/mobile/Library/Preferences/" +
 // domain + ".plist"), under the row's "key". Storing reads the file, sets
 // the one key and writes the whole file again atomically, so the other keys
-// stay; a file that does not parse as a dictionary starts again from an
-// empty one, and a folder (or anything else that cannot be replaced) in its
-// place makes the write fail and leaves it as it was. A file past the
+// stay. After the write the row's "PostNotification" is posted to every
+// process.
+//
+// The store never loses what the file holds. A missing file (or an empty
+// one, which holds nothing) starts from an empty dictionary, and a missing
+// folder is made. Anything else it cannot read whole as a dictionary is left
+// exactly as it is and the store fails with the reason: a file past the
 // property-list reader's document limits (4 MiB, 32 levels, 32,768 objects)
-// reads as none: the row's default, and a store starting from an empty
-// dictionary. After the write the row's "PostNotification" is posted to
-// every process. A row without a usable domain or key stores nothing.
+// or refused by it for any other cause, one that holds no dictionary, a
+// folder, FIFO or other special file in its place, and a link in its place,
+// which the store never writes through (dangling or not). It also never
+// writes a file that its own reader would refuse: a value that would take
+// the file past those limits is refused before anything is replaced. A
+// folder, file or permission that stops the write fails it with the system's
+// reason. A row without a usable domain or key stores nothing.
 namespace PreferenceStore {
-// The stored value, else the row's "default" property.
+
+// What became of a value: true when it was stored, or when the row has
+// nothing to store it under (a row description's fault, left quiet); false
+// with the reason, one sentence for the user, when storing failed.
+struct [[nodiscard]] Written {
+    std::string failure;
+    explicit operator bool() const { return failure.empty(); }
+};
+
+// The stored value, else the row's "default" property (also when the file
+// cannot be read).
 platform::Id read(const Specifier&);
-// Answers whether the file was written.
-bool write(const Specifier&, const platform::Id& value);
+[[nodiscard]] Written write(const Specifier&, const platform::Id& value);
+// Tells the user that a value was not stored, as the Settings app does: an
+// alert with the reason. The failure listener hears it too.
+void showFailure(const std::string& reason);
 
 // Lines of what the framework did ("set KEY = VALUE", "posted NAME", or
 // "could not post NAME: REASON" when the post reached nobody because the
 // notification folder cannot be used), for the host to show; one listener
-// per process.
+// per process, and one for the reasons of failed stores.
 using Listener = std::function<void(const std::string&)>;
 void setListener(Listener);
+void setFailureListener(Listener);
 void report(const std::string& line);
 // A value as a line shows it: strings bare, booleans true/false, numbers as
-// stored.
+// a person writes them (50, -200, 7.5: the shortest decimal that reads back
+// as the same number, never an exponent).
 std::string describe(const platform::Id&);
 
 std::string preferencesPath(const std::string& domain);

@@ -37,8 +37,10 @@ Class* rootControllerClass()
     static Class* cls = [] {
         Class* c = Class::define("PSRootController", NavigationController::staticClass());
         auto store = method<void(Id, Id, Id)>([](Id, Id value, Id specifier) {
-            if (auto row = cast<Specifier>(specifier))
-                PreferenceStore::write(*row, value);
+            if (auto row = cast<Specifier>(specifier)) {
+                if (auto written = PreferenceStore::write(*row, value); !written)
+                    PreferenceStore::showFailure(written.failure);
+            }
         });
         c->metaclass()->setMethod("setPreferenceValue:specifier:", store);
         c->setMethod("setPreferenceValue:specifier:", store);
@@ -80,12 +82,13 @@ Class* appListClass()
 
 }
 
-SettingsApp& SettingsApp::launch(Log log)
+SettingsApp& SettingsApp::launch(Log log, Log storeFailures)
 {
     static SettingsApp* app = [&] {
         auto* made = new SettingsApp;
         running = made;
         PreferenceStore::setListener(log);
+        PreferenceStore::setFailureListener(storeFailures);
         made->boot();
         return made;
     }();

@@ -22,12 +22,14 @@ namespace settings {
 // first page is the entry's "detail" class.
 //
 // The driver's actions are what a finger does; `log` gets one line for every
-// value stored, notification posted and address, mail or post opened.
+// value stored, notification posted and address, mail or post opened, and
+// `storeFailures` the reason of every value that could not be stored (which
+// the user sees in an alert).
 class SettingsApp {
 public:
     using Log = std::function<void(const std::string&)>;
     // Starts the app in this process; once per process.
-    static SettingsApp& launch(Log);
+    static SettingsApp& launch(Log log, Log storeFailures = {});
     static SettingsApp* current();
 
     platform::Ref<platform::NavigationController> navigation() const { return m_navigation; }

@@ -23,6 +23,33 @@ std::optional<DevicePath::Location> locateInFolder(std::string_view devicePath)
     return location;
 }
 
+// The entry a device path names as it stands, its last component not
+// followed: the folder above it (with every link on the way followed inside
+// the root) open, and the entry's own name, which may be a link. ENOENT
+// when the folder is missing.
+struct PlacedEntry {
+    FileDescriptor folder;
+    std::string name;
+};
+
+std::optional<PlacedEntry> entryItself(std::string_view devicePath)
+{
+    size_t slash = devicePath.rfind('/');
+    if (slash == std::string_view::npos || !DevicePath::isSafeComponent(devicePath.substr(slash + 1))) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    auto above = DevicePath::locate(slash == 0 ? "/" : devicePath.substr(0, slash));
+    if (!above || !above->folder.isOpen()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    FileDescriptor folder(openat(above->folder.get(), above->name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen())
+        return std::nullopt;
+    return PlacedEntry { std::move(folder), std::string(devicePath.substr(slash + 1)) };
+}
+
 std::optional<struct stat> statusOf(const DevicePath::Location& location)
 {
     struct stat info;
@@ -117,10 +144,25 @@ std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
     return bytes;
 }
 
+Entry entryAt(std::string_view devicePath)
+{
+    auto entry = entryItself(devicePath);
+    struct stat info;
+    if (!entry || fstatat(entry->folder.get(), entry->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return { EntryType::missing, 0 };
+    if (S_ISLNK(info.st_mode))
+        return { EntryType::link, 0 };
+    if (S_ISDIR(info.st_mode))
+        return { EntryType::folder, 0 };
+    if (!S_ISREG(info.st_mode))
+        return { EntryType::special, 0 };
+    return { EntryType::regularFile, static_cast<uint64_t>(info.st_size) };
+}
+
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
 {
-    auto location = locateInFolder(devicePath);
-    if (!location || location->name == ".")
+    auto location = entryItself(devicePath);
+    if (!location)
         return false;
     int folder = location->folder.get();
     // What writers that were killed left of this file is of no use to one
@@ -139,18 +181,22 @@ bool writeAtomically(std::string_view devicePath, const void* bytes, size_t leng
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
             ok = false;
             break;
         }
         cursor += written;
         remaining -= static_cast<size_t>(written);
     }
-    ok = fchmod(fd.get(), 0644) == 0 && ok;
+    ok = ok && fchmod(fd.get(), 0644) == 0;
     ok = close(fd.release()) == 0 && ok;
-    if (ok)
-        ok = renameat(folder, temporary.c_str(), folder, location->name.c_str()) == 0;
-    if (!ok)
+    ok = ok && renameat(folder, temporary.c_str(), folder, location->name.c_str()) == 0;
+    if (!ok) {
+        int cause = errno;
         unlinkat(folder, temporary.c_str(), 0);
+        errno = cause;
+    }
     return ok;
 }
 
@@ -176,7 +222,10 @@ bool createDirectory(std::string_view devicePath)
             return false;
         made = isDirectory(prefix);
     }
-    return made && isDirectory(devicePath);
+    made = made && isDirectory(devicePath);
+    if (!made)
+        errno = ENOTDIR;
+    return made;
 }
 
 }

@@ -33,13 +33,27 @@ std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::p
 // before the open may have been replaced since), is larger or unreadable.
 std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes);
 
+// What the path names as it stands: its last component is not followed, so
+// a link (dangling or not) is a link; the folders on the way are, as ever.
+enum class EntryType { missing, regularFile, folder, link, special };
+struct Entry {
+    EntryType type;
+    // In bytes, for a regular file.
+    uint64_t length;
+};
+Entry entryAt(std::string_view devicePath);
+
 // Writes through a temporary file of this process in the same folder (see
 // WriterTemporary), then renames it over the target, so a reader always sees
 // a whole file and two writers never share a temporary file. A write that
 // fails removes its temporary, and each write removes those that writers
 // killed before their rename left of the same file. Never creates the folder.
+// The target itself is never followed: a link in its place is replaced, not
+// written through (writers that must not replace one look first, entryAt).
+// After a failure errno says why.
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
-// Makes the folder and those above it that are missing.
+// Makes the folder and those above it that are missing; after a failure
+// errno says why.
 bool createDirectory(std::string_view devicePath);
 
 }

@@ -19,9 +19,10 @@ namespace platform {
 // - Text (strings and keys) is what PropertyListText::isValid accepts: a
 //   file with a NUL or another character XML cannot carry in any string or
 //   key is refused, in either form.
-// - Integers are decimal, with an optional sign, and fit 64 signed bits
-//   ("010" is ten); reals are decimal or "nan", "inf", "infinity" with an
-//   optional sign; dates lie in years 1 to 9999.
+// - Integers are decimal, with an optional sign, and fit 64 signed bits or,
+//   above them, 64 unsigned bits ("010" is ten); in the binary form a
+//   16-byte integer holds one of those. Reals are decimal or "nan", "inf",
+//   "infinity" with an optional sign; dates lie in years 1 to 9999.
 // - A key repeated in one dictionary keeps its last value.
 // - A binary object that several references share is read once for each
 //   (the values are separate copies), and each copy counts against the

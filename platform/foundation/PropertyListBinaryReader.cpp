@@ -159,20 +159,16 @@ bool BinaryReader::visit(uint64_t index)
         if (info > 4 || !fits(at + 1, size_t(1) << info, 1))
             return false;
         size_t width = size_t(1) << info;
-        int64_t value = 0;
-        if (width < 8) {
-            value = static_cast<int64_t>(bigEndian(at + 1, width));
-        } else if (width == 8) {
-            value = static_cast<int64_t>(bigEndian(at + 1, 8));
-        } else {
-            // Sixteen bytes: only what 64 signed bits hold.
-            uint64_t high = bigEndian(at + 1, 8), low = bigEndian(at + 9, 8);
-            bool negative = low >> 63;
-            if (high != (negative ? ~uint64_t(0) : 0))
-                return false;
-            value = static_cast<int64_t>(low);
-        }
-        return m_builder.leaf(Number::make(value));
+        if (width <= 8)
+            return m_builder.leaf(Number::make(static_cast<int64_t>(bigEndian(at + 1, width))));
+        // Sixteen bytes: a negative number that 64 signed bits hold, or any
+        // unsigned 64-bit one (how values above INT64_MAX are written).
+        uint64_t high = bigEndian(at + 1, 8), low = bigEndian(at + 9, 8);
+        if (high == 0)
+            return m_builder.leaf(Number::make(low));
+        if (high != ~uint64_t(0) || !(low >> 63))
+            return false;
+        return m_builder.leaf(Number::make(static_cast<int64_t>(low)));
     }
     case 0x2:
         if (info == 2 && fits(at + 1, 4, 1))

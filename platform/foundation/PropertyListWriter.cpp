@@ -229,7 +229,7 @@ void PropertyListWriter::value(const Id& root)
             } else if (number->isReal()) {
                 leaf("real", realText(number->doubleValue()));
             } else {
-                leaf("integer", std::to_string(number->integerValue()));
+                leaf("integer", number->isUnsigned() ? std::to_string(number->unsignedLongLongValue()) : std::to_string(number->integerValue()));
             }
         } else if (auto* data = dynamic_cast<Data*>(object)) {
             std::string base64;

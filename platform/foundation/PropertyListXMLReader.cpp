@@ -34,16 +34,26 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-std::optional<int64_t> parseInteger(std::string_view text)
+// Signed 64 bits, or unsigned above them.
+std::optional<Number::Value> parseInteger(std::string_view text)
 {
     text = trimmed(text);
     if (!text.empty() && text[0] == '+' && text.size() > 1 && text[1] != '-')
         text.remove_prefix(1);
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    if (text.empty())
         return std::nullopt;
-    return value;
+    const char* last = text.data() + text.size();
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), last, value, 10);
+    if (error == std::errc() && end == last)
+        return value;
+    uint64_t unsignedValue = 0;
+    if (error != std::errc::result_out_of_range || text[0] == '-')
+        return std::nullopt;
+    auto [unsignedEnd, unsignedError] = std::from_chars(text.data(), last, unsignedValue, 10);
+    if (unsignedError != std::errc() || unsignedEnd != last)
+        return std::nullopt;
+    return unsignedValue;
 }
 
 std::optional<double> parseReal(std::string_view text)

@@ -65,6 +65,8 @@ Class* Number::staticClass()
 
 Ref<Number> Number::make(Value value)
 {
+    if (auto* unsignedValue = std::get_if<uint64_t>(&value); unsignedValue && *unsignedValue <= uint64_t(INT64_MAX))
+        value = static_cast<int64_t>(*unsignedValue);
     return platform::make<Number>(value);
 }
 
@@ -86,6 +88,13 @@ int64_t Number::integerValue() const
     }, m_value);
 }
 
+uint64_t Number::unsignedLongLongValue() const
+{
+    if (auto* unsignedValue = std::get_if<uint64_t>(&m_value))
+        return *unsignedValue;
+    return static_cast<uint64_t>(integerValue());
+}
+
 double Number::doubleValue() const
 {
     return std::visit([](auto v) { return static_cast<double>(v); }, m_value);
@@ -98,6 +107,8 @@ std::string Number::description() const
         std::snprintf(text, sizeof text, "%.17g", *real);
         return text;
     }
+    if (isUnsigned())
+        return std::to_string(unsignedLongLongValue());
     return std::to_string(integerValue());
 }
 

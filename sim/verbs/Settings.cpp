@@ -4,6 +4,9 @@
 //   [--out F.png] [--tree F.json] [--state F.json]: the Settings app with the
 // pane, driven as a finger would, in the order the actions are given. An
 // alert left on screen by an action is reported as "alert TITLE: MESSAGE".
+// A value the pane could not store ends the actions after its own; the
+// pictures and state are written as the screen is then, and the run fails
+// with the reason (standard error, exit 1).
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
 #include "platform/render/JsonWriter.h"
@@ -321,7 +324,9 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--state", *state, "write the pane's exported globals and the open page's rows as JSON");
     return [actions, at, out, tree, state](const sim::GlobalOptions&) {
         Renderer::ResourcesReleasedAtEnd resources;
-        auto& app = settings::SettingsApp::launch([](const std::string& line) { std::cout << line << "\n"; });
+        auto storeFailures = std::make_shared<std::vector<std::string>>();
+        auto& app = settings::SettingsApp::launch([](const std::string& line) { std::cout << line << "\n"; },
+            [storeFailures](const std::string& reason) { storeFailures->push_back(reason); });
         if (!app.bundleHandle("TessalinePrefs")) {
             throw sim::VerbError::failure("the device root has no TessalinePrefs.bundle listed for the Settings app");
         }
@@ -337,6 +342,10 @@ sim::VerbRunner configure(CLI::App& command)
             }
             app.runFor(i + 1 < actions->size() ? settleTime : *at);
             reportNewAlerts(reported);
+            // The user sees the alert; the actions stop there, as those that
+            // follow would act on settings that are not what was asked for.
+            if (!storeFailures->empty())
+                break;
         }
         if (actions->empty())
             app.runFor(*at);
@@ -350,6 +359,8 @@ sim::VerbRunner configure(CLI::App& command)
         if (!state->empty() && !writeState(app, *state)) {
             throw sim::VerbError::failure("cannot write '" + *state + "'");
         }
+        if (!storeFailures->empty())
+            throw sim::VerbError::failure(storeFailures->front());
         return 0;
     };
 }

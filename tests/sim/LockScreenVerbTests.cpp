@@ -152,8 +152,9 @@ TEST_F(LockScreenVerb, AnAddOnIsNeverWrittenThroughALinkOutOfTheRoot)
     fs::path link = root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib";
     fs::create_symlink(file("outside.dylib"), link);
     auto run = runSimulator(onRoot() + "lockscreen --convergence --out " + shellQuoted(file("screen.png").string()), StandardError::Captured);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot write /Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"), std::string::npos) << run.output;
+    // The install replaces the link in the run's copy, as the device's
+    // installer would, and never writes through it.
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(fileText(file("outside.dylib")) == "mine\n") << "the file outside the root was written";
     EXPECT_EQ(fs::read_symlink(link), file("outside.dylib"));
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -170,29 +171,48 @@ TEST_F(SettingsRun, StoringKeepsTheOtherKeysAndSurvivesBadPreferenceFiles)
     for (auto* piece : { "<key>SelectedTheme</key>", "<string>Tilt</string>", "<key>Unknown</key>", "<integer>3</integer>", "<key>NoBlur</key>" })
         EXPECT_NE(kept.find(piece), std::string::npos) << piece << " in\n" << kept;
 
+    // A file that holds nothing is written anew.
+    write(preferencesPath, "");
+    auto empty = settings("--page lockOptions --toggle ArtworkBG");
+    ASSERT_EQ(empty.exitCode, 0) << empty.output;
+    EXPECT_EQ(rows(), lock({ 0, 1, 2, 3, 4, 6, 7, 8 })) << "read as no values";
+    EXPECT_NE(read(preferencesPath).find("<key>ArtworkBG</key>"), std::string::npos) << "written anew";
+
+    // A file the store cannot read is never replaced: the user is told why,
+    // and the run fails.
+    const std::string theme = "<key>SelectedTheme</key><string>Tilt</string>";
+    const std::string unparsable = "is not a property list the preferences reader takes (malformed, or past its limits of 32 levels and 32768 objects)";
     struct Case {
         const char* name;
         std::string contents;
+        std::string reason;
     } cases[] = {
-        { "garbage", "\x01\x02 not a property list <<" },
-        { "wrong type", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>" },
-        { "empty", "" },
+        { "garbage", "\x01\x02 not a property list <<", unparsable },
+        { "wrong type", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>", "holds no dictionary of settings" },
+        { "a valid file of 5 MiB", plist(theme + "<key>Notes</key><string>" + std::string(5 << 20, 'x') + "</string>"), "is longer than the 4194304 bytes the preferences reader takes" },
+        { "a hexadecimal integer", plist(theme + "<key>Count</key><integer>0x2a</integer>"), unparsable },
+        { "an integer past 64 bits", plist(theme + "<key>Count</key><integer>18446744073709551616</integer>"), unparsable },
+        { "a date in year 0", plist(theme + "<key>When</key><date>0000-01-01T00:00:00Z</date>"), unparsable },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
         write(preferencesPath, c.contents);
         auto page = settings("--page lockOptions --toggle ArtworkBG");
-        ASSERT_EQ(page.exitCode, 0) << c.name << "\n" << page.output;
-        EXPECT_EQ(rows(), lock({ 0, 1, 2, 3, 4, 6, 7, 8 })) << c.name << ": read as no values";
-        EXPECT_NE(read(preferencesPath).find("<key>ArtworkBG</key>"), std::string::npos) << c.name << ": written anew";
+        EXPECT_EQ(page.exitCode, 1) << page.output;
+        std::string reason = "'/" + preferencesPath + "' " + c.reason + "; it is left as it was and nothing is stored";
+        EXPECT_EQ(page.lines(), (Lines { "alert Setting Not Saved: " + reason, "tessaline-sim: error: " + reason }));
+        Json state = stateJson();
+        EXPECT_EQ(state["alert"].isNull() ? "no alert" : state["alert"].string(), "Setting Not Saved: " + reason) << "the alert stays on screen";
+        EXPECT_TRUE(read(preferencesPath) == c.contents) << "the file is left byte for byte as it was";
     }
 
-    // A folder where the file belongs is never replaced: nothing is stored or
-    // posted, and the page still works.
+    // Nor is a folder where the file belongs: nothing is stored or posted.
     fs::remove(device() / preferencesPath);
     fs::create_directories(device() / preferencesPath / "inside");
     auto folder = settings("--page lockOptions --toggle ArtworkBG");
-    ASSERT_EQ(folder.exitCode, 0) << folder.output;
-    EXPECT_EQ(folder.lines(), Lines {});
+    EXPECT_EQ(folder.exitCode, 1) << folder.output;
+    std::string reason = "'/" + preferencesPath + "' is not a regular file; it is left as it was and nothing is stored";
+    EXPECT_EQ(folder.lines(), (Lines { "alert Setting Not Saved: " + reason, "tessaline-sim: error: " + reason }));
     EXPECT_TRUE(fs::is_directory(device() / preferencesPath / "inside"));
 }
 
@@ -272,6 +292,78 @@ TEST_F(SettingsRun, ABinaryThatIsNoLibraryOfTheRootIsAsGoodAsMissing)
         EXPECT_TRUE(outcome.finished) << "the Settings app hung";
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(text, refusal);
+    }
+}
+
+// Where the file cannot go, the user is told why and the run fails; a
+// missing folder is only made.
+TEST_F(SettingsRun, StoringWhereTheFileCannotGoIsReported)
+{
+    const fs::path folder = device() / fs::path(preferencesPath).parent_path();
+    const std::string notAFolder = "'/var/mobile/Library/Preferences' is not a folder, so no settings can be stored";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int exitCode;
+        Lines output;
+        std::function<bool()> after;
+    } cases[] = {
+        { "the folder missing, made", [&] { fs::remove_all(folder); }, 0, { "set HideControls = true", posted },
+            [&] { return read(preferencesPath).find("<key>HideControls</key>\n\t<true/>") != std::string::npos; } },
+        { "the folders above it missing too, made", [&] { fs::remove_all(device() / "var/mobile/Library"); }, 0, { "set HideControls = true", posted },
+            [&] { return read(preferencesPath).find("<key>HideControls</key>\n\t<true/>") != std::string::npos; } },
+        { "a file in place of the folder", [&] {
+              fs::remove_all(folder);
+              std::ofstream(folder) << "not a folder";
+          },
+            1, { "alert Setting Not Saved: " + notAFolder, "tessaline-sim: error: " + notAFolder },
+            [&] { return fs::is_regular_file(folder) && read("var/mobile/Library/Preferences") == "not a folder"; } },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRoot("");
+        c.prepare();
+        auto run = settings("--page lockOptions --toggle HideControls");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_EQ(run.lines(), c.output);
+        EXPECT_TRUE(c.after());
+    }
+}
+
+// A folder the user may not write to (the permission bits do not stop root).
+TEST_F(SettingsRun, StoringIntoAReadOnlyFolderIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into a folder of mode 0555; the case is seen only as another user";
+    const fs::path folder = device() / fs::path(preferencesPath).parent_path();
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0555));
+    auto run = settings("--page lockOptions --toggle HideControls");
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::string reason = "cannot write '/" + preferencesPath + "': Permission denied";
+    EXPECT_EQ(run.lines(), (Lines { "alert Setting Not Saved: " + reason, "tessaline-sim: error: " + reason }));
+    EXPECT_FALSE(fs::exists(device() / preferencesPath));
+}
+
+// A slider's value is shown as a person writes it, and stored as it is.
+TEST_F(SettingsRun, SlidOffsetsAreShownAsWritten)
+{
+    struct Case {
+        std::string slide;
+        std::string shown;
+        std::string stored;
+    } cases[] = {
+        { "manualOffsetY=50", "set manualOffsetY = 50", "<key>manualOffsetY</key>\n\t<real>50</real>" },
+        { "controlsOffset=-200", "set controlsOffset = -200", "<key>controlsOffset</key>\n\t<real>-200</real>" },
+        { "manualOffsetX=7.5", "set manualOffsetX = 7.5", "<key>manualOffsetX</key>\n\t<real>7.5</real>" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.slide);
+        auto run = settings("--page offsets --slide " + c.slide);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.lines(), (Lines { c.shown, posted }));
+        EXPECT_NE(read(preferencesPath).find(c.stored), std::string::npos) << read(preferencesPath);
     }
 }
 
@@ -547,36 +639,51 @@ TEST_F(SettingsRun, PreferencesOfOtherKindsAndTypes)
 {
     const fs::path outside = m_folder.path() / "outside.plist";
     const std::string outsideContents = plist("<key>colourFromArtwork</key><true/>");
+    auto refused = [](const std::string& what) {
+        std::string reason = "'/" + preferencesPath + "' " + what + "; it is left as it was and nothing is stored";
+        return Lines { "alert Setting Not Saved: " + reason, "tessaline-sim: error: " + reason };
+    };
     struct Case {
         const char* name;
         std::function<void()> prepare;
         Rows shown;
+        int exitCode;
         Lines output;
         std::vector<std::string> kept; // pieces of the preferences file afterwards
+        std::function<bool()> left; // what is in its place when nothing is written
     } cases[] = {
-        { "a FIFO, read as missing and replaced by the write", [&] { ASSERT_EQ(mkfifo((device() / preferencesPath).c_str(), 0644), 0); },
-            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), { "set HideControls = true", posted }, { "<key>HideControls</key>" } },
+        { "a FIFO, read as missing and never replaced", [&] { ASSERT_EQ(mkfifo((device() / preferencesPath).c_str(), 0644), 0); },
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), 1, refused("is not a regular file"), {}, [&] { return fs::is_fifo(device() / preferencesPath); } },
         { "a link out of the device root, neither read nor written", [&] {
               std::ofstream(outside) << outsideContents;
               fs::create_symlink(outside, device() / preferencesPath);
           },
-            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), {}, {} },
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), 1, refused("is a symbolic link, which settings are never written through"), {},
+            [&] { return fs::is_symlink(device() / preferencesPath) && fs::read_symlink(device() / preferencesPath) == outside; } },
+        { "a dangling link into the device root, not written through", [&] { fs::create_symlink("/var/mobile/elsewhere.plist", device() / preferencesPath); },
+            lock({ 0, 1, 2, 3, 5, 6, 7, 8 }), 1, refused("is a symbolic link, which settings are never written through"), {},
+            [&] { return fs::is_symlink(device() / preferencesPath) && !fs::exists(device() / "var/mobile/elsewhere.plist"); } },
         { "values of other types, converted as read",
             [&] { write(preferencesPath, plist("<key>colourFromArtwork</key><string>1</string><key>ArtworkBG</key><array/><key>SelectedTheme</key><integer>3</integer>")); },
-            lock({ 0, 1, 2, 3 }), { "set HideControls = true", posted },
-            { "<key>colourFromArtwork</key>\n\t<string>1</string>", "<key>ArtworkBG</key>\n\t<array/>", "<key>SelectedTheme</key>\n\t<integer>3</integer>", "<key>HideControls</key>\n\t<true/>" } },
+            lock({ 0, 1, 2, 3 }), 0, { "set HideControls = true", posted },
+            { "<key>colourFromArtwork</key>\n\t<string>1</string>", "<key>ArtworkBG</key>\n\t<array/>", "<key>SelectedTheme</key>\n\t<integer>3</integer>", "<key>HideControls</key>\n\t<true/>" }, {} },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove_all(device() / preferencesPath);
         fs::create_directories((device() / preferencesPath).parent_path());
         c.prepare();
         auto run = settings("--page lockOptions --toggle HideControls");
-        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
-        EXPECT_EQ(run.lines(), c.output) << c.name;
-        EXPECT_EQ(rows(), c.shown) << c.name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_EQ(run.lines(), c.output);
+        EXPECT_EQ(rows(), c.shown);
+        if (c.left) {
+            EXPECT_TRUE(c.left()) << "left in place";
+            continue;
+        }
         auto written = read(preferencesPath);
         for (auto& piece : c.kept)
-            EXPECT_NE(written.find(piece), std::string::npos) << c.name << ": " << piece << " in\n" << written;
+            EXPECT_NE(written.find(piece), std::string::npos) << piece << " in\n" << written;
     }
     std::ifstream left(outside);
     std::stringstream contents;

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -192,6 +193,53 @@ TEST(FileManager, WritesAndNewFoldersStayInsideTheRoot)
     EXPECT_TRUE(fs::is_symlink(root.hostPath(cache))) << "written through, not replaced";
     std::ifstream untouched(outside.path() / "file.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "outside");
+}
+
+// The entry at a path is what it is, a link included; a write replaces a
+// link in its own place and never writes through it, and a failed write
+// says why.
+TEST(FileManager, TheEntryAtAPathIsItsOwnAndAWriteNeverFollowsIt)
+{
+    testing_support::TemporaryDeviceRoot root;
+    root.writeFile("/var/mobile/Real/target.plist", "target");
+    makeLink(root, "/var/linked", "/var/mobile/Real");
+    fs::create_directories(root.hostPath("/var/folder"));
+    ASSERT_EQ(mkfifo(root.hostPath("/var/fifo").c_str(), 0644), 0);
+    makeLink(root, "/var/dangling", "/var/mobile/Real/made.plist");
+    makeLink(root, "/var/toFile", "/var/mobile/Real/target.plist");
+
+    struct Case {
+        const char* path;
+        FileManager::EntryType type;
+        uint64_t length;
+    } cases[] = {
+        { "/var/missing", FileManager::EntryType::missing, 0 },
+        { "/var/nowhere/missing", FileManager::EntryType::missing, 0 },
+        { "/var/linked/target.plist", FileManager::EntryType::regularFile, 6 },
+        { "/var/folder", FileManager::EntryType::folder, 0 },
+        { "/var/fifo", FileManager::EntryType::special, 0 },
+        { "/var/dangling", FileManager::EntryType::link, 0 },
+        { "/var/toFile", FileManager::EntryType::link, 0 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto entry = FileManager::entryAt(c.path);
+        EXPECT_EQ(entry.type, c.type);
+        EXPECT_EQ(entry.length, c.length);
+    }
+
+    for (auto* link : { "/var/dangling", "/var/toFile" }) {
+        SCOPED_TRACE(link);
+        ASSERT_TRUE(FileManager::writeAtomically(link, "new", 3));
+        EXPECT_EQ(FileManager::entryAt(link).type, FileManager::EntryType::regularFile) << "the link itself replaced";
+    }
+    EXPECT_FALSE(fs::exists(root.hostPath("/var/mobile/Real/made.plist"))) << "no file made through the dangling link";
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/mobile/Real/target.plist", 100)), "target") << "nothing written through the link";
+
+    root.writeFile("/var/notAFolder", "x");
+    errno = 0;
+    EXPECT_FALSE(FileManager::writeAtomically("/var/notAFolder/file", "new", 3));
+    EXPECT_EQ(errno, ENOTDIR);
 }
 
 // Every case reads in a child process with a time limit: a read that waits on

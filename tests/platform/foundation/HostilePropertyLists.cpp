@@ -86,7 +86,8 @@ std::vector<HostilePropertyList> makeHostileFiles()
     add("an entity of the document's own", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>",
         "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"[x]\"><plist><string>&amp;</string></plist>");
     add("an unknown entity", xmlDocument("<string>&nbsp;</string>"), xmlDocument("<string>&quot;</string>"));
-    add("an integer past 64 bits", xmlDocument("<integer>9223372036854775808</integer>"), xmlDocument("<integer>9223372036854775807</integer>"));
+    add("an integer past 64 bits", xmlDocument("<integer>18446744073709551616</integer>"), xmlDocument("<integer>18446744073709551615</integer>"));
+    add("a negative integer past 64 bits", xmlDocument("<integer>-9223372036854775809</integer>"), xmlDocument("<integer>-9223372036854775808</integer>"));
     add("a hexadecimal integer", xmlDocument("<integer>0x10</integer>"), xmlDocument("<integer>0010</integer>"));
     auto sixteenByteInteger = [&](char high) {
         return binary([&](BinaryPlist& plist) { return plist.finish(plist.raw(std::string("\x14\0\0\0\0\0\0\0", 8) + high + std::string(8, '\0'))); });

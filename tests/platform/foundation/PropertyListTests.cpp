@@ -16,6 +16,7 @@
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 
 using namespace platform;
 
@@ -32,6 +33,9 @@ const char* everyKindXML = R"(<?xml version="1.0" encoding="UTF-8"?>
 	<key>list</key><array><string>a</string><integer>2</integer></array>
 	<key>bytes</key><data>AAEC</data>
 	<key>when</key><date>2001-01-02T00:00:00Z</date>
+	<key>huge</key><integer>18446744073709551615</integer>
+	<key>past signed</key><integer>9223372036854775808</integer>
+	<key>lowest</key><integer>-9223372036854775808</integer>
 </dict>
 </plist>
 )";
@@ -52,6 +56,15 @@ void expectEveryKind(const Ref<Dictionary>& dictionary)
     auto when = cast<Date>(dictionary->objectForKey("when"));
     ASSERT_TRUE(when);
     EXPECT_DOUBLE_EQ(when->secondsSinceReferenceDate(), 86400);
+    // Above 64 signed bits an integer stays unsigned; below, signed.
+    for (auto [key, isUnsigned, bits] : { std::tuple { "huge", true, UINT64_MAX }, std::tuple { "past signed", true, uint64_t(1) << 63 },
+             std::tuple { "lowest", false, uint64_t(1) << 63 }, std::tuple { "count", false, uint64_t(-5) } }) {
+        SCOPED_TRACE(key);
+        auto number = cast<Number>(dictionary->objectForKey(key));
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->isUnsigned(), isUnsigned);
+        EXPECT_EQ(number->unsignedLongLongValue(), bits);
+    }
 }
 
 // libplist, the independent reading and writing of the two forms. Its
@@ -405,6 +418,22 @@ TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
     auto simple = Dictionary::make({ { "a", Array::make({ String::make("x"), Array::make(), Number::make(true) }) }, { "b", Dictionary::make() } });
     EXPECT_EQ(*PropertyList::toXML(simple), libplistWrites(simple, Form::xml));
     EXPECT_NE(PropertyList::toXML(Number::make(0.1))->find("<real>0.1</real>"), std::string::npos);
+
+    // An unsigned integer is written as it was read, and libplist takes it
+    // as the same unsigned number (its binary form then holds 16 bytes).
+    auto huge = *PropertyList::toXML(Dictionary::make({ { "huge", Number::make(UINT64_MAX) } }));
+    EXPECT_NE(huge.find("<integer>18446744073709551615</integer>"), std::string::npos) << huge;
+    plist_t node = nullptr;
+    plist_from_xml(huge.data(), static_cast<uint32_t>(huge.size()), &node);
+    ASSERT_TRUE(node);
+    uint64_t read = 0;
+    plist_get_uint_val(plist_dict_get_item(node, "huge"), &read);
+    plist_free(node);
+    EXPECT_EQ(read, UINT64_MAX);
+    std::string binary = binaryForm(huge);
+    auto back = cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameValue(back->objectForKey("huge"), Number::make(UINT64_MAX)));
 }
 
 // What the XML form cannot carry fails the whole document, and a text that
