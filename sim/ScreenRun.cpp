@@ -1,5 +1,6 @@
 #include "sim/ScreenRun.h"
 
+#include "hosts/settings/PreferenceStore.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -44,12 +45,10 @@ void writeSettings(const Settings& settings)
 {
     if (settings.empty())
         return;
-    auto existing = PropertyList::readDictionary(preferencesFile);
-    auto changed = existing ? existing->mutableCopy() : Dictionary::make();
-    for (auto& [key, value] : settings)
-        changed->setObject(key, value);
-    if (!PropertyList::writeFile(preferencesFile, changed))
-        throw VerbError::failure("cannot write the preferences of the run");
+    // Stored as the Settings app stores, so a file the store cannot read is
+    // never replaced by one holding only what --set gave.
+    if (auto stored = settings::PreferenceStore::storeValues(preferencesFile, settings); !stored)
+        throw VerbError::failure("cannot apply --set: " + stored.failure);
 }
 
 template<typename Number>

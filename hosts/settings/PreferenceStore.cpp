@@ -106,21 +106,22 @@ Ref<Dictionary> currentContents(const std::string& path, std::string& reason)
 }
 
 // The file's new text, only when the store's own reader takes it back.
-std::optional<std::string> checkedDocument(const Ref<Dictionary>& contents, const std::string& key, const std::string& path, std::string& reason)
+// `keys` names what is being stored, for the reason.
+std::optional<std::string> checkedDocument(const Ref<Dictionary>& contents, const std::string& keys, const std::string& path, std::string& reason)
 {
     auto xml = PropertyList::toXML(contents);
     if (!xml) {
-        reason = "the value of " + key + " cannot be written in a property list; " + inQuotes(path) + " is left as it was";
+        reason = "the value of " + keys + " cannot be written in a property list; " + inQuotes(path) + " is left as it was";
         return std::nullopt;
     }
     const auto& limits = PropertyList::documentLimits;
     if (xml->size() > limits.fileBytes) {
-        reason = "storing " + key + " would make " + inQuotes(path) + " " + std::to_string(xml->size()) + " bytes long, past the "
+        reason = "storing " + keys + " would make " + inQuotes(path) + " " + std::to_string(xml->size()) + " bytes long, past the "
             + std::to_string(limits.fileBytes) + " the preferences reader takes; it is left as it was";
         return std::nullopt;
     }
     if (!cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()))) {
-        reason = "storing " + key + " would give " + inQuotes(path) + " more than the preferences reader takes (" + std::to_string(limits.depth)
+        reason = "storing " + keys + " would give " + inQuotes(path) + " more than the preferences reader takes (" + std::to_string(limits.depth)
             + " levels, " + std::to_string(limits.objects) + " objects); it is left as it was";
         return std::nullopt;
     }
@@ -164,24 +165,34 @@ Id read(const Specifier& specifier)
     return specifier.propertyForKey("default");
 }
 
+Written storeValues(const std::string& path, const Values& values)
+{
+    std::string reason;
+    auto updated = currentContents(path, reason);
+    if (!updated)
+        return failed(reason);
+    std::string keys;
+    for (auto& [key, value] : values) {
+        updated->setObject(key, value);
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    auto document = checkedDocument(updated, keys, path, reason);
+    if (!document || !ensureFolder(reason))
+        return failed(reason);
+    errno = 0;
+    if (!FileManager::writeAtomically(path, document->data(), document->size()))
+        return failed("cannot write " + inQuotes(path) + ": " + systemReason());
+    return {};
+}
+
 Written write(const Specifier& specifier, const Id& value)
 {
     auto domain = domainOf(specifier);
     std::string key = specifier.stringProperty("key");
     if (!domain || key.empty())
         return {};
-    std::string path = preferencesPath(*domain);
-    std::string reason;
-    auto updated = currentContents(path, reason);
-    if (!updated)
-        return failed(reason);
-    updated->setObject(key, value);
-    auto document = checkedDocument(updated, key, path, reason);
-    if (!document || !ensureFolder(reason))
-        return failed(reason);
-    errno = 0;
-    if (!FileManager::writeAtomically(path, document->data(), document->size()))
-        return failed("cannot write " + inQuotes(path) + ": " + systemReason());
+    if (auto stored = storeValues(preferencesPath(*domain), { { key, value } }); !stored)
+        return stored;
     report("set " + key + " = " + describe(value));
     std::string notification = specifier.stringProperty("PostNotification");
     if (!notification.empty()) {

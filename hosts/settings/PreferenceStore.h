@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -42,6 +44,11 @@ struct [[nodiscard]] Written {
 // cannot be read).
 platform::Id read(const Specifier&);
 [[nodiscard]] Written write(const Specifier&, const platform::Id& value);
+// The values into the preferences file at `path` (a device path in the
+// preferences folder) by the same rules, all of them or none; nothing is
+// reported or posted.
+using Values = std::vector<std::pair<std::string, platform::Id>>;
+[[nodiscard]] Written storeValues(const std::string& path, const Values&);
 // Tells the user that a value was not stored, as the Settings app does: an
 // alert with the reason. The failure listener hears it too.
 void showFailure(const std::string& reason);

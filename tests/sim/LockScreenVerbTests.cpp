@@ -64,6 +64,23 @@ TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
     });
 }
 
+// --set stores as the Settings app does: a preferences file that cannot be
+// read is not replaced by one holding only the keys set; the run says why.
+TEST_F(LockScreenVerb, SetNeverReplacesPreferencesItCannotRead)
+{
+    const std::string unreadable = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>SelectedTheme</key><string>Tilt</string>"
+                                   "<key>controlsOffset</key><integer>0x2a</integer></dict></plist>";
+    std::ofstream(root() / preferencesPath, std::ios::trunc) << unreadable;
+    for (const char* verb : { "lockscreen", "music" }) {
+        SCOPED_TRACE(verb);
+        auto run = runSimulator(onRoot() + verb + " --set ArtworkBG=true --out " + shellQuoted(file("screen.png").string()), StandardError::Captured);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("tessaline-sim: error: cannot apply --set: '/" + preferencesPath + "' is not a property list the preferences reader takes"), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(file("screen.png")));
+    }
+    EXPECT_EQ(fileText(root() / preferencesPath), unreadable);
+}
+
 TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
 {
     std::string preferencesBefore = fileText(root() / preferencesPath);
