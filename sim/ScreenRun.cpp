@@ -2,15 +2,16 @@
 
 #include "hosts/settings/PreferenceStore.h"
 #include "platform/foundation/Dictionary.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/VerbError.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -82,8 +83,9 @@ void makeFramesFolder(const std::string& folder)
 void writePicture(const std::string& path, const Renderer::Options& options)
 {
     auto picture = Renderer::renderScreen(options);
+    errno = 0;
     if (!Renderer::writePNG(picture.get(), path))
-        throw VerbError::failure("cannot write '" + path + "'");
+        throw VerbError::unwritten(path);
 }
 
 double writeFrames(const std::string& folder, const std::function<void(double)>& runFor, const Renderer::Options& options)
@@ -118,18 +120,17 @@ std::string describe(const PictureSummary& summary)
 
 void writeTree(const std::string& path, const ViewTreeDump::Names& names)
 {
+    errno = 0;
     if (!ViewTreeDump::writeScreen(path, names))
-        throw VerbError::failure("cannot write '" + path + "'");
+        throw VerbError::unwritten(path);
     std::cout << "wrote " << path << "\n";
 }
 
 void writeState(const std::string& path, const std::string& json)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << json;
-    out.close();
-    if (!out)
-        throw VerbError::failure("cannot write '" + path + "'");
+    errno = 0;
+    if (!FileManager::writeHostFileAtomically(path, json.data(), json.size()))
+        throw VerbError::unwritten(path);
     std::cout << "wrote " << path << "\n";
 }
 

@@ -16,6 +16,10 @@ class VerbError : public std::runtime_error {
 public:
     static VerbError failure(const std::string& message) { return VerbError(message, exitFailure); }
     static VerbError usage(const std::string& message) { return VerbError(message, exitUsage); }
+    // An output named on the command line that could not be written, with
+    // the reason errno holds (set it to 0 before the write: a failure without
+    // one is a picture that could not be encoded).
+    static VerbError unwritten(const std::string& path);
     int exitCode() const { return m_exitCode; }
 
 private:

@@ -159,18 +159,18 @@ Entry entryAt(std::string_view devicePath)
     return { EntryType::regularFile, static_cast<uint64_t>(info.st_size) };
 }
 
-bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
+namespace {
+
+// The whole file `name` in the open folder, through a temporary beside it;
+// errno says why when it fails.
+bool writeWholeInFolder(int folder, const std::string& name, const void* bytes, size_t length)
 {
-    auto location = entryItself(devicePath);
-    if (!location)
-        return false;
-    int folder = location->folder.get();
     // What writers that were killed left of this file is of no use to one
     // that replaces it whole, and would otherwise stay for ever.
-    for (auto& leftover : WriterTemporary::abandoned(folder, location->name))
+    for (auto& leftover : WriterTemporary::abandoned(folder, name))
         unlinkat(folder, leftover.c_str(), 0);
     std::string temporary;
-    FileDescriptor fd = WriterTemporary::create(folder, location->name, temporary);
+    FileDescriptor fd = WriterTemporary::create(folder, name, temporary);
     if (!fd.isOpen())
         return false;
     const auto* cursor = static_cast<const uint8_t*>(bytes);
@@ -191,13 +191,42 @@ bool writeAtomically(std::string_view devicePath, const void* bytes, size_t leng
     }
     ok = ok && fchmod(fd.get(), 0644) == 0;
     ok = close(fd.release()) == 0 && ok;
-    ok = ok && renameat(folder, temporary.c_str(), folder, location->name.c_str()) == 0;
+    ok = ok && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
     if (!ok) {
         int cause = errno;
         unlinkat(folder, temporary.c_str(), 0);
         errno = cause;
     }
     return ok;
+}
+
+}
+
+bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
+{
+    auto location = entryItself(devicePath);
+    if (!location)
+        return false;
+    return writeWholeInFolder(location->folder.get(), location->name, bytes, length);
+}
+
+bool writeHostFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length)
+{
+    std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return false;
+    }
+    std::filesystem::path parent = path.parent_path();
+    FileDescriptor folder(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return false;
+    struct stat info;
+    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    return writeWholeInFolder(folder.get(), name, bytes, length);
 }
 
 bool createDirectory(std::string_view devicePath)

@@ -52,6 +52,11 @@ Entry entryAt(std::string_view devicePath);
 // written through (writers that must not replace one look first, entryAt).
 // After a failure errno says why.
 bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
+// The same for a path of this machine outside any device root (the
+// simulator's pictures and dumps, named on its command line): a reader of
+// the path sees the old file or the new one, never half of one. A folder at
+// the path is not replaced. After a failure errno says why.
+bool writeHostFileAtomically(const std::filesystem::path&, const void* bytes, size_t length);
 // Makes the folder and those above it that are missing; after a failure
 // errno says why.
 bool createDirectory(std::string_view devicePath);

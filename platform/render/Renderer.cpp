@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/CairoSurface.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/render/Canvas.h"
@@ -14,7 +15,6 @@
 
 #include <cmath>
 #include <fontconfig/fontconfig.h>
-#include <fstream>
 
 namespace platform::Renderer {
 
@@ -91,9 +91,7 @@ bool writePNG(const Image* image, const std::filesystem::path& path)
     auto encoded = ImageCodec::encodePNG(*image);
     if (!encoded)
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(encoded->data()), std::streamsize(encoded->size()));
-    return bool(file.flush());
+    return FileManager::writeHostFileAtomically(path, encoded->data(), encoded->size());
 }
 
 void releaseResources()

@@ -34,8 +34,10 @@ Ref<Image> render(View&, const Options& = {});
 Ref<Image> renderScreen(const Options& = {});
 
 // Writes the image as a PNG file at a path of this machine (not a device
-// path: pictures are for the people looking at them). False when there is
-// no image or the file cannot be written.
+// path: pictures are for the people looking at them), whole
+// (FileManager::writeHostFileAtomically). False when there is no image or
+// the file cannot be written; errno then says why, or is left as it was when
+// the image could not be encoded.
 bool writePNG(const Image*, const std::filesystem::path&);
 
 // Frees the fonts and the caches of cairo and fontconfig, which

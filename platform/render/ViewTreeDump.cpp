@@ -1,5 +1,6 @@
 #include "platform/render/ViewTreeDump.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
 #include "platform/render/JsonWriter.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <unordered_map>
 
 namespace platform::ViewTreeDump {
@@ -316,9 +316,7 @@ RoleMap rolesOf(const std::vector<const View*>& roots, const Names& names)
 
 bool writeText(const std::string& text, const std::filesystem::path& path)
 {
-    std::ofstream file(path, std::ios::trunc);
-    file << text;
-    return bool(file.flush());
+    return FileManager::writeHostFileAtomically(path, text.data(), text.size());
 }
 
 }

@@ -119,12 +119,14 @@ int runCover(const CoverOptions& options)
     RunLoop::main().runFor(options.at);
 
     auto picture = Renderer::render(*backdrop);
+    errno = 0;
     if (!Renderer::writePNG(picture.get(), options.out))
-        throw sim::VerbError::failure("cannot write '" + options.out + "'");
+        throw sim::VerbError::unwritten(options.out);
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
+        errno = 0;
         if (!ViewTreeDump::write(*backdrop, *options.tree))
-            throw sim::VerbError::failure("cannot write '" + *options.tree + "'");
+            throw sim::VerbError::unwritten(*options.tree);
         std::cout << "wrote " << *options.tree << "\n";
     }
     return 0;

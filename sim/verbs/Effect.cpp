@@ -5,6 +5,7 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Message.h"
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <optional>
 #include <variant>
 
@@ -140,14 +141,9 @@ sim::VerbRunner configure(CLI::App& command)
             std::string reason = lastLineSince(systemLog(), logged);
             throw sim::VerbError::failure(reason.empty() ? *name + " answered no image" : reason);
         }
-        auto png = platform::ImageCodec::encodePNG(*result);
-        std::ofstream output;
-        if (png)
-            output.open(*out, std::ios::binary | std::ios::trunc);
-        if (png && output)
-            output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-        if (!png || !output)
-            throw sim::VerbError::failure("cannot write '" + *out + "'");
+        errno = 0;
+        if (!platform::Renderer::writePNG(result.get(), *out))
+            throw sim::VerbError::unwritten(*out);
         return 0;
     };
 }

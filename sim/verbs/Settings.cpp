@@ -9,6 +9,7 @@
 // with the reason (standard error, exit 1).
 #include "hosts/settings/SettingsApp.h"
 #include "platform/foundation/Array.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/render/JsonWriter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
@@ -22,8 +23,8 @@
 #include "sim/Verb.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dlfcn.h>
-#include <fstream>
 #include <iostream>
 
 using namespace platform;
@@ -296,9 +297,8 @@ bool writeState(const settings::SettingsApp& app, const std::string& path)
     else
         json.null();
     json.endObject();
-    std::ofstream out(path);
-    out << json.text() << "\n";
-    return bool(out);
+    std::string text = json.text() + "\n";
+    return FileManager::writeHostFileAtomically(path, text.data(), text.size());
 }
 
 sim::VerbRunner configure(CLI::App& command)
@@ -350,15 +350,15 @@ sim::VerbRunner configure(CLI::App& command)
         if (actions->empty())
             app.runFor(*at);
         std::cout.flush();
-        if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out)) {
-            throw sim::VerbError::failure("cannot write '" + *out + "'");
-        }
-        if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames())) {
-            throw sim::VerbError::failure("cannot write '" + *tree + "'");
-        }
-        if (!state->empty() && !writeState(app, *state)) {
-            throw sim::VerbError::failure("cannot write '" + *state + "'");
-        }
+        errno = 0;
+        if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out))
+            throw sim::VerbError::unwritten(*out);
+        errno = 0;
+        if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames()))
+            throw sim::VerbError::unwritten(*tree);
+        errno = 0;
+        if (!state->empty() && !writeState(app, *state))
+            throw sim::VerbError::unwritten(*state);
         if (!storeFailures->empty())
             throw sim::VerbError::failure(storeFailures->front());
         return 0;

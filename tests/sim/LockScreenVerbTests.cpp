@@ -60,7 +60,7 @@ TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
         { "--stock --convergence", 2, "cannot be combined" },
         { "--stock --set ArtworkBG=true", 2, "no effect with --stock" },
         { "--at -1", 2, "--at" },
-        { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write" },
+        { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write '" + file("no/such/folder/screen.png").string() + "': No such file or directory" },
     });
 }
 

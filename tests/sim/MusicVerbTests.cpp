@@ -211,7 +211,7 @@ TEST_F(MusicVerb, BadInputIsRefusedWithOneLine)
         { "--rotate-to upside-down", 2, "--rotate-to" },
         { "--at -1", 2, "--at" },
         { "--frames " + shellQuoted(file("blocker/frames").string()), 1, "cannot make the folder" },
-        { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write" },
+        { "--out " + shellQuoted(file("no/such/folder/screen.png").string()), 1, "cannot write '" + file("no/such/folder/screen.png").string() + "': No such file or directory" },
     });
 }
 

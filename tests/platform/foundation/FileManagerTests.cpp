@@ -331,3 +331,40 @@ TEST(FileManager, AWriteThatFailsOrIsKilledLeavesNoTemporaryOnceTheNextIsDone)
     EXPECT_EQ(entries(), (std::vector<std::string> { another, living, "prefs.plist" }));
     EXPECT_EQ(text(FileManager::readRegularFile(file, 100)), "after");
 }
+
+// The simulator's outputs: written whole at a path of this machine, an old
+// file replaced only by a finished new one, and the reason when it cannot be.
+TEST(FileManager, AHostFileIsWrittenWholeOrNotAtAll)
+{
+    testing_support::TemporaryDeviceRoot scratch;
+    const fs::path folder = scratch.path() / "pictures";
+    fs::create_directories(folder / "a folder");
+    const fs::path picture = folder / "screen.png";
+    std::ofstream(picture) << "before";
+
+    ASSERT_TRUE(FileManager::writeHostFileAtomically(picture, "after", 5));
+    std::ifstream written(picture);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "after");
+
+    struct Case {
+        const char* what;
+        fs::path path;
+        int reason;
+    } cases[] = {
+        { "a missing folder", folder / "missing" / "screen.png", ENOENT },
+        { "a folder in the file's place", folder / "a folder", EISDIR },
+        { "a file in the folder's place", picture / "screen.png", ENOTDIR },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        EXPECT_FALSE(FileManager::writeHostFileAtomically(c.path, "x", 1));
+        EXPECT_EQ(errno, c.reason);
+    }
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "a folder", "screen.png" })) << "no temporary is left";
+    EXPECT_TRUE(fs::is_empty(folder / "a folder"));
+}
