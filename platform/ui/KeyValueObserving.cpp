@@ -21,12 +21,51 @@ struct Registration {
     Id context;
 };
 
+using Registrations = std::unordered_map<uint64_t, std::vector<Registration>>;
+
 // By the observed object's identity, which is never reused, so the entries of
-// an object that died can never be taken for a new object's.
-std::unordered_map<uint64_t, std::vector<Registration>>& registrations()
+// an object that died can never be taken for a new object's. Never freed:
+// objects that outlive the static destructors still drop their entries on
+// the way out.
+Registrations& registrations()
 {
-    static std::unordered_map<uint64_t, std::vector<Registration>> table;
-    return table;
+    static auto* table = new Registrations;
+    return *table;
+}
+
+// Takes an object's registrations away as the object dies, so an object
+// observed by something that never removed itself (a host cell, a view
+// controller gone first) leaves nothing behind: neither its entries nor the
+// contexts they hold.
+class RegistrationsKeeper final : public Object {
+public:
+    ~RegistrationsKeeper() override
+    {
+        auto found = registrations().find(m_observed);
+        if (found == registrations().end())
+            return;
+        // Out of the table before the contexts go: freeing one may free
+        // other observed objects, whose keepers edit the table in turn.
+        auto list = std::move(found->second);
+        registrations().erase(found);
+    }
+
+private:
+    friend class platform::Construction;
+    explicit RegistrationsKeeper(uint64_t observed)
+        : m_observed(observed)
+    {
+    }
+
+    uint64_t m_observed;
+};
+
+// Identities are never reused, so the identity of an object that lives for
+// the whole process is a key no other association can use.
+uint64_t keeperKey()
+{
+    static Object* const keyObject = newPlainObject().leak();
+    return keyObject->identity();
 }
 
 void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, const Id& context)
@@ -34,7 +73,22 @@ void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, co
     auto path = stringValue(keyPath);
     if (!observer || !path)
         return;
-    registrations()[self->identity()].push_back({ WeakReference<Object>(observer.get()), *path, context });
+    if (!self->associatedObject(keeperKey()))
+        self->setAssociatedObject(keeperKey(), Id(makeOfClass<RegistrationsKeeper>(rootClass(), self->identity())));
+    auto& list = registrations()[self->identity()];
+    // Observers that died without removing themselves are never told again;
+    // an object that lives long and is observed by many in turn drops them
+    // here rather than holding every one.
+    std::vector<Registration> dead;
+    for (auto entry = list.begin(); entry != list.end();) {
+        if (entry->observer.get()) {
+            ++entry;
+            continue;
+        }
+        dead.push_back(std::move(*entry));
+        entry = list.erase(entry);
+    }
+    list.push_back({ WeakReference<Object>(observer.get()), *path, context });
 }
 
 void removeObserver(const Id& self, const Id& observer, const Id& keyPath)
@@ -45,6 +99,8 @@ void removeObserver(const Id& self, const Id& observer, const Id& keyPath)
         auto& list = found->second;
         auto match = std::find_if(list.begin(), list.end(), [&](const Registration& entry) { return entry.keyPath == path && entry.observer.refersTo(observer.get()); });
         if (match != list.end()) {
+            // Its context goes only once the table is as it should be.
+            Registration removed = std::move(*match);
             list.erase(match);
             if (list.empty())
                 registrations().erase(found);
