@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Deallocation.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RuntimeError.h"
@@ -33,39 +34,18 @@ Registrations& registrations()
     return *table;
 }
 
-// Takes an object's registrations away as the object dies, so an object
-// observed by something that never removed itself (a host cell, a view
-// controller gone first) leaves nothing behind: neither its entries nor the
-// contexts they hold.
-class RegistrationsKeeper final : public Object {
-public:
-    ~RegistrationsKeeper() override
-    {
-        auto found = registrations().find(m_observed);
-        if (found == registrations().end())
-            return;
-        // Out of the table before the contexts go: freeing one may free
-        // other observed objects, whose keepers edit the table in turn.
-        auto list = std::move(found->second);
-        registrations().erase(found);
-    }
-
-private:
-    friend class platform::Construction;
-    explicit RegistrationsKeeper(uint64_t observed)
-        : m_observed(observed)
-    {
-    }
-
-    uint64_t m_observed;
-};
-
-// Identities are never reused, so the identity of an object that lives for
-// the whole process is a key no other association can use.
-uint64_t keeperKey()
+// An object observed by something that never removed itself (a host cell, a
+// view controller gone first) leaves nothing behind: neither its entries nor
+// the contexts they hold.
+void dropRegistrations(uint64_t observed)
 {
-    static Object* const keyObject = newPlainObject().leak();
-    return keyObject->identity();
+    auto found = registrations().find(observed);
+    if (found == registrations().end())
+        return;
+    // Out of the table before the contexts go: freeing one may free other
+    // observed objects, which edit the table in turn.
+    auto list = std::move(found->second);
+    registrations().erase(found);
 }
 
 void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, const Id& context)
@@ -73,9 +53,10 @@ void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, co
     auto path = stringValue(keyPath);
     if (!observer || !path)
         return;
-    if (!self->associatedObject(keeperKey()))
-        self->setAssociatedObject(keeperKey(), Id(makeOfClass<RegistrationsKeeper>(rootClass(), self->identity())));
-    auto& list = registrations()[self->identity()];
+    auto [place, added] = registrations().try_emplace(self->identity());
+    if (added)
+        whenDeallocated(*self, [observed = self->identity()] { dropRegistrations(observed); });
+    auto& list = place->second;
     // Observers that died without removing themselves are never told again;
     // an object that lives long and is observed by many in turn drops them
     // here rather than holding every one.
@@ -100,10 +81,11 @@ void removeObserver(const Id& self, const Id& observer, const Id& keyPath)
         auto match = std::find_if(list.begin(), list.end(), [&](const Registration& entry) { return entry.keyPath == path && entry.observer.refersTo(observer.get()); });
         if (match != list.end()) {
             // Its context goes only once the table is as it should be.
+            // The object's entry stays, empty, until it dies: its
+            // deallocation action is made once, however often observers
+            // come and go.
             Registration removed = std::move(*match);
             list.erase(match);
-            if (list.empty())
-                registrations().erase(found);
             return;
         }
     }

@@ -6,12 +6,14 @@
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/imaging/ColourCacheMemory.h"
+#include "library/startup/Globals.h"
 #include "library/startup/TrackIdentifier.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Association.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -131,6 +133,18 @@ TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
     std::string before = cacheText();
     expectDarkBlueRecord(resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr));
     EXPECT_EQ(cacheText(), before);
+}
+
+// The carrier lives as long as the process; an artwork only as long as it is
+// shown, and its identifier must not outlive it.
+TEST_F(ColourCacheTest, AnArtworksIdentifierGoesWithTheArtwork)
+{
+    auto image = artwork(darkBlue, String::make("42"));
+    uint64_t identity = image->identity();
+    tessaline::startup::setTrackIdentifierForImage(image, String::make("43"));
+    ASSERT_EQ(stringValue(objc_getAssociatedObject(IDNumberObject, identity)), "43");
+    image = nullptr;
+    EXPECT_FALSE(objc_getAssociatedObject(IDNumberObject, identity));
 }
 
 TEST_F(ColourCacheTest, NumberIdentifiersAreKeyedByTheirText)
