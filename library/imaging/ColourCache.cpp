@@ -39,8 +39,11 @@ ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkCha
     // An identifier the file cannot carry is treated as none: the track is
     // analysed each time rather than written into a record that would read
     // back under another name.
-    if (identifier && PropertyList::isWritableText(*identifier))
-        memory.store(*identifier, { colourHexText(colours.primary), colourHexText(colours.secondary), colourHexText(colours.background) });
+    if (identifier && PropertyList::isWritableText(*identifier)) {
+        // Quiet whatever became of it: a cache that cannot be kept costs
+        // analyses, and these colours are the fresh ones either way.
+        (void)memory.store(*identifier, { colourHexText(colours.primary), colourHexText(colours.secondary), colourHexText(colours.background) });
+    }
     return colours;
 }
 

@@ -69,7 +69,7 @@ public:
 
     // Records the track's colours, as the track just used, and writes the
     // whole file.
-    CacheStore store(const std::string& identifier, ColourRecord record);
+    [[nodiscard]] CacheStore store(const std::string& identifier, ColourRecord record);
 
 private:
     struct Held {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -295,24 +296,25 @@ TEST_F(ColourCacheTest, AFullCacheDropsTheLeastRecentlyUsedAndStaysReadable)
     std::string text = cacheText();
     EXPECT_LE(text.size(), ColourCacheMemory::trimAbove.bytes);
     EXPECT_GE(text.size(), ColourCacheMemory::trimTo.bytes * 9 / 10) << "no more went than makes room";
-    auto records = cacheRecords();
-    ASSERT_TRUE(records) << "the reader refuses what was written";
-    EXPECT_TRUE(records->count(latest)) << "the record just stored";
-    EXPECT_TRUE(records->count(oldest)) << "used since it was written";
-    EXPECT_FALSE(records->count(nextOldest)) << "the least recently used goes first";
-    EXPECT_TRUE(records->count("track " + std::to_string(lastTrack - 1)));
+    auto inOrder = ColourCacheFile::parseInOrder(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ASSERT_TRUE(inOrder) << "the reader refuses what was written";
+    std::set<std::string> records;
+    for (auto& [identifier, entry] : *inOrder)
+        records.insert(identifier);
+    EXPECT_TRUE(records.count(latest)) << "the record just stored";
+    EXPECT_TRUE(records.count(oldest)) << "used since it was written";
+    EXPECT_FALSE(records.count(nextOldest)) << "the least recently used goes first";
+    EXPECT_TRUE(records.count("track " + std::to_string(lastTrack - 1)));
     // Every track it keeps is one of the latest.
     size_t keptFromTheEnd = 0;
-    while (records->count("track " + std::to_string(lastTrack - 1 - int(keptFromTheEnd))))
+    while (records.count("track " + std::to_string(lastTrack - 1 - int(keptFromTheEnd))))
         ++keptFromTheEnd;
-    EXPECT_EQ(keptFromTheEnd + 2, records->size());
+    EXPECT_EQ(keptFromTheEnd + 2, records.size());
 
     // The file carries the order to every process that reads it next: least
     // recently used first, the two just used last.
-    auto inOrder = ColourCacheFile::parseInOrder(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    ASSERT_TRUE(inOrder);
-    EXPECT_EQ(inOrder->front().first, "track " + std::to_string(lastTrack - int(keptFromTheEnd)));
     ASSERT_GE(inOrder->size(), 2u);
+    EXPECT_EQ(inOrder->front().first, "track " + std::to_string(lastTrack - int(keptFromTheEnd)));
     EXPECT_EQ((*inOrder)[inOrder->size() - 2].first, oldest);
     EXPECT_EQ(inOrder->back().first, latest);
 }
