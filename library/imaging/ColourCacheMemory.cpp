@@ -22,22 +22,26 @@ constexpr int replaceRounds = 100;
 
 constexpr std::string_view cachePath { colourCachePath };
 
-// Whether the cache file's own name holds anything but a regular file. The
-// file layer follows a link there (inside the root) to read and to write, so
-// the cache looks at the entry itself: a link or a FIFO in its place is a
-// file the cache cannot read, and it must never be written through.
-bool isSpecialEntry()
+enum class Entry { Missing, RegularFile, Other };
+
+// What the cache file's own name holds. The file layer follows a link there
+// (inside the root) to read and to write, so the cache looks at the entry
+// itself: a link or a FIFO in its place is a file the cache cannot read, and
+// it must never be written through.
+Entry cacheEntry()
 {
     auto slash = cachePath.rfind('/');
     auto folder = DevicePath::locate(cachePath.substr(0, slash));
     if (!folder || !folder->folder.isOpen())
-        return false;
+        return Entry::Missing;
     FileDescriptor cacheFolder(openat(folder->folder.get(), folder->name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!cacheFolder.isOpen())
-        return false;
+        return Entry::Missing;
     struct stat info;
     std::string name(cachePath.substr(slash + 1));
-    return fstatat(cacheFolder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode);
+    if (fstatat(cacheFolder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return Entry::Missing;
+    return S_ISREG(info.st_mode) ? Entry::RegularFile : Entry::Other;
 }
 
 }
@@ -68,13 +72,19 @@ void ColourCacheMemory::refresh()
     }
     if (m_version && m_version->isCurrent(colourCachePath))
         return;
-    if (isSpecialEntry()) {
+    auto entry = cacheEntry();
+    if (entry == Entry::Other) {
         refuse(std::nullopt);
         return;
     }
     auto current = FileVersion::open(colourCachePath);
     if (!current) {
-        forget();
+        // A file that is there and cannot be opened (another user's, mode
+        // 000) is one the reader refuses, as much as a damaged one.
+        if (entry == Entry::RegularFile)
+            refuse(std::nullopt);
+        else
+            forget();
         return;
     }
     if (m_refused)
@@ -91,7 +101,7 @@ CacheStore ColourCacheMemory::store(const std::string& identifier, ColourRecord 
     refresh();
     // Checked again right before the write: the version held may be the
     // target of a link put in the file's place since.
-    if (m_refused || isSpecialEntry())
+    if (m_refused || cacheEntry() == Entry::Other)
         return CacheStore::FileRefused;
     assign(identifier, std::move(record), true);
     // Whole files that writers which died left behind may hold records

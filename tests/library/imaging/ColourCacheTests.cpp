@@ -432,6 +432,32 @@ TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
     chmod(m_root.hostPath(cacheFolder).c_str(), 0755);
 }
 
+// A file that is there but cannot be opened (another user's, mode 000) is
+// refused like a damaged one, in a folder the store could write to.
+TEST_F(ColourCacheTest, AFileItCannotOpenIsLeftAsItWas)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (auto& folder : { m_root.path(), m_root.hostPath("/Library"), m_root.hostPath("/Library/Application Support"),
+             m_root.hostPath("/Library/Application Support/Tessaline") })
+        chmod(folder.c_str(), 0755);
+    chmod(m_root.hostPath(cacheFolder).c_str(), 0777);
+    std::string theirs = plistWith("<dict><key>7</key><dict><key>Primary</key><string>#010203</string></dict></dict>");
+    writeCache(theirs);
+    chmod(cacheFile().c_str(), 0);
+    auto check = [this] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            std::_Exit(3);
+        if (ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }) != CacheStore::FileRefused)
+            std::_Exit(2);
+        auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+        std::_Exit(colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1)) ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
+    chmod(cacheFile().c_str(), 0644);
+    EXPECT_EQ(cacheText(), theirs);
+    EXPECT_EQ(cacheFolderEntries(), std::vector<std::string> { "colours.plist" });
+}
+
 TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)
 {
     resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
