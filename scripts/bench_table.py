@@ -14,7 +14,7 @@ import sys
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-COUNTERS = ("records_lost", "versions_broken", "temporaries_left", "file_bytes", "peak_bytes")
+COUNTERS = ("records_lost", "versions_broken", "temporaries_left", "file_bytes", "peak_bytes", "rss_growth", "fds_after_100", "fds_after_10000")
 
 
 def load_benchmarks(path):
@@ -133,6 +133,19 @@ def main(arguments):
     if refused:
         largest = max(run.get("peak_bytes", 0) for run in refused)
         rows.append(("images refused from their headers: largest peak", f"{largest / 1e6:.2f} MB", "", "", "", "<= 2 MB", largest <= 2e6))
+
+    # A host that runs all day: 10,000 track changes, resident memory and
+    # descriptors between the 100th and the last.
+    for host in ("lockscreen", "music"):
+        soak = ours.get(f"HostSoak/{host}/iterations:1")
+        if not soak:
+            # A broken bound fails the case, which then has no figures.
+            rows.append((f"{host} host, 10,000 track changes", "failed or not run", "", "", "", "< 2 MiB, 0 added", False))
+        else:
+            growth = soak.get("rss_growth", float("inf"))
+            rows.append((f"{host} host, 10,000 track changes: memory growth", f"{growth / (1 << 20):.2f} MiB", "", "", "", "< 2 MiB", growth < 2 << 20))
+            added = soak.get("fds_after_10000", 0) - soak.get("fds_after_100", 0)
+            rows.append((f"{host} host, 10,000 track changes: descriptors added", f"{added:.0f}", "", "", "", "0", added <= 0))
 
     headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
     table = [headings] + [(what, mine or "n/a", peer, theirs, ratio or "n/a", target, "PASS" if met else "MISS") for what, mine, peer, theirs, ratio, target, met in rows]

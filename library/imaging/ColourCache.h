@@ -20,7 +20,10 @@ struct ArtworkColours {
 // there is one, else from an analysis of the artwork, which is then recorded
 // (when the artwork has an identifier XML can carry) and the whole file
 // replaced atomically, with every other entry as it was and every record
-// another process stored meanwhile. `artworkChangedForSameTrack` (the lock
+// another process stored meanwhile, but for the least recently used when
+// the file nears its reader's limits (see ColourCacheMemory). A file the
+// reader refuses is never replaced: the colours then come from the analysis
+// each time, as without a cache. `artworkChangedForSameTrack` (the lock
 // screen's flag; nullptr elsewhere) forces the analysis and is cleared by it.
 // Colours that come from a record are quantised to 8 bits and opaque; a
 // missing entry reads as the clear colour. Runs on the caller's (main)

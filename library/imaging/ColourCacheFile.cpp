@@ -48,42 +48,62 @@ void writeEntry(PropertyListWriter& writer, std::string_view key, const std::opt
 
 }
 
-std::optional<ColourRecords> parse(const uint8_t* bytes, size_t length)
+std::optional<ColourEntries> parseInOrder(const uint8_t* bytes, size_t length)
 {
-    ColourRecords records;
+    ColourEntries entries;
     size_t keptObjects = 0;
     bool whole = PropertyList::readEntries(bytes, length, limits, keptObjectsLimit, [&](std::string identifier, Id value, size_t objects) {
         if (auto record = asRecord(value, false)) {
-            records.insert_or_assign(records.end(), std::move(identifier), std::move(*record));
+            entries.emplace_back(std::move(identifier), std::move(*record));
             return true;
         }
         keptObjects += objects;
-        records.insert_or_assign(records.end(), std::move(identifier), std::move(value));
+        entries.emplace_back(std::move(identifier), KeptEntry { std::move(value), objects });
         return keptObjects <= keptObjectsLimit;
     });
     if (!whole)
         return std::nullopt;
+    return entries;
+}
+
+std::optional<ColourRecords> parse(const uint8_t* bytes, size_t length)
+{
+    auto entries = parseInOrder(bytes, length);
+    if (!entries)
+        return std::nullopt;
+    ColourRecords records;
+    for (auto& [identifier, entry] : *entries)
+        records.insert_or_assign(std::move(identifier), std::move(entry));
     return records;
+}
+
+size_t objectsOf(const ColourEntry& entry)
+{
+    if (auto* kept = std::get_if<KeptEntry>(&entry))
+        return kept->objects;
+    auto& record = std::get<ColourRecord>(entry);
+    // The dictionary, and a key and a string for each colour.
+    return 1 + 2 * (size_t(record.primary.has_value()) + size_t(record.secondary.has_value()) + size_t(record.background.has_value()));
 }
 
 std::optional<ColourRecord> coloursOf(const ColourEntry& entry)
 {
     if (auto* record = std::get_if<ColourRecord>(&entry))
         return *record;
-    return asRecord(std::get<Id>(entry), true);
+    return asRecord(std::get<KeptEntry>(entry).value, true);
 }
 
-std::optional<std::string> toXML(const ColourRecords& records)
+std::optional<std::string> toXML(const std::function<void(const EntryVisitor&)>& forEach)
 {
     PropertyListWriter writer;
     writer.beginDictionary();
-    for (const auto& [identifier, entry] : records) {
+    forEach([&](std::string_view identifier, const ColourEntry& entry) {
         if (!PropertyList::isWritableText(identifier))
-            continue;
+            return;
         writer.key(identifier);
-        if (auto* kept = std::get_if<Id>(&entry)) {
-            writer.value(*kept);
-            continue;
+        if (auto* kept = std::get_if<KeptEntry>(&entry)) {
+            writer.value(kept->value);
+            return;
         }
         auto& record = std::get<ColourRecord>(entry);
         writer.beginDictionary();
@@ -92,9 +112,17 @@ std::optional<std::string> toXML(const ColourRecords& records)
         writeEntry(writer, primaryKey, record.primary);
         writeEntry(writer, secondaryKey, record.secondary);
         writer.end();
-    }
+    });
     writer.end();
     return writer.finish();
+}
+
+std::optional<std::string> toXML(const ColourRecords& records)
+{
+    return toXML([&](const EntryVisitor& visit) {
+        for (const auto& [identifier, entry] : records)
+            visit(identifier, entry);
+    });
 }
 
 }

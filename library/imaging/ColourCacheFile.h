@@ -3,11 +3,13 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tessaline::imaging {
 
@@ -20,14 +22,23 @@ struct ColourRecord {
     bool operator==(const ColourRecord&) const = default;
 };
 
+// A value kept whole so that the file is written back with it exactly as it
+// was (another version may have put more in a record than this one knows),
+// with the objects the reader counted in it.
+struct KeptEntry {
+    platform::Id value;
+    size_t objects;
+};
+
 // A track's entry as the file holds it: a record when it is a dictionary of
 // nothing but "Primary", "Secondary" and "Background" strings, else the value
-// itself, kept whole so that the file is written back with it exactly as it
-// was (another version may have put more in a record than this one knows).
-using ColourEntry = std::variant<ColourRecord, platform::Id>;
+// itself.
+using ColourEntry = std::variant<ColourRecord, KeptEntry>;
 
 // Track identifier → entry, the whole content of the cache file.
 using ColourRecords = std::map<std::string, ColourEntry, std::less<>>;
+// The same in the file's order, a repeated identifier as often as it comes.
+using ColourEntries = std::vector<std::pair<std::string, ColourEntry>>;
 
 // The cache file's format: a property-list dictionary of dictionaries with
 // the string entries "Primary", "Secondary" and "Background".
@@ -45,6 +56,12 @@ inline constexpr size_t keptObjectsLimit = 1 << 15;
 // Any property list (XML or binary) with a dictionary at its top; nullopt
 // when the file is anything else or passes a limit.
 std::optional<ColourRecords> parse(const uint8_t* bytes, size_t length);
+std::optional<ColourEntries> parseInOrder(const uint8_t* bytes, size_t length);
+
+// The objects an entry's value holds, as the reader counts them against
+// `limits.objects` (its key is one more) and, for a kept value, against
+// `keptObjectsLimit`.
+size_t objectsOf(const ColourEntry&);
 
 // The colours an entry gives: a record's own; those of a kept dictionary
 // whose three entries are strings or missing (its other keys are ignored);
@@ -57,6 +74,9 @@ std::optional<ColourRecord> coloursOf(const ColourEntry&);
 // left out (see PropertyList::isWritableText); nullopt when a kept value
 // cannot be written, which no value read from a file is.
 std::optional<std::string> toXML(const ColourRecords&);
+// The same with the entries in the order `forEach` hands them to its visitor.
+using EntryVisitor = std::function<void(std::string_view identifier, const ColourEntry&)>;
+std::optional<std::string> toXML(const std::function<void(const EntryVisitor&)>& forEach);
 
 }
 

@@ -34,6 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/WeakReference.h"
 
 #include <charconv>
 #include <cstdio>
@@ -212,6 +213,13 @@ Id contentViewFor(const Id& self)
     return send<Id>(self, "view");
 }
 
+// The recognisers moved onto the cover from the host's latest content view.
+std::vector<WeakReference<GestureRecognizer>>& takenRecognisers()
+{
+    static std::vector<WeakReference<GestureRecognizer>> taken;
+    return taken;
+}
+
 }
 
 // MARK: content views
@@ -250,10 +258,19 @@ Id _createContentViewForItem(Id self, Id item, Id contentViewController)
     if (themeIs("Default"))
         return previousCreateContentView(self, item, contentViewController);
     if (auto host = cast<View>(hostView); host && musicTLContainerView) {
+        // The host makes a new pair with every content view: those taken
+        // from the last one give way, or a day of track changes would pile
+        // thousands onto the cover, each recognising the same taps.
+        for (auto& earlier : takenRecognisers()) {
+            if (auto recogniser = earlier.get(); recogniser && recogniser->view() == musicTLContainerView.get())
+                musicTLContainerView->removeGestureRecognizer(recogniser.get());
+        }
+        takenRecognisers().clear();
         auto recognisers = host->gestureRecognizers();
         for (auto& recogniser : recognisers) {
             musicTLContainerView->addGestureRecognizer(recogniser);
             host->removeGestureRecognizer(recogniser.get());
+            takenRecognisers().emplace_back(recogniser.get());
         }
     }
     if (auto lyrics = cast<View>(ivarNamed(self, "_lyricsView")); lyrics && lyrics->superview())

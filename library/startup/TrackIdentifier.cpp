@@ -2,6 +2,7 @@
 
 #include "library/startup/Globals.h"
 #include "platform/runtime/Association.h"
+#include "platform/runtime/Deallocation.h"
 
 namespace tessaline::startup {
 
@@ -12,8 +13,14 @@ platform::Id trackIdentifierForImage(const platform::Id& image)
 
 void setTrackIdentifierForImage(const platform::Id& image, platform::Id identifier)
 {
-    if (image)
-        platform::objc_setAssociatedObject(IDNumberObject, image->identity(), std::move(identifier), platform::AssociationPolicy::RetainNonatomic);
+    if (!image || !IDNumberObject)
+        return;
+    // The carrier lives as long as the process and an image only as long as
+    // it is shown: its identifier goes with it, or a day of track changes
+    // would keep one for every artwork ever shown.
+    if (!trackIdentifierForImage(image))
+        platform::whenDeallocated(*image, [carrier = IDNumberObject, key = image->identity()] { carrier->setAssociatedObject(key, nullptr); });
+    platform::objc_setAssociatedObject(IDNumberObject, image->identity(), std::move(identifier), platform::AssociationPolicy::RetainNonatomic);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Deallocation.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RuntimeError.h"
@@ -21,12 +22,30 @@ struct Registration {
     Id context;
 };
 
+using Registrations = std::unordered_map<uint64_t, std::vector<Registration>>;
+
 // By the observed object's identity, which is never reused, so the entries of
-// an object that died can never be taken for a new object's.
-std::unordered_map<uint64_t, std::vector<Registration>>& registrations()
+// an object that died can never be taken for a new object's. Never freed:
+// objects that outlive the static destructors still drop their entries on
+// the way out.
+Registrations& registrations()
 {
-    static std::unordered_map<uint64_t, std::vector<Registration>> table;
-    return table;
+    static auto* table = new Registrations;
+    return *table;
+}
+
+// An object observed by something that never removed itself (a host cell, a
+// view controller gone first) leaves nothing behind: neither its entries nor
+// the contexts they hold.
+void dropRegistrations(uint64_t observed)
+{
+    auto found = registrations().find(observed);
+    if (found == registrations().end())
+        return;
+    // Out of the table before the contexts go: freeing one may free other
+    // observed objects, which edit the table in turn.
+    auto list = std::move(found->second);
+    registrations().erase(found);
 }
 
 void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, const Id& context)
@@ -34,7 +53,23 @@ void addObserver(const Id& self, const Id& observer, const Id& keyPath, long, co
     auto path = stringValue(keyPath);
     if (!observer || !path)
         return;
-    registrations()[self->identity()].push_back({ WeakReference<Object>(observer.get()), *path, context });
+    auto [place, added] = registrations().try_emplace(self->identity());
+    if (added)
+        whenDeallocated(*self, [observed = self->identity()] { dropRegistrations(observed); });
+    auto& list = place->second;
+    // Observers that died without removing themselves are never told again;
+    // an object that lives long and is observed by many in turn drops them
+    // here rather than holding every one.
+    std::vector<Registration> dead;
+    for (auto entry = list.begin(); entry != list.end();) {
+        if (entry->observer.get()) {
+            ++entry;
+            continue;
+        }
+        dead.push_back(std::move(*entry));
+        entry = list.erase(entry);
+    }
+    list.push_back({ WeakReference<Object>(observer.get()), *path, context });
 }
 
 void removeObserver(const Id& self, const Id& observer, const Id& keyPath)
@@ -45,9 +80,12 @@ void removeObserver(const Id& self, const Id& observer, const Id& keyPath)
         auto& list = found->second;
         auto match = std::find_if(list.begin(), list.end(), [&](const Registration& entry) { return entry.keyPath == path && entry.observer.refersTo(observer.get()); });
         if (match != list.end()) {
+            // Its context goes only once the table is as it should be.
+            // The object's entry stays, empty, until it dies: its
+            // deallocation action is made once, however often observers
+            // come and go.
+            Registration removed = std::move(*match);
             list.erase(match);
-            if (list.empty())
-                registrations().erase(found);
             return;
         }
     }

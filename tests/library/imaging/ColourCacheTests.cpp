@@ -5,17 +5,21 @@
 
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
+#include "library/imaging/ColourCacheMemory.h"
+#include "library/startup/Globals.h"
 #include "library/startup/TrackIdentifier.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/runtime/Association.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -132,6 +136,18 @@ TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
     EXPECT_EQ(cacheText(), before);
 }
 
+// The carrier lives as long as the process; an artwork only as long as it is
+// shown, and its identifier must not outlive it.
+TEST_F(ColourCacheTest, AnArtworksIdentifierGoesWithTheArtwork)
+{
+    auto image = artwork(darkBlue, String::make("42"));
+    uint64_t identity = image->identity();
+    tessaline::startup::setTrackIdentifierForImage(image, String::make("43"));
+    ASSERT_EQ(stringValue(objc_getAssociatedObject(IDNumberObject, identity)), "43");
+    image = nullptr;
+    EXPECT_FALSE(objc_getAssociatedObject(IDNumberObject, identity));
+}
+
 TEST_F(ColourCacheTest, NumberIdentifiersAreKeyedByTheirText)
 {
     resolveArtworkColours(artwork(darkBlue, Number::make(int64_t(9007199254740993))), nullptr);
@@ -162,27 +178,173 @@ TEST_F(ColourCacheTest, SameTrackFlagForcesTheAnalysisAndIsCleared)
     expectColour(colours.background, 0xdf / 255.0, 0xcf / 255.0, 0xbf / 255.0, 1);
 }
 
-TEST_F(ColourCacheTest, DamagedFilesAreReplacedWhole)
+// A file the cache cannot read may still be what a user has (a record edited
+// by hand past a limit, a file it shares through a link): it is never
+// replaced, and while it is in place every track is analysed, as without a
+// cache.
+TEST_F(ColourCacheTest, FilesTheReaderRefusesAreLeftAsTheyWere)
 {
+    constexpr const char* elsewhere = "/var/mobile/Media/colours.plist";
+    std::string readable = plistWith("<dict><key>42</key><dict><key>Background</key><string>#ff0000</string>"
+                                     "<key>Primary</key><string>#000000</string><key>Secondary</key><string>#000000</string></dict></dict>");
+    std::string history = "<array>";
+    for (int i = 0; i < 40000; ++i)
+        history += "<integer>" + std::to_string(i) + "</integer>";
+    history += "</array>";
+    std::string tooLong = readable + std::string(ColourCacheFile::limits.fileBytes + 1 - readable.size(), ' ');
     struct Case {
         const char* name;
         std::string contents;
+        enum { File, Link, Fifo } kind;
     } cases[] = {
-        { "garbage", "\x01\x02 this is no property list <dict>" },
-        { "truncated", plistWith("<dict><key>42</key><dict><key>Primary</key><string>#ff") },
-        { "array at the top", plistWith("<array><string>#ffffff</string></array>") },
-        { "string at the top", plistWith("<string>42</string>") },
-        { "empty file", "" },
+        { "garbage", "\x01\x02 this is no property list <dict>", Case::File },
+        { "truncated", plistWith("<dict><key>42</key><dict><key>Primary</key><string>#ff"), Case::File },
+        { "array at the top", plistWith("<array><string>#ffffff</string></array>"), Case::File },
+        { "string at the top", plistWith("<string>42</string>"), Case::File },
+        { "empty file", "", Case::File },
+        { "longer than the reader takes", tooLong, Case::File },
+        { "an entry past the kept objects", plistWith("<dict><key>9</key><dict><key>History</key>" + history + "<key>Primary</key><string>#010203</string></dict></dict>"), Case::File },
+        { "a link to a readable file", readable, Case::Link },
+        { "a FIFO", "", Case::Fifo },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeCache(c.contents);
+        std::filesystem::remove(cacheFile());
+        std::filesystem::remove(m_root.hostPath(elsewhere));
+        if (c.kind == Case::File)
+            writeCache(c.contents);
+        if (c.kind == Case::Link) {
+            m_root.writeFile(elsewhere, c.contents);
+            std::filesystem::create_symlink(elsewhere, cacheFile());
+        }
+        if (c.kind == Case::Fifo) {
+            ASSERT_EQ(mkfifo(cacheFile().c_str(), 0644), 0);
+        }
+        auto entriesBefore = cacheFolderEntries();
+
+        EXPECT_EQ(ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }), CacheStore::FileRefused);
         expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
-        auto file = PropertyList::readDictionary(colourCachePath);
-        ASSERT_TRUE(file);
-        EXPECT_EQ(file->count(), 1u);
-        EXPECT_EQ(recordOf("42")->count(), 3u);
+        expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr));
+
+        EXPECT_EQ(cacheFolderEntries(), entriesBefore) << "nothing was made beside it";
+        if (c.kind == Case::File) {
+            EXPECT_TRUE(cacheText() == c.contents) << "the file was changed";
+        }
+        if (c.kind == Case::Link) {
+            ASSERT_TRUE(std::filesystem::is_symlink(cacheFile()));
+            EXPECT_EQ(std::filesystem::read_symlink(cacheFile()), elsewhere);
+            std::ifstream in(m_root.hostPath(elsewhere), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.contents) << "written through the link";
+        }
+        if (c.kind == Case::Fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(cacheFile()));
+        }
     }
+
+    // Once it is gone, the cache works again.
+    std::filesystem::remove(cacheFile());
+    EXPECT_EQ(ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }), CacheStore::Stored);
+    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    expectColour(colours.background, 3 / 255.0, 3 / 255.0, 3 / 255.0, 1);
+}
+
+// Where nothing can be written, nothing counts as stored, and the next
+// resolution analyses again.
+TEST_F(ColourCacheTest, AStoreThatCannotWriteSaysSo)
+{
+    EXPECT_EQ(ColourCacheMemory().store("1", { "#010101", "#020202", "#030303" }), CacheStore::Stored);
+    std::filesystem::remove_all(m_root.hostPath(cacheFolder));
+    EXPECT_EQ(ColourCacheMemory().store("1", { "#010101", "#020202", "#030303" }), CacheStore::NotWritten) << "no folder";
+    m_root.writeFile(cacheFolder, "a file where the folder belongs");
+    EXPECT_EQ(ColourCacheMemory().store("1", { "#010101", "#020202", "#030303" }), CacheStore::NotWritten) << "a file in place of the folder";
+    for (PremultipliedRgba pixel : { darkBlue, darkBlue })
+        expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+    std::ifstream in(m_root.hostPath(cacheFolder), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file where the folder belongs");
+}
+
+// Years of listening: a file as the cache leaves it after about 200,000
+// tracks, played in the order of their numbers, holds as many as its reader
+// takes. The next store makes room by dropping the least recently used,
+// and the file stays readable.
+TEST_F(ColourCacheTest, AFullCacheDropsTheLeastRecentlyUsedAndStaysReadable)
+{
+    constexpr int lastTrack = 200000;
+    ColourRecord colours { "#010203", "#040506", "#070809" };
+    auto fileOf = [&](int first) {
+        return *ColourCacheFile::toXML([&](const ColourCacheFile::EntryVisitor& visit) {
+            for (int track = first; track < lastTrack; ++track)
+                visit("track " + std::to_string(track), colours);
+        });
+    };
+    // As many of the latest tracks as the reader takes.
+    size_t perRecord = fileOf(lastTrack - 1000).size() / 1000 + 1;
+    int first = lastTrack - int(ColourCacheFile::limits.fileBytes / perRecord);
+    std::string full = fileOf(first);
+    ASSERT_LE(full.size(), ColourCacheFile::limits.fileBytes);
+    ASSERT_GT(full.size(), ColourCacheMemory::trimAbove.bytes);
+    writeCache(full);
+    std::string oldest = "track " + std::to_string(first);
+    std::string nextOldest = "track " + std::to_string(first + 1);
+
+    // The oldest comes up again: it is used now, though not written yet.
+    auto colours0 = resolveArtworkColours(artwork(darkBlue, String::make(oldest)), nullptr);
+    expectColour(colours0.background, 7 / 255.0, 8 / 255.0, 9 / 255.0, 1);
+    std::string latest = "track " + std::to_string(lastTrack);
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make(latest)), nullptr));
+
+    std::string text = cacheText();
+    EXPECT_LE(text.size(), ColourCacheMemory::trimAbove.bytes);
+    EXPECT_GE(text.size(), ColourCacheMemory::trimTo.bytes * 9 / 10) << "no more went than makes room";
+    auto inOrder = ColourCacheFile::parseInOrder(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ASSERT_TRUE(inOrder) << "the reader refuses what was written";
+    std::set<std::string> records;
+    for (auto& [identifier, entry] : *inOrder)
+        records.insert(identifier);
+    EXPECT_TRUE(records.count(latest)) << "the record just stored";
+    EXPECT_TRUE(records.count(oldest)) << "used since it was written";
+    EXPECT_FALSE(records.count(nextOldest)) << "the least recently used goes first";
+    EXPECT_TRUE(records.count("track " + std::to_string(lastTrack - 1)));
+    // Every track it keeps is one of the latest.
+    size_t keptFromTheEnd = 0;
+    while (records.count("track " + std::to_string(lastTrack - 1 - int(keptFromTheEnd))))
+        ++keptFromTheEnd;
+    EXPECT_EQ(keptFromTheEnd + 2, records.size());
+
+    // The file carries the order to every process that reads it next: least
+    // recently used first, the two just used last.
+    ASSERT_GE(inOrder->size(), 2u);
+    EXPECT_EQ(inOrder->front().first, "track " + std::to_string(lastTrack - int(keptFromTheEnd)));
+    EXPECT_EQ((*inOrder)[inOrder->size() - 2].first, oldest);
+    EXPECT_EQ(inOrder->back().first, latest);
+}
+
+// Each version another writer leaves is within the reader's bounds, but
+// what this process holds of two of them together may not be: kept values
+// beyond the bound go, the least recently used first.
+TEST_F(ColourCacheTest, KeptValuesOfTwoVersionsTogetherStayWithinTheReadersBound)
+{
+    auto versionWith = [](const std::string& identifier) {
+        std::string array = "<array>";
+        for (size_t i = 1; i < ColourCacheFile::keptObjectsLimit * 2 / 3; ++i)
+            array += "<true/>";
+        return plistWith("<dict><key>" + identifier + "</key>" + array + "</array></dict>");
+    };
+    writeCache(versionWith("older"));
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("1")), nullptr));
+    ASSERT_TRUE(cacheRecords() && cacheRecords()->count("older"));
+    // Another process writes its own whole file, by rename.
+    std::string theirs = versionWith("newer");
+    m_root.writeFile(std::string(cacheFolder) + "/theirs", theirs);
+    std::filesystem::rename(m_root.hostPath(std::string(cacheFolder) + "/theirs"), cacheFile());
+
+    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("2")), nullptr));
+    auto records = cacheRecords();
+    ASSERT_TRUE(records) << "the reader refuses what was written";
+    EXPECT_TRUE(records->count("newer"));
+    EXPECT_FALSE(records->count("older"));
+    EXPECT_TRUE(records->count("1"));
+    EXPECT_TRUE(records->count("2"));
 }
 
 TEST_F(ColourCacheTest, BadRecordsAreAnalysedAgainAndReplaced)
@@ -258,6 +420,8 @@ TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
     auto check = [this] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             std::_Exit(3);
+        if (ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }) != CacheStore::NotWritten)
+            std::_Exit(2);
         auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
         auto second = resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr);
         bool analysedBoth = colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1))
@@ -266,6 +430,32 @@ TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
     };
     EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
     chmod(m_root.hostPath(cacheFolder).c_str(), 0755);
+}
+
+// A file that is there but cannot be opened (another user's, mode 000) is
+// refused like a damaged one, in a folder the store could write to.
+TEST_F(ColourCacheTest, AFileItCannotOpenIsLeftAsItWas)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (auto& folder : { m_root.path(), m_root.hostPath("/Library"), m_root.hostPath("/Library/Application Support"),
+             m_root.hostPath("/Library/Application Support/Tessaline") })
+        chmod(folder.c_str(), 0755);
+    chmod(m_root.hostPath(cacheFolder).c_str(), 0777);
+    std::string theirs = plistWith("<dict><key>7</key><dict><key>Primary</key><string>#010203</string></dict></dict>");
+    writeCache(theirs);
+    chmod(cacheFile().c_str(), 0);
+    auto check = [this] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            std::_Exit(3);
+        if (ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }) != CacheStore::FileRefused)
+            std::_Exit(2);
+        auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+        std::_Exit(colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1)) ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
+    chmod(cacheFile().c_str(), 0644);
+    EXPECT_EQ(cacheText(), theirs);
+    EXPECT_EQ(cacheFolderEntries(), std::vector<std::string> { "colours.plist" });
 }
 
 TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)

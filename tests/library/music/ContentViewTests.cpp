@@ -25,12 +25,20 @@ namespace {
 std::vector<Id> hostContentViews;
 constinit Slot<Id(Id, Id, Id)> previousHostCreation;
 
+// The recognisers the host gave the last content view it made.
+std::vector<const GestureRecognizer*> recognisersOfLast;
+
 void recordHostContentViews()
 {
     music::registerClasses();
     MSHookMessageEx(music::nowPlayingControllerClass(), "_createContentViewForItem:contentViewController:", std::function<Id(Id, Id, Id)>([](Id self, Id item, Id controller) {
         Id made = previousHostCreation(self, item, controller);
         hostContentViews.push_back(made);
+        recognisersOfLast.clear();
+        if (auto view = cast<View>(made)) {
+            for (auto& recogniser : view->gestureRecognizers())
+                recognisersOfLast.push_back(recogniser.get());
+        }
         return made;
     }), &previousHostCreation);
 }
@@ -157,11 +165,19 @@ TEST(ContentView, TheCoverTakesTheHostViewsTapsAndTheLyricsGo)
         }
         seen["cover's recognisers"] = actions;
         seen["lyrics shown"] = yesNo(cast<View>(ivarNamed(driver::nowPlayingController(), "_lyricsView"))->superview());
+        // The next track's pair takes the place of this one's.
+        driver::play(track(93, 60));
+        driver::runFor(driver::settleTime);
+        std::string kept;
+        for (auto& recogniser : container()->gestureRecognizers())
+            kept += recogniser->actions().front() + (std::find(recognisersOfLast.begin(), recognisersOfLast.end(), recogniser.get()) != recognisersOfLast.end() ? " (last) " : " ");
+        seen["after the next track"] = kept;
     }, options);
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["host view's recognisers"], "0");
     EXPECT_EQ(seen["cover's recognisers"], "1 _tapAction:, 2 _flipsideAction:, 1 _tapAction:, 2 _flipsideAction:");
     EXPECT_EQ(seen["lyrics shown"], "no");
+    EXPECT_EQ(seen["after the next track"], "_tapAction: _flipsideAction: _tapAction: (last) _flipsideAction: (last) ");
 }
 
 // A new theme shows at the next track, with a cover of its own; the same

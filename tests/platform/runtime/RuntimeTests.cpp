@@ -1,4 +1,5 @@
 #include "platform/runtime/Association.h"
+#include "platform/runtime/Deallocation.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/RootClass.h"
@@ -239,6 +240,19 @@ TEST(Runtime, IvarsByName)
     EXPECT_EQ(ivarNamed(object, "_pluginView"), nullptr);
     setIvarNamed(object, "_missing", value);
     EXPECT_EQ(ivarNamed(object, "_missing"), nullptr);
+}
+
+TEST(Runtime, DeallocationActionsRunOnceAsTheObjectDies)
+{
+    int ran = 0;
+    Id object = newPlainObject();
+    whenDeallocated(*object, [&] { ++ran; });
+    whenDeallocated(*object, [&] { ran += 10; });
+    Id kept = object;
+    object = nullptr;
+    EXPECT_EQ(ran, 0) << "ran while the object lives";
+    kept = nullptr;
+    EXPECT_EQ(ran, 11);
 }
 
 TEST(Runtime, AssociationsAreKeyedByAnIdentityThatIsNeverReused)

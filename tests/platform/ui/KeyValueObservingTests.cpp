@@ -5,6 +5,7 @@
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WeakReference.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,39 @@ TEST(KeyValueObserving, AnObserverIsHeldWeakly)
     heard().clear();
     send(view, "setImage:", Id(Image::withoutBitmap({ 2, 2 }, 1)));
     EXPECT_TRUE(heard().empty());
+}
+
+// The registrations hold their contexts, so a context still alive is a
+// registration still kept.
+TEST(KeyValueObserving, AnObservedObjectThatDiesTakesItsRegistrationsWithIt)
+{
+    auto view = ImageView::create();
+    Id observer = newObserver();
+    Id context = newPlainObject();
+    WeakReference<Object> kept(context.get());
+    send(view, "addObserver:forKeyPath:options:context:", observer, path("image"), 1L, context);
+    context = nullptr;
+    ASSERT_TRUE(kept.get()) << "a live object's registration holds its context";
+    view = nullptr;
+    EXPECT_FALSE(kept.get()) << "the registration outlived the object it observed";
+}
+
+TEST(KeyValueObserving, ObserversThatDiedAreDroppedWhenAnotherRegisters)
+{
+    auto view = ImageView::create();
+    Id observer = newObserver();
+    Id context = newPlainObject();
+    WeakReference<Object> kept(context.get());
+    send(view, "addObserver:forKeyPath:options:context:", observer, path("image"), 1L, context);
+    context = nullptr;
+    observer = nullptr;
+    ASSERT_TRUE(kept.get());
+    Id next = newObserver();
+    send(view, "addObserver:forKeyPath:options:context:", next, path("image"), 1L, Id());
+    EXPECT_FALSE(kept.get()) << "a dead observer's registration was kept";
+    heard().clear();
+    send(view, "setImage:", Id(Image::withoutBitmap({ 2, 2 }, 1)));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "image new -" }));
 }
 
 }

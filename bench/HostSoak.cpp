@@ -1,0 +1,204 @@
+// A host that runs all day: the lock screen and the Music app live as long
+// as the phone is on, so each takes 10,000 track changes here and must not
+// grow. Artwork comes from a small rotating set of 320² JPEGs; the colour
+// cache starts with 1,000 records; colours and backdrops are on (the lock
+// screen's "ArtworkBG" and "colourFromArtwork", Music's "MusicArtworkBG" and
+// "MusicColourFromArtwork"). Nine changes in ten play a track the cache
+// holds, the tenth a new one, analysed and stored, so the cache ends with
+// 2,000 records.
+//
+//   HostSoak/lockscreen, HostSoak/music
+//     rss_after_100, rss_after_10000   resident bytes after that many changes
+//                                      (free heap handed back first)
+//     rss_growth                       the difference; at most 2 MiB
+//     fds_after_100, fds_after_10000   open descriptors; none may be added
+//
+// A broken bound fails the case (SkipWithError). A process boots one host:
+// scripts/bench runs each case in a process of its own (--benchmark_filter).
+#include "BenchDevice.h"
+#include "SyntheticImage.h"
+
+#include "hosts/music/MusicClasses.h"
+#include "hosts/music/MusicDriver.h"
+#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/springboard/SpringBoard.h"
+#include "library/startup/Globals.h"
+#include "library/startup/HostHookTables.h"
+#include "library/startup/HookTable.h"
+#include "library/startup/Preferences.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/ImageCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+constexpr const char* pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
+constexpr size_t cacheRecords = 1000;
+constexpr int changes = 10000;
+constexpr int warmUp = 100;
+constexpr double growthBound = 2 << 20;
+
+const std::vector<std::vector<uint8_t>>& artworkSet()
+{
+    static std::vector<std::vector<uint8_t>> set = [] {
+        std::vector<std::vector<uint8_t>> made;
+        for (uint32_t variant = 0; variant < 5; ++variant)
+            made.push_back(*ImageCodec::encodeJPEG(*Image::withBitmap(syntheticImage(320 + 16 * variant, 320), 1), 0.8));
+        return made;
+    }();
+    return set;
+}
+
+// Change `index`'s track: nine in ten from the cache, every tenth new.
+std::string trackOf(int index)
+{
+    if (index % 10 == 9)
+        return benchTrackIdentifier(cacheRecords + uint64_t(index / 10));
+    return benchTrackIdentifier(uint64_t(index) * 7 % cacheRecords);
+}
+
+// What the host holds, not what the allocator keeps in reserve.
+double residentBytes()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+double openDescriptors()
+{
+    double count = 0;
+    for ([[maybe_unused]] auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    // The listing's own.
+    return count - 1;
+}
+
+// Which host this process booted; one process boots one.
+enum class Host { None, LockScreen, Music };
+Host& booted()
+{
+    static Host host = Host::None;
+    return host;
+}
+
+bool bootLockScreen()
+{
+    if (booted() != Host::None)
+        return booted() == Host::LockScreen;
+    booted() = Host::LockScreen;
+    auto& device = BenchDevice::shared();
+    device.setScale(2);
+    fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto plugin = *DevicePath::resolve(pluginPath);
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(NOW_PLAYING_PLUGIN_FILE, plugin, fs::copy_options::overwrite_existing);
+    fs::create_directories(device.root() / "var/mobile/Library/Preferences");
+    PropertyList::writeFile(preferencesPath,
+        Dictionary::make({ { "SelectedTheme", String::make("Picture Disc") }, { "ArtworkBG", Number::make(true) }, { "colourFromArtwork", Number::make(true) } }));
+    springboard::registerClasses();
+    MainBundle::setIdentifier("com.apple.springboard");
+    dlopen(plugin.c_str(), RTLD_NOW);
+    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
+    isAtLeast71 = true;
+    tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
+    springboard::LockScreenDriver::boot({ false });
+    springboard::LockScreenDriver::lock();
+    return true;
+}
+
+bool bootMusic()
+{
+    if (booted() != Host::None)
+        return booted() == Host::Music;
+    booted() = Host::Music;
+    auto& device = BenchDevice::shared();
+    device.setScale(2);
+    fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    PropertyList::writeFile(preferencesPath,
+        Dictionary::make({ { "MusicSelectedTheme", String::make("Instant Photo") }, { "MusicArtworkBG", Number::make(true) },
+            { "MusicBackgroundMode", Number::make(int64_t(0)) }, { "MusicColourFromArtwork", Number::make(true) } }));
+    music::registerClasses();
+    MainBundle::setIdentifier("com.apple.Music");
+    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
+    isAtLeast71 = true;
+    tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
+    music::MusicDriver::boot({ false });
+    music::MusicDriver::showNowPlaying();
+    return true;
+}
+
+// The changes, each settled (its transitions and delayed performs ended),
+// with the host's resident memory and descriptors after the warm-up and at
+// the end.
+void soak(benchmark::State& state, const std::function<void(int)>& change)
+{
+    writeCacheFile(cacheRecords);
+    for (auto _ : state) {
+        for (int index = 0; index < warmUp; ++index)
+            change(index);
+        state.counters["rss_after_100"] = residentBytes();
+        state.counters["fds_after_100"] = openDescriptors();
+        for (int index = warmUp; index < changes; ++index)
+            change(index);
+        state.counters["rss_after_10000"] = residentBytes();
+        state.counters["fds_after_10000"] = openDescriptors();
+    }
+    double growth = state.counters["rss_after_10000"] - state.counters["rss_after_100"];
+    state.counters["rss_growth"] = growth;
+    if (growth >= growthBound)
+        state.SkipWithError(("resident memory grew by " + std::to_string(growth / (1 << 20)) + " MiB, the bound is 2 MiB").c_str());
+    else if (state.counters["fds_after_10000"] > state.counters["fds_after_100"])
+        state.SkipWithError("open descriptors were added between the 100th and the 10,000th change");
+}
+
+void HostSoakLockScreen(benchmark::State& state)
+{
+    if (!bootLockScreen()) {
+        state.SkipWithError("the process booted another host first: run HostSoak/lockscreen in a process of its own");
+        return;
+    }
+    namespace driver = springboard::LockScreenDriver;
+    soak(state, [](int index) {
+        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoll(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 42, false });
+        driver::runFor(0.5);
+    });
+}
+BENCHMARK(HostSoakLockScreen)->Name("HostSoak/lockscreen")->Iterations(1)->Unit(benchmark::kSecond);
+
+void HostSoakMusic(benchmark::State& state)
+{
+    if (!bootMusic()) {
+        state.SkipWithError("the process booted another host first: run HostSoak/music in a process of its own");
+        return;
+    }
+    namespace driver = music::MusicDriver;
+    soak(state, [](int index) {
+        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoull(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt });
+        driver::runFor(0.5);
+    });
+}
+BENCHMARK(HostSoakMusic)->Name("HostSoak/music")->Iterations(1)->Unit(benchmark::kSecond);
+
+}
