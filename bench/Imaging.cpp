@@ -88,23 +88,20 @@ void BM_CacheResolveHit(benchmark::State& state)
 }
 BENCHMARK(BM_CacheResolveHit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Each iteration is a track never seen before, a record added to a file of
-// exactly N records and the whole file written; the file is put back, untimed,
-// before the next.
+// Each iteration analyses a track and stores its record, as a miss does: the
+// lock screen's artwork changed for the same track, so the record is stored
+// again and the file keeps exactly the N records it is named for.
 void BM_CacheResolveMiss(benchmark::State& state)
 {
     auto count = size_t(state.range(0));
-    std::string file = writeCacheFile(count);
-    uint64_t next = count;
+    writeCacheFile(count);
+    auto artwork = trackArtwork(benchTrackIdentifier(count / 2));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(resolveArtworkColours(trackArtwork(benchTrackIdentifier(next++)), nullptr).primary.get());
-        state.PauseTiming();
-        if (!FileManager::writeAtomically(colourCachePath, file.data(), file.size()))
-            state.SkipWithError("cannot put the cache file back");
-        state.ResumeTiming();
+        bool artworkChanged = true;
+        benchmark::DoNotOptimize(resolveArtworkColours(artwork, &artworkChanged).primary.get());
     }
 }
-BENCHMARK(BM_CacheResolveMiss)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheResolveMiss)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PeerLibplistParse(benchmark::State& state)
 {
@@ -133,6 +130,6 @@ void BM_PeerLibplistWrite(benchmark::State& state)
     }
     plist_free(root);
 }
-BENCHMARK(BM_PeerLibplistWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibplistWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }

@@ -117,6 +117,48 @@ std::optional<std::string> toXML(const std::function<void(const EntryVisitor&)>&
     return writer.finish();
 }
 
+namespace {
+
+// The text around the entries, as the writer lays out a document of one.
+struct DocumentFrame {
+    std::string start;
+    std::string end;
+};
+
+const DocumentFrame& documentFrame()
+{
+    static const DocumentFrame frame = [] {
+        std::string one = *toXML(ColourRecords { { "0", ColourRecord {} } });
+        size_t start = one.find("<dict>\n") + std::string_view("<dict>\n").size();
+        size_t end = one.rfind("</dict>\n");
+        return DocumentFrame { one.substr(0, start), one.substr(end) };
+    }();
+    return frame;
+}
+
+}
+
+std::string_view documentStart()
+{
+    return documentFrame().start;
+}
+
+std::string_view documentEnd()
+{
+    return documentFrame().end;
+}
+
+std::optional<std::string> entryText(std::string_view identifier, const ColourEntry& entry)
+{
+    if (!PropertyList::isWritableText(identifier))
+        return std::string();
+    auto document = toXML([&](const EntryVisitor& visit) { visit(identifier, entry); });
+    if (!document)
+        return std::nullopt;
+    const auto& frame = documentFrame();
+    return document->substr(frame.start.size(), document->size() - frame.start.size() - frame.end.size());
+}
+
 std::optional<std::string> toXML(const ColourRecords& records)
 {
     return toXML([&](const EntryVisitor& visit) {

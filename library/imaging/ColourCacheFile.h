@@ -78,6 +78,16 @@ std::optional<std::string> toXML(const ColourRecords&);
 using EntryVisitor = std::function<void(std::string_view identifier, const ColourEntry&)>;
 std::optional<std::string> toXML(const std::function<void(const EntryVisitor&)>& forEach);
 
+// One entry's text exactly as toXML writes it among any others, so a writer
+// that keeps each entry's text joins them instead of writing every record
+// again: documentStart(), the entries' texts in order, documentEnd() is the
+// document toXML gives for those entries (when there is at least one). Empty
+// for an identifier XML cannot carry, which toXML leaves out; nullopt when
+// a kept value cannot be written.
+std::optional<std::string> entryText(std::string_view identifier, const ColourEntry&);
+std::string_view documentStart();
+std::string_view documentEnd();
+
 }
 
 }

@@ -168,18 +168,9 @@ CacheStore ColourCacheMemory::store(const std::string& identifier, ColourRecord 
 std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string& identifier)
 {
     for (;;) {
-        size_t objects = 1;
-        size_t kept = 0;
-        for (auto& [name, held] : m_entries) {
-            size_t inEntry = ColourCacheFile::objectsOf(held.entry);
-            objects += 1 + inEntry;
-            if (std::holds_alternative<KeptEntry>(held.entry))
-                kept += inEntry;
-        }
-        auto xml = ColourCacheFile::toXML([&](const ColourCacheFile::EntryVisitor& visit) {
-            for (auto& [used, entry] : m_byUse)
-                visit(entry->first, entry->second.entry);
-        });
+        size_t objects = m_objects;
+        size_t kept = m_keptObjects;
+        auto xml = joinedTexts();
         if (!xml)
             return std::nullopt;
         size_t bytesOver = xml->size() > trimAbove.bytes ? xml->size() - trimTo.bytes : 0;
@@ -206,6 +197,7 @@ std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string&
             if (isKept)
                 subtract(keptOver, inEntry);
             use = m_byUse.erase(use);
+            count(entry->second, -1);
             m_entries.erase(entry);
             dropped = true;
         }
@@ -214,6 +206,29 @@ std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string&
         if (!dropped)
             return std::nullopt;
     }
+}
+
+// The file's text, least recently used first, from each entry's own text
+// (made once, when the entry is new or changed).
+std::optional<std::string> ColourCacheMemory::joinedTexts()
+{
+    std::string xml;
+    // Room for what the last file took and a little more: one pass over the
+    // entries, which grows the text only when it has grown a lot.
+    xml.reserve(m_lastLength + (m_lastLength >> 4) + 4096);
+    xml += ColourCacheFile::documentStart();
+    for (auto& [used, entry] : m_byUse) {
+        auto& held = entry->second;
+        if (!held.text) {
+            held.text = ColourCacheFile::entryText(entry->first, held.entry);
+            if (!held.text)
+                return std::nullopt;
+        }
+        xml += *held.text;
+    }
+    xml += ColourCacheFile::documentEnd();
+    m_lastLength = xml.size();
+    return xml;
 }
 
 // Two writers that meet keep meeting if they retry in step; a random
@@ -275,6 +290,8 @@ void ColourCacheMemory::removeLeftovers()
 void ColourCacheMemory::forget()
 {
     m_entries.clear();
+    m_objects = 1;
+    m_keptObjects = 0;
     m_byUse.clear();
     m_version.reset();
     m_refused = false;
@@ -293,12 +310,29 @@ void ColourCacheMemory::assign(std::string identifier, ColourEntry entry, bool u
 {
     auto found = m_entries.find(identifier);
     if (found == m_entries.end()) {
-        markUsed(m_entries.emplace(std::move(identifier), Held { std::move(entry), 0 }).first);
+        auto added = m_entries.emplace(std::move(identifier), Held { std::move(entry), 0, std::nullopt }).first;
+        count(added->second, 1);
+        markUsed(added);
         return;
     }
+    count(found->second, -1);
+    auto* record = std::get_if<ColourRecord>(&entry);
+    auto* held = std::get_if<ColourRecord>(&found->second.entry);
+    if (!record || !held || *record != *held)
+        found->second.text.reset();
     found->second.entry = std::move(entry);
+    count(found->second, 1);
     if (used)
         markUsed(found);
+}
+
+void ColourCacheMemory::count(const Held& held, int sign)
+{
+    size_t inEntry = ColourCacheFile::objectsOf(held.entry);
+    // The entry's key is one object more.
+    m_objects += sign > 0 ? 1 + inEntry : -(1 + inEntry);
+    if (std::holds_alternative<KeptEntry>(held.entry))
+        m_keptObjects += sign > 0 ? inEntry : -inEntry;
 }
 
 void ColourCacheMemory::markUsed(Entries::iterator entry)

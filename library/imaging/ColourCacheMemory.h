@@ -75,6 +75,9 @@ private:
     struct Held {
         ColourEntry entry;
         uint64_t used;
+        // The entry as the file's text has it, once written: a store joins
+        // these instead of writing every record again.
+        std::optional<std::string> text;
     };
     using Entries = std::map<std::string, Held, std::less<>>;
 
@@ -89,6 +92,8 @@ private:
     void assign(std::string identifier, ColourEntry, bool used);
     void markUsed(Entries::iterator);
     std::optional<std::string> contentsKeeping(const std::string& identifier);
+    std::optional<std::string> joinedTexts();
+    void count(const Held&, int sign);
 
     std::filesystem::path m_root;
     std::optional<platform::FileVersion> m_version;
@@ -97,6 +102,12 @@ private:
     // Least recently used first.
     std::map<uint64_t, Entries::iterator> m_byUse;
     uint64_t m_clock = 0;
+    // Of the entries held, as the reader counts them: objects (the top-level
+    // dictionary included) and those of kept values, kept up as entries
+    // come and go so that a store need not count them all again.
+    size_t m_objects = 1;
+    size_t m_keptObjects = 0;
+    size_t m_lastLength = 0;
     std::vector<std::string> m_leftovers;
     std::minstd_rand m_random { static_cast<unsigned>(getpid()) };
 };

@@ -319,6 +319,39 @@ TEST_F(ColourCacheTest, AFullCacheDropsTheLeastRecentlyUsedAndStaysReadable)
     EXPECT_EQ(inOrder->back().first, latest);
 }
 
+// A store joins the entries' texts kept from earlier writes: the file must be
+// exactly what the whole-file writer writes for the same entries in the same
+// order, after new records, hits, records analysed again and entries of
+// another version alike.
+TEST_F(ColourCacheTest, StoresWriteTheFileAsTheWholeFileWriterWould)
+{
+    writeCache(plistWith("<dict><key>kept</key><dict><key>History</key><array><integer>3</integer></array><key>Primary</key><string>#ffffff</string></dict>"
+                         "<key>old</key><dict><key>Background</key><string>#101010</string><key>Primary</key><string>#202020</string><key>Secondary</key><string>#303030</string></dict></dict>"));
+    auto expectCanonical = [&](const char* after) {
+        std::string text = cacheText();
+        auto inOrder = ColourCacheFile::parseInOrder(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        ASSERT_TRUE(inOrder) << after;
+        auto whole = ColourCacheFile::toXML([&](const ColourCacheFile::EntryVisitor& visit) {
+            for (auto& [identifier, entry] : *inOrder)
+                visit(identifier, entry);
+        });
+        EXPECT_EQ(text, whole.value_or("(no document)")) << after;
+    };
+    storeTracks("new ", 3);
+    expectCanonical("new records");
+    resolveArtworkColours(artwork(darkBlue, String::make("old")), nullptr);
+    bool changed = true;
+    resolveArtworkColours(artwork(lightSand, String::make("new 0")), &changed);
+    expectCanonical("a hit, then a record analysed again");
+    auto records = *cacheRecords();
+    records.insert_or_assign("new 1", ColourRecord { "#abcdef", "#abcdef", "#abcdef" });
+    records.insert_or_assign("theirs", ColourRecord { "#000001", "#000002", "#000003" });
+    writeCache(*ColourCacheFile::toXML(records));
+    storeTracks("after ", 1);
+    expectCanonical("another writer's version merged");
+    EXPECT_EQ(cacheRecords()->count("theirs"), 1u);
+}
+
 // Each version another writer leaves is within the reader's bounds, but
 // what this process holds of two of them together may not be: kept values
 // beyond the bound go, the least recently used first.
