@@ -310,15 +310,31 @@ sim::VerbRunner configure(CLI::App& command)
     auto state = std::make_shared<std::string>();
     // The actions keep the order they were given in, across kinds, so they
     // are taken from the command line as it was parsed.
-    for (auto* name : { "page", "tap", "toggle", "slide", "type", "pick", "drag-map", "drag-brightness", "hex" }) {
-        command.add_option_function<std::string>(std::string("--") + name, [actions, name](const std::string& value) { actions->push_back({ name, value }); }, "")
+    struct ActionOption {
+        const char* name;
+        const char* help;
+    };
+    static constexpr ActionOption actionOptions[] = {
+        { "page", "ID: open the page that entry or row of the open page leads to (lockOptions, musicOptions, offsets, ...)" },
+        { "tap", "ROW: tap the row with that identifier (a slider row opens its typed-entry popup with the number pad)" },
+        { "toggle", "ROW: flip the switch of that row" },
+        { "slide", "ROW=VALUE: move that row's slider to the value" },
+        { "type", "ROW=TEXT: open that slider row's typed entry, type the text and press Enter" },
+        { "pick", "ROW=#hex: open that colour row's picker at the colour" },
+        { "drag-map", "X,Y: drag the picker's cursor to that point of the colour map, a move per display frame" },
+        { "drag-brightness", "X: drag the picker's brightness slider to that point" },
+        { "hex", "TEXT: type a code into the picker's hex entry" },
+    };
+    for (auto& option : actionOptions) {
+        const char* name = option.name;
+        command.add_option_function<std::string>(std::string("--") + name, [actions, name](const std::string& value) { actions->push_back({ name, value }); }, option.help)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->trigger_on_parse()
             ->allow_extra_args(false);
     }
     command.add_flag_callback("--share", [actions] { actions->push_back({ "share", {} }); }, "tap the share button on the navigation bar")->trigger_on_parse();
     command.add_flag_callback("--back", [actions] { actions->push_back({ "back", {} }); }, "go back one page")->trigger_on_parse();
-    command.add_option("--at", *at, "seconds to run after the last action before the picture (default 1)")->check(CLI::Range(0.0, 3600.0));
+    command.add_option("--at", *at, "seconds to run after the last action before the picture (default 1)")->check(sim::secondsUpTo(3600));
     command.add_option("--out", *out, "write the screen as a PNG");
     command.add_option("--tree", *tree, "write the screen's view tree as JSON");
     command.add_option("--state", *state, "write the pane's exported globals and the open page's rows as JSON");
