@@ -90,14 +90,14 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
         seen["changedAfterwards"] = boolText(currentArtwork()->identity() != shown);
         seen["trackAfterwards"] = trackOfCurrentArtwork();
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["bytesDiffer"], "true");
-    EXPECT_EQ(seen["sameArtwork"], "true");
-    EXPECT_EQ(seen["track"], "11") << "the second track's identifier was not recorded";
-    EXPECT_EQ(seen["sameColours"], "true");
-    EXPECT_EQ(seen["record22"], "none");
-    EXPECT_EQ(seen["changedAfterwards"], "true");
-    EXPECT_EQ(seen["trackAfterwards"], "22");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "bytesDiffer"), "true");
+    EXPECT_EQ(observed(seen, "sameArtwork"), "true");
+    EXPECT_EQ(observed(seen, "track"), "11") << "the second track's identifier was not recorded";
+    EXPECT_EQ(observed(seen, "sameColours"), "true");
+    EXPECT_EQ(observed(seen, "record22"), "none");
+    EXPECT_EQ(observed(seen, "changedAfterwards"), "true");
+    EXPECT_EQ(observed(seen, "trackAfterwards"), "22");
 }
 
 TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
@@ -124,12 +124,12 @@ TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
         driver::runFor(driver::settleTime);
         seen["recorded"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_NE(seen["first"], "none");
-    EXPECT_NE(seen["late"], seen["first"]) << "the record was overwritten with the late artwork's colours";
-    EXPECT_NE(seen["lateColour"], seen["firstColour"]);
-    EXPECT_EQ(seen["flagAfter"], "false") << "the resolution consumed the flag";
-    EXPECT_EQ(seen["recorded"], "#123456ff #010203ff");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_NE(observed(seen, "first"), "none");
+    EXPECT_NE(observed(seen, "late"), observed(seen, "first")) << "the record was overwritten with the late artwork's colours";
+    EXPECT_NE(observed(seen, "lateColour"), observed(seen, "firstColour"));
+    EXPECT_EQ(observed(seen, "flagAfter"), "false") << "the resolution consumed the flag";
+    EXPECT_EQ(observed(seen, "recorded"), "#123456ff #010203ff");
 }
 
 TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothing)
@@ -146,6 +146,7 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
         { "without one", false, "nil", "nil" },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup = themedWithArtworkColours();
         setup.framePlaceholder = test.placeholder;
         setup.preferences["ArtworkBG"] = Number::make(true);
@@ -164,13 +165,13 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
             driver::runFor(driver::settleTime);
             seen["reloaded"] = boolText(!currentArtwork() || currentArtwork()->identity() != first);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["artwork"], test.artwork) << test.what;
-        EXPECT_EQ(seen["cover"], test.shown) << test.what;
-        EXPECT_EQ(seen["record44"], "none") << test.what;
-        EXPECT_EQ(seen["backdrop"], test.placeholder ? "image" : "empty") << test.what;
-        EXPECT_EQ(seen["darkenHidden"], boolText(!test.placeholder)) << test.what;
-        EXPECT_EQ(seen["reloaded"], "true") << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "artwork"), test.artwork);
+        EXPECT_EQ(observed(seen, "cover"), test.shown);
+        EXPECT_EQ(observed(seen, "record44"), "none");
+        EXPECT_EQ(observed(seen, "backdrop"), test.placeholder ? "image" : "empty");
+        EXPECT_EQ(observed(seen, "darkenHidden"), boolText(!test.placeholder));
+        EXPECT_EQ(observed(seen, "reloaded"), "true");
     }
 }
 
@@ -189,6 +190,7 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
         { "a theme", { { "SelectedTheme", String::make("Frame") }, { "manualOffsetX", Number::make(-10.0) } }, 0, 0, true },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = test.preferences;
         auto seen = onLockScreen(setup, [](Observations& seen) {
@@ -208,16 +210,16 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
             Rect again = send<Rect>(artworkView, "frame");
             seen["stable"] = boolText(again == frame);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["cover"], boolText(test.cover)) << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "cover"), boolText(test.cover));
         if (test.cover) {
-            EXPECT_EQ(seen["artworkView"], "removed") << test.what;
+            EXPECT_EQ(observed(seen, "artworkView"), "removed");
             continue;
         }
-        EXPECT_EQ(seen["theme"], "Default") << test.what;
-        EXPECT_EQ(seen["shift"], std::to_string(test.dx) + "," + std::to_string(test.dy)) << test.what;
-        EXPECT_EQ(seen["size"], "true") << test.what;
-        EXPECT_EQ(seen["stable"], "true") << test.what;
+        EXPECT_EQ(observed(seen, "theme"), "Default");
+        EXPECT_EQ(observed(seen, "shift"), std::to_string(test.dx) + "," + std::to_string(test.dy));
+        EXPECT_EQ(observed(seen, "size"), "true");
+        EXPECT_EQ(observed(seen, "stable"), "true");
     }
 }
 
@@ -243,13 +245,13 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             seen["unlocked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
         },
         false);
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["beforeLock"], "false");
-    EXPECT_EQ(seen["locked"], "true");
-    EXPECT_EQ(seen["playing"], "true");
-    EXPECT_EQ(seen["stopped"], "true");
-    EXPECT_EQ(seen["again"], "true");
-    EXPECT_EQ(seen["unlocked"], "false");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "beforeLock"), "false");
+    EXPECT_EQ(observed(seen, "locked"), "true");
+    EXPECT_EQ(observed(seen, "playing"), "true");
+    EXPECT_EQ(observed(seen, "stopped"), "true");
+    EXPECT_EQ(observed(seen, "again"), "true");
+    EXPECT_EQ(observed(seen, "unlocked"), "false");
 }
 
 TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
@@ -262,7 +264,7 @@ TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
         seen["cache"] = cacheFileText();
         seen["coloured"] = boolText(colourText(libraryGlobal<Ref<Color>>("pCol")) != "nil");
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["cache"], "none");
-    EXPECT_EQ(seen["coloured"], "true");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "cache"), "none");
+    EXPECT_EQ(observed(seen, "coloured"), "true");
 }

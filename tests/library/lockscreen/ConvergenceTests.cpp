@@ -105,17 +105,17 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
             seen["pluginCover"] = boolText(cover() && cover()->superview() && cover()->superview() != cast<View>(scrollView()).get());
         },
         false);
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["flags"], "true true");
-    EXPECT_EQ(seen["saved"], "true");
-    EXPECT_EQ(seen["cover"], "back, band");
-    EXPECT_EQ(seen["coverShown"], "true");
-    EXPECT_EQ(seen["coverContent"], "true");
-    EXPECT_EQ(seen["wallpapers"], "the artwork");
-    EXPECT_EQ(seen["scroll"], "#00000080");
-    EXPECT_EQ(seen["ownArtwork"], "removed");
-    EXPECT_EQ(seen["stock"], "");
-    EXPECT_EQ(seen["pluginCover"], "false");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "flags"), "true true");
+    EXPECT_EQ(observed(seen, "saved"), "true");
+    EXPECT_EQ(observed(seen, "cover"), "back, band");
+    EXPECT_EQ(observed(seen, "coverShown"), "true");
+    EXPECT_EQ(observed(seen, "coverContent"), "true");
+    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
+    EXPECT_EQ(observed(seen, "scroll"), "#00000080");
+    EXPECT_EQ(observed(seen, "ownArtwork"), "removed");
+    EXPECT_EQ(observed(seen, "stock"), "");
+    EXPECT_EQ(observed(seen, "pluginCover"), "false");
 }
 
 TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
@@ -137,13 +137,13 @@ TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
             seen["playingWallpapers"] = wallpapers();
         },
         false);
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["pausedCover"], "true");
-    EXPECT_EQ(seen["pausedPlace"], "back, band");
-    EXPECT_EQ(seen["pausedWallpapers"], "its own");
-    EXPECT_EQ(seen["pausedScroll"], "#00000000");
-    EXPECT_EQ(seen["playingCover"], "true");
-    EXPECT_EQ(seen["playingWallpapers"], "the artwork");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "pausedCover"), "true");
+    EXPECT_EQ(observed(seen, "pausedPlace"), "back, band");
+    EXPECT_EQ(observed(seen, "pausedWallpapers"), "its own");
+    EXPECT_EQ(observed(seen, "pausedScroll"), "#00000000");
+    EXPECT_EQ(observed(seen, "playingCover"), "true");
+    EXPECT_EQ(observed(seen, "playingWallpapers"), "the artwork");
 }
 
 TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
@@ -157,10 +157,10 @@ TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
         send(send<Id>(objc_getClass("CVLockController"), "sharedInstance"), "showMusicView");
         seen["music"] = std::to_string(cover()->alpha());
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["before"], "1.000000");
-    EXPECT_EQ(seen["notified"], "0.000000");
-    EXPECT_EQ(seen["music"], "1.000000");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "before"), "1.000000");
+    EXPECT_EQ(observed(seen, "notified"), "0.000000");
+    EXPECT_EQ(observed(seen, "music"), "1.000000");
 }
 
 TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
@@ -191,16 +191,16 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
         seen["offScroll"] = scrollBackground();
         seen["cache"] = cacheFileText();
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["sameEncoding"], "true");
-    EXPECT_EQ(seen["changed"], "true");
-    EXPECT_EQ(seen["cover"], "true");
-    EXPECT_EQ(seen["wallpapers"], "the artwork");
-    EXPECT_EQ(seen["placeholder"], "64x64@1 #5a5a5aff");
-    EXPECT_EQ(seen["placeholderWallpapers"], "its own") << "no artwork, no backdrop: never an empty wallpaper";
-    EXPECT_EQ(seen["offWallpapers"], "its own");
-    EXPECT_EQ(seen["offScroll"], "#00000000");
-    EXPECT_EQ(seen["cache"], "none") << "no colours are resolved under the replacement";
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "sameEncoding"), "true");
+    EXPECT_EQ(observed(seen, "changed"), "true");
+    EXPECT_EQ(observed(seen, "cover"), "true");
+    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
+    EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
+    EXPECT_EQ(observed(seen, "placeholderWallpapers"), "its own") << "no artwork, no backdrop: never an empty wallpaper";
+    EXPECT_EQ(observed(seen, "offWallpapers"), "its own");
+    EXPECT_EQ(observed(seen, "offScroll"), "#00000000");
+    EXPECT_EQ(observed(seen, "cache"), "none") << "no colours are resolved under the replacement";
 }
 
 TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacementInCharge)
@@ -222,13 +222,13 @@ TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacement
         driver::runFor(driver::settleTime);
         seen["third"] = coverPlace();
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["first"], "back, band");
-    EXPECT_EQ(seen["second"], "outside") << "no second set-up";
-    EXPECT_EQ(seen["isConvergence"], "true");
-    EXPECT_EQ(seen["stockBackdrop"], "none");
-    EXPECT_EQ(seen["configured"], "false");
-    EXPECT_EQ(seen["third"], "back, band");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "first"), "back, band");
+    EXPECT_EQ(observed(seen, "second"), "outside") << "no second set-up";
+    EXPECT_EQ(observed(seen, "isConvergence"), "true");
+    EXPECT_EQ(observed(seen, "stockBackdrop"), "none");
+    EXPECT_EQ(observed(seen, "configured"), "false");
+    EXPECT_EQ(observed(seen, "third"), "back, band");
 }
 
 TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkBG)
@@ -240,9 +240,9 @@ TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkB
         seen["cover"] = coverPlace();
         seen["wallpapers"] = wallpapers();
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["cover"], "none");
-    EXPECT_EQ(seen["wallpapers"], "the artwork");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "cover"), "none");
+    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
 }
 
 TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
@@ -254,6 +254,7 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
         size_t hooks;
     };
     for (const Case& test : { Case { "switched off", true, false, 24 }, Case { "not installed", false, true, 20 } }) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
         setup.convergence = test.installed;
         setup.convergenceEnabled = test.enabled;
@@ -267,10 +268,10 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
                 hooks += record.installer == "Tessaline.dylib";
             seen["hooks"] = std::to_string(hooks);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["isConvergence"], "false") << test.what;
-        EXPECT_EQ(seen["backdrop"], "made") << test.what;
-        EXPECT_EQ(seen["cover"], "true") << test.what;
-        EXPECT_EQ(seen["hooks"], std::to_string(test.hooks)) << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "isConvergence"), "false");
+        EXPECT_EQ(observed(seen, "backdrop"), "made");
+        EXPECT_EQ(observed(seen, "cover"), "true");
+        EXPECT_EQ(observed(seen, "hooks"), std::to_string(test.hooks));
     }
 }

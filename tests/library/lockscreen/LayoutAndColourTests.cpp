@@ -120,6 +120,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
         { "neither, no blur", withTheme({ { "NoBlur", yes() } }), "none", "", "", "none", false, false },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = test.preferences;
         auto seen = onLockScreen(setup, [](Observations& seen) {
@@ -141,20 +142,20 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             seen["artworkColours"] = boolText(global("pCol") != "#ffffffff");
             seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["artworkBackdrop"], test.artworkBackdrop) << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "artworkBackdrop"), test.artworkBackdrop);
         if (test.artworkBackdrop != "none") {
-            EXPECT_EQ(seen["darkening"], test.darkening) << test.what;
-            EXPECT_EQ(seen["backdropImage"], test.backdropImage) << test.what;
-            EXPECT_EQ(seen["backdropShown"], "true") << test.what;
+            EXPECT_EQ(observed(seen, "darkening"), test.darkening);
+            EXPECT_EQ(observed(seen, "backdropImage"), test.backdropImage);
+            EXPECT_EQ(observed(seen, "backdropShown"), "true");
         }
-        EXPECT_EQ(seen["colourBackdrop"], test.colourBackdrop) << test.what;
+        EXPECT_EQ(observed(seen, "colourBackdrop"), test.colourBackdrop);
         if (test.colourBackdrop != "none") {
-            EXPECT_EQ(seen["colourBackdropFill"], "true") << test.what;
-            EXPECT_EQ(seen["colourBackdropFrame"], "true") << test.what;
+            EXPECT_EQ(observed(seen, "colourBackdropFill"), "true");
+            EXPECT_EQ(observed(seen, "colourBackdropFrame"), "true");
         }
-        EXPECT_EQ(seen["artworkColours"], boolText(test.artworkColours)) << test.what;
-        EXPECT_EQ(seen["overlay"], boolText(test.overlay)) << test.what;
+        EXPECT_EQ(observed(seen, "artworkColours"), boolText(test.artworkColours));
+        EXPECT_EQ(observed(seen, "overlay"), boolText(test.overlay));
     }
 }
 
@@ -174,11 +175,11 @@ TEST(LayoutAndColours, WithBothBackdropsOnTheFirstInsertionIsFixedAndTheNextArtw
         driver::runFor(driver::settleTime);
         seen["next"] = global("pCol") + " " + global("sCol");
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["inserted"], "below foreground");
-    EXPECT_EQ(seen["first"], "#ffffffff #ffffff80");
-    EXPECT_EQ(seen["colourBackdrop"], "none");
-    EXPECT_NE(seen["next"], seen["first"]);
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "inserted"), "below foreground");
+    EXPECT_EQ(observed(seen, "first"), "#ffffffff #ffffff80");
+    EXPECT_EQ(observed(seen, "colourBackdrop"), "none");
+    EXPECT_NE(observed(seen, "next"), observed(seen, "first"));
 }
 
 TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
@@ -198,6 +199,7 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
         { "a primary that is no text", { { "LSPrimaryCol", Number::make(int64_t(5)) } }, "#ffffffff", "#ffffff80" },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = withTheme(test.preferences);
         auto seen = onLockScreen(setup, [](Observations& seen) {
@@ -218,16 +220,16 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
                 grabbers += viewColour(send<Id>(hostPart(lockScreenView(), grabber), "backgroundView")) + " ";
             seen["grabbers"] = grabbers;
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["pCol"], test.primary) << test.what;
-        EXPECT_EQ(seen["sCol"], test.secondary) << test.what;
-        EXPECT_EQ(seen["date"], test.primary) << test.what;
-        EXPECT_EQ(seen["title"], test.primary) << test.what;
-        EXPECT_EQ(seen["detail"], test.secondary) << test.what;
-        EXPECT_EQ(seen["elapsed"], test.secondary) << test.what;
-        EXPECT_EQ(seen["remaining"], test.secondary) << test.what;
-        EXPECT_EQ(seen["statusBar"], test.primary) << test.what;
-        EXPECT_EQ(seen["grabbers"], test.secondary + " " + test.secondary + " " + test.secondary + " ") << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "pCol"), test.primary);
+        EXPECT_EQ(observed(seen, "sCol"), test.secondary);
+        EXPECT_EQ(observed(seen, "date"), test.primary);
+        EXPECT_EQ(observed(seen, "title"), test.primary);
+        EXPECT_EQ(observed(seen, "detail"), test.secondary);
+        EXPECT_EQ(observed(seen, "elapsed"), test.secondary);
+        EXPECT_EQ(observed(seen, "remaining"), test.secondary);
+        EXPECT_EQ(observed(seen, "statusBar"), test.primary);
+        EXPECT_EQ(observed(seen, "grabbers"), test.secondary + " " + test.secondary + " " + test.secondary + " ");
     }
 }
 
@@ -246,6 +248,7 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
         { "not a number", { { "controlsOffset", String::make("a lot") } }, 20, 0 },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = withTheme(test.preferences);
         setup.preferences["LSPrimaryCol"] = String::make("#ff0000");
@@ -265,12 +268,12 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
             seen["dateBack"] = boolText(send<Point>(dateView, "center").y == recorded);
             seen["dateColourBack"] = colourText(cast<Color>(send<Id>(dateView, "textColor")));
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["recorded"], "true") << test.what;
-        EXPECT_EQ(seen["dateShift"], std::to_string(test.dateShift)) << test.what;
-        EXPECT_EQ(seen["controlsY"], test.controlsY ? std::to_string(*test.controlsY) : seen["stockY"]) << test.what;
-        EXPECT_EQ(seen["dateBack"], "true") << test.what;
-        EXPECT_EQ(seen["dateColourBack"], "#ffffffff") << test.what << ": the legibility colour";
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "recorded"), "true");
+        EXPECT_EQ(observed(seen, "dateShift"), std::to_string(test.dateShift));
+        EXPECT_EQ(observed(seen, "controlsY"), test.controlsY ? std::to_string(*test.controlsY) : observed(seen, "stockY"));
+        EXPECT_EQ(observed(seen, "dateBack"), "true");
+        EXPECT_EQ(observed(seen, "dateColourBack"), "#ffffffff") << "the legibility colour";
     }
 }
 
@@ -285,9 +288,9 @@ TEST(LayoutAndColours, HideControlsFollowsThePreferenceOnEveryPass)
         changePreferences(withTheme({ { "HideControls", Number::make(false) } }));
         seen["shown"] = boolText(!send<bool>(controls, "isHidden"));
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["hidden"], "true");
-    EXPECT_EQ(seen["shown"], "true");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "hidden"), "true");
+    EXPECT_EQ(observed(seen, "shown"), "true");
 }
 
 TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
@@ -297,6 +300,7 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
         bool imagesOnTheVolumeTrack;
     };
     for (const Case& test : { Case { "7.0.6", false }, Case { "7.1", true } }) {
+        SCOPED_TRACE(test.systemVersion);
         DeviceSetup setup;
         setup.systemVersion = test.systemVersion;
         setup.preferences = withTheme({ { "LSPrimaryCol", String::make("#ff0000") }, { "LSSecondaryCol", String::make("#0000ff") } });
@@ -330,21 +334,20 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
             }
             seen["buttons"] = buttons;
         });
-        const std::string& v = test.systemVersion;
-        EXPECT_EQ(seen["error"], "") << v;
-        EXPECT_EQ(seen["progressTracks"], "#ff0000 #0000ff") << v;
-        EXPECT_EQ(seen["thumbBar"], "#ff0000ff") << v;
-        EXPECT_EQ(seen["valueImages"], "#0000ff #0000ff") << v;
-        EXPECT_EQ(seen["volumeThumb"], "#ff0000") << v;
-        EXPECT_EQ(seen["buttons"], "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ") << v;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "progressTracks"), "#ff0000 #0000ff");
+        EXPECT_EQ(observed(seen, "thumbBar"), "#ff0000ff");
+        EXPECT_EQ(observed(seen, "valueImages"), "#0000ff #0000ff");
+        EXPECT_EQ(observed(seen, "volumeThumb"), "#ff0000");
+        EXPECT_EQ(observed(seen, "buttons"), "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ");
         if (test.imagesOnTheVolumeTrack) {
-            EXPECT_EQ(seen["minTrackFill"], "#ff0000ff") << v;
-            EXPECT_EQ(seen["corners"], "1.000000 1.000000") << v;
-            EXPECT_EQ(seen["volumeTracks"], "transparent #0000ff") << v;
-            EXPECT_EQ(seen["trackTints"], "nil nil") << v;
+            EXPECT_EQ(observed(seen, "minTrackFill"), "#ff0000ff");
+            EXPECT_EQ(observed(seen, "corners"), "1.000000 1.000000");
+            EXPECT_EQ(observed(seen, "volumeTracks"), "transparent #0000ff");
+            EXPECT_EQ(observed(seen, "trackTints"), "nil nil");
         } else {
-            EXPECT_EQ(seen["trackTints"], "#ff0000ff #0000ffff") << v;
-            EXPECT_EQ(seen["corners"], "0.000000 0.000000") << v;
+            EXPECT_EQ(observed(seen, "trackTints"), "#ff0000ff #0000ffff");
+            EXPECT_EQ(observed(seen, "corners"), "0.000000 0.000000");
         }
     }
 }
@@ -363,9 +366,9 @@ TEST(LayoutAndColours, WithoutTintingTheButtonsAndTheBadgeKeepTheirOwnLook)
         seen["button"] = tintOf(button->imageForState(ControlState::Normal));
         seen["badge"] = colourText(cast<View>(ivarNamed(send<Id>(controls, "trackInformationView"), "_explicitImageView"))->ownTintColor());
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["button"], "#ffffff") << "the host's own white glyph";
-    EXPECT_EQ(seen["badge"], "#ffffffff");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "button"), "#ffffff") << "the host's own white glyph";
+    EXPECT_EQ(observed(seen, "badge"), "#ffffffff");
 }
 
 TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitles)
@@ -398,10 +401,10 @@ TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitle
         send(music, "layoutSubviews");
         seen["music"] = badgeOf(music);
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["lockScreen"], "#ff0000ff template");
-    EXPECT_EQ(seen["controlCentre"], "#ffffffff template");
-    EXPECT_EQ(seen["music"], "#ffffffff template");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "lockScreen"), "#ff0000ff template");
+    EXPECT_EQ(observed(seen, "controlCentre"), "#ffffffff template");
+    EXPECT_EQ(observed(seen, "music"), "#ffffffff template");
 }
 
 TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
@@ -411,6 +414,7 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
         long mask;
     };
     for (const Case& test : { Case { DeviceDescription::Idiom::Pad, 18 }, Case { DeviceDescription::Idiom::Phone, 0 } }) {
+        SCOPED_TRACE(test.idiom == DeviceDescription::Idiom::Pad ? "pad" : "phone");
         DeviceSetup setup;
         setup.idiom = test.idiom;
         if (test.idiom == DeviceDescription::Idiom::Pad) {
@@ -426,9 +430,9 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
             seen["colour"] = std::to_string(libraryGlobal<Ref<View>>("backgroundColourView")->autoresizingMask());
         });
         std::string mask = std::to_string(test.mask);
-        EXPECT_EQ(seen["error"], "") << mask;
-        EXPECT_EQ(seen["artwork"], mask);
-        EXPECT_EQ(seen["darkening"], mask);
-        EXPECT_EQ(seen["colour"], mask);
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "artwork"), mask);
+        EXPECT_EQ(observed(seen, "darkening"), mask);
+        EXPECT_EQ(observed(seen, "colour"), mask);
     }
 }
