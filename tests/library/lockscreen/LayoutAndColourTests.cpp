@@ -10,6 +10,7 @@
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextAttributes.h"
+
+#include "support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,13 @@ std::string tintOf(const Ref<Image>& image)
     if (!image)
         return "nil";
     return averageColour(*image).substr(0, 7);
+}
+
+// A drawn pixel's colour without its alpha, which the edges of a stretched
+// track image soften.
+std::string pixelText(testing_support::StraightRgba pixel)
+{
+    return colourText(Color::rgba(pixel.red / 255.0, pixel.green / 255.0, pixel.blue / 255.0, 1)).substr(0, 7);
 }
 
 std::string statusBarColour()
@@ -324,7 +334,17 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
             seen["trackTints"] = colourText(volume->minimumTrackTintColor()) + " " + colourText(volume->maximumTrackTintColor());
             seen["minTrackFill"] = colourText(minTrack->backgroundColor());
             seen["corners"] = std::to_string(minTrack->layer().cornerRadius()) + " " + std::to_string(maxTrack->layer().cornerRadius());
-            seen["volumeTracks"] = averageColour(*volume->currentMinimumTrackImage()) + " " + tintOf(volume->currentMaximumTrackImage());
+            auto minTrackImage = volume->currentMinimumTrackImage();
+            seen["volumeTracks"] = (minTrackImage ? averageColour(*minTrackImage) : "nil") + " " + tintOf(volume->currentMaximumTrackImage());
+            // What the volume track shows, on either side of a thumb at the
+            // middle: whatever the system draws it with, the two colours.
+            volume->setValue((volume->minimumValue() + volume->maximumValue()) / 2);
+            auto drawn = platform::Renderer::render(*volume);
+            Rect thumbFrame = cast<View>(ivarNamed(volume, "_thumbView"))->frame();
+            Rect maxClip = cast<View>(ivarNamed(volume, "_maxTrackClipView"))->frame();
+            double trackY = maxClip.midY();
+            seen["drawnVolumeTrack"] = pixelText(testing_support::colourAt(*drawn, (minTrack->frame().minX() + thumbFrame.minX()) / 2, trackY)) + " "
+                + pixelText(testing_support::colourAt(*drawn, (thumbFrame.maxX() + maxClip.maxX()) / 2, trackY));
 
             Id transport = send<Id>(controls, "transportControlsView");
             std::string buttons;
@@ -340,6 +360,7 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
         EXPECT_EQ(observed(seen, "valueImages"), "#0000ff #0000ff");
         EXPECT_EQ(observed(seen, "volumeThumb"), "#ff0000");
         EXPECT_EQ(observed(seen, "buttons"), "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ");
+        EXPECT_EQ(observed(seen, "drawnVolumeTrack"), "#ff0000 #0000ff");
         if (test.imagesOnTheVolumeTrack) {
             EXPECT_EQ(observed(seen, "minTrackFill"), "#ff0000ff");
             EXPECT_EQ(observed(seen, "corners"), "1.000000 1.000000");
