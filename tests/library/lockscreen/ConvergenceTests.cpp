@@ -4,7 +4,9 @@
 // hooks standing aside.
 #include "LockScreenDevice.h"
 
+#include "support/LockScreenInstallation.h"
 #include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
@@ -14,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdio>
 
 using namespace platform;
 using namespace lockscreen_tests;
@@ -69,6 +71,36 @@ std::string coverPlace()
     return std::string(back ? "back" : "not at the back") + (band ? ", band" : ", elsewhere") + (cover()->isUserInteractionEnabled() ? ", touchable" : "");
 }
 
+// Where the cover's content (the theme's layers) is centred, in the cover.
+std::string coverContentCentre()
+{
+    if (!cover() || cover()->subviews().empty())
+        return "no content";
+    Point centre = cover()->subviews().front()->center();
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", centre.x, centre.y);
+    return text;
+}
+
+// The themed covers in the scroll view, by their themes, back to front.
+std::string coversInScrollView()
+{
+    std::string covers;
+    for (const Ref<View>& view : cast<View>(scrollView())->subviews()) {
+        if (isKindOfClass(view, objc_getClass("TLLockScreenView")))
+            covers += (covers.empty() ? "" : " ") + stringValue(send<Id>(view, "themeName")).value_or("?");
+    }
+    return covers.empty() ? "none" : covers;
+}
+
+void relock()
+{
+    driver::unlock();
+    driver::runFor(driver::settleTime);
+    driver::lock();
+    driver::runFor(driver::settleTime);
+}
+
 DeviceSetup underConvergence(Dictionary::Entries preferences)
 {
     DeviceSetup setup;
@@ -93,10 +125,7 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
             seen["saved"] = boolText(libraryGlobal<Ref<Image>>("convergenceBackground") == ownWallpaper);
             seen["cover"] = coverPlace();
             seen["coverShown"] = boolText(cover() && !cover()->isHidden());
-            // The theme's layers around the band's centre, inside the band.
-            Rect content = cover() && !cover()->subviews().empty() ? cover()->subviews().front()->frame() : Rect();
-            seen["coverContent"] = boolText(!content.isEmpty() && content.minY() >= 0 && content.maxY() <= 600
-                && std::abs(content.midY() - 300) < content.height());
+            seen["coverContent"] = coverContentCentre();
             seen["wallpapers"] = wallpapers();
             seen["scroll"] = scrollBackground();
             seen["ownArtwork"] = send<Id>(ownArtwork, "superview") ? "kept" : "removed";
@@ -110,7 +139,7 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
     EXPECT_EQ(observed(seen, "saved"), "true");
     EXPECT_EQ(observed(seen, "cover"), "back, band");
     EXPECT_EQ(observed(seen, "coverShown"), "true");
-    EXPECT_EQ(observed(seen, "coverContent"), "true");
+    EXPECT_EQ(observed(seen, "coverContent"), "160,300") << "the theme's layers at the band's centre";
     EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
     EXPECT_EQ(observed(seen, "scroll"), "#00000080");
     EXPECT_EQ(observed(seen, "ownArtwork"), "removed");
@@ -274,4 +303,58 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
         EXPECT_EQ(observed(seen, "cover"), "true");
         EXPECT_EQ(observed(seen, "hooks"), std::to_string(test.hooks));
     }
+}
+
+TEST(Convergence, AThemeChosenWhileUnlockedTakesTheOldCoversPlaceAtTheNextLock)
+{
+    auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
+        playArtworkTrack();
+        Id ownArtwork = send<Id>(mainWindow(), "artwork");
+        seen["first"] = coversInScrollView();
+        driver::unlock();
+        changePreferences({ { "SelectedTheme", String::make("Other") } });
+        driver::lock();
+        driver::runFor(driver::settleTime);
+        seen["other"] = coversInScrollView();
+        seen["otherArtwork"] = boolText(imageText(cast<ImageView>(ivarNamed(cover(), "albumArtworkView"))->image()) == imageText(libraryGlobal<Ref<Image>>("currentArtwork")));
+        seen["otherPlace"] = coverPlace();
+
+        driver::unlock();
+        changePreferences({ { "SelectedTheme", String::make("Default") } });
+        driver::lock();
+        driver::runFor(driver::settleTime);
+        seen["default"] = coversInScrollView();
+        seen["ownArtwork"] = boolText(send<Id>(ownArtwork, "superview") == scrollView());
+        relock();
+        seen["defaultAgain"] = coversInScrollView() + ", " + boolText(send<Id>(ownArtwork, "superview") == scrollView());
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "first"), "Frame");
+    EXPECT_EQ(observed(seen, "other"), "Other") << "the old cover left the scroll view";
+    EXPECT_EQ(observed(seen, "otherArtwork"), "true") << "the new cover shows the artwork already playing";
+    EXPECT_EQ(observed(seen, "otherPlace"), "back, band");
+    EXPECT_EQ(observed(seen, "default"), "none");
+    EXPECT_EQ(observed(seen, "ownArtwork"), "true") << "the replacement's artwork view is back";
+    EXPECT_EQ(observed(seen, "defaultAgain"), "none, true");
+}
+
+TEST(Convergence, TheStockPathsCoverReusedInTheBandIsCentredAsANewOne)
+{
+    DeviceSetup setup = underConvergence({});
+    setup.convergenceEnabled = false;
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        playArtworkTrack();
+        seen["stock"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());
+        uint64_t stockCover = cover()->identity();
+        PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", yes() } }));
+        relock();
+        seen["reused"] = boolText(cover() && cover()->identity() == stockCover);
+        seen["place"] = coverPlace();
+        seen["content"] = coverContentCentre();
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "stock"), "true");
+    EXPECT_EQ(observed(seen, "reused"), "true");
+    EXPECT_EQ(observed(seen, "place"), "back, band");
+    EXPECT_EQ(observed(seen, "content"), "160,300") << "where a cover made for the band has it";
 }
