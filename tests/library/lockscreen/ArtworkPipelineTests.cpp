@@ -78,8 +78,12 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
 
         auto retouched = seedOneRetouched();
         seen["bytesDiffer"] = boolText(retouched != pngArtwork(300, 1));
+        // A hidden cover stays hidden when nothing changed, and shows again
+        // with the next artwork.
+        cover()->setHidden(true);
         driver::play(track(retouched, 22));
         driver::runFor(driver::settleTime);
+        seen["coverStillHidden"] = boolText(cover()->isHidden());
         seen["sameArtwork"] = boolText(currentArtwork()->identity() == shown);
         seen["track"] = trackOfCurrentArtwork();
         seen["sameColours"] = boolText(colourText(libraryGlobal<Ref<Color>>("pCol")) == colours);
@@ -88,6 +92,7 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
         driver::play(track(jpegArtwork(300, 2), 22));
         driver::runFor(driver::settleTime);
         seen["changedAfterwards"] = boolText(currentArtwork()->identity() != shown);
+        seen["coverShownAgain"] = boolText(!cover()->isHidden());
         seen["trackAfterwards"] = trackOfCurrentArtwork();
     });
     EXPECT_EQ(childError(seen), "");
@@ -97,6 +102,8 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
     EXPECT_EQ(observed(seen, "sameColours"), "true");
     EXPECT_EQ(observed(seen, "record22"), "none");
     EXPECT_EQ(observed(seen, "changedAfterwards"), "true");
+    EXPECT_EQ(observed(seen, "coverStillHidden"), "true");
+    EXPECT_EQ(observed(seen, "coverShownAgain"), "true");
     EXPECT_EQ(observed(seen, "trackAfterwards"), "22");
 }
 

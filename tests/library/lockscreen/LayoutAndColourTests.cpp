@@ -9,6 +9,7 @@
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Ivar.h"
@@ -456,4 +457,77 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
         EXPECT_EQ(observed(seen, "darkening"), mask);
         EXPECT_EQ(observed(seen, "colour"), mask);
     }
+}
+
+// The host's glyphs are white, and so is the primary colour whenever the
+// tint condition fails (the fixed colours then have no "LSPrimaryCol"), so
+// the condition shows only on a primary colour of another kind: the one an
+// earlier artwork leaves behind. Each case sets it, then asks the transport
+// buttons, the badge and the status bar for their colours again.
+TEST(LayoutAndColours, TheTintConditionDecidesWhatTakesThePrimaryColour)
+{
+    struct Case {
+        const char* what;
+        Dictionary::Entries preferences;
+        bool tinted;
+        bool statusBar;
+    };
+    const Case cases[] = {
+        { "none of them", {}, false, false },
+        { "\"ArtworkBG\"", { { "ArtworkBG", yes() } }, true, false },
+        { "\"colourFromArtwork\"", { { "colourFromArtwork", yes() } }, true, true },
+        { "\"LSPrimaryCol\"", { { "LSPrimaryCol", String::make("#ff0000") } }, true, true },
+    };
+    const std::string leftBehind = "#12ab34ff";
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        DeviceSetup setup;
+        setup.preferences = withTheme(test.preferences);
+        auto seen = onLockScreen(setup, [&leftBehind](Observations& seen) {
+            auto explicitTrack = track(jpegArtwork(300, 1), 11);
+            explicitTrack.isExplicit = true;
+            driver::play(explicitTrack);
+            driver::runFor(driver::settleTime);
+            libraryGlobal<Ref<Color>>("pCol") = Color::rgba(0x12 / 255.0, 0xab / 255.0, 0x34 / 255.0, 1);
+            Id controls = systemControls();
+            Id transport = send<Id>(controls, "transportControlsView");
+            send(transport, "_updateTransportControlButtons");
+            Id titles = send<Id>(controls, "trackInformationView");
+            send(titles, "layoutSubviews");
+            send(lockScreenView(), "_updateStatusBarLegibility");
+            auto button = cast<Button>(ivarNamed(transport, "_middleButton"));
+            seen["button"] = tintOf(button->imageForState(ControlState::Normal)) + "/" + tintOf(button->imageForState(ControlState::Highlighted));
+            seen["badge"] = colourText(cast<View>(ivarNamed(titles, "_explicitImageView"))->ownTintColor());
+            seen["statusBar"] = statusBarColour();
+            seen["hostStatusBar"] = colourText(cast<Color>(send<Id>(send<Id>(lockScreenView(), "legibilitySettings"), "primaryColor")));
+            driver::unlock();
+            seen["unlockedStatusBar"] = colourText(cast<Color>(send<Id>(lockScreenView(), "_effectiveStatusBarColor")));
+        });
+        EXPECT_EQ(childError(seen), "");
+        std::string glyph = test.tinted ? leftBehind.substr(0, 7) : "#ffffff";
+        EXPECT_EQ(observed(seen, "button"), glyph + "/" + glyph);
+        EXPECT_EQ(observed(seen, "badge"), test.tinted ? leftBehind : "#ffffffff");
+        EXPECT_EQ(observed(seen, "statusBar"), test.statusBar ? leftBehind : observed(seen, "hostStatusBar"));
+        EXPECT_EQ(observed(seen, "unlockedStatusBar"), observed(seen, "hostStatusBar")) << "only while the lock screen is up";
+    }
+}
+
+// The plug-in is offered its overlay before any change notification could
+// have told of a new file: the hook reads the file itself, the dictionary
+// only, so the theme names stay as the last notification left them.
+TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({});
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        PropertyList::writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+            Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } }));
+        playArtworkTrack();
+        seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
+        Id theme = libraryGlobal<Id>("selectedThemeName");
+        seen["theme"] = theme ? theme->description() : "nil";
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "overlay"), "false");
+    EXPECT_EQ(observed(seen, "theme"), "Frame");
 }
