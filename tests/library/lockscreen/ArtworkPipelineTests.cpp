@@ -93,6 +93,7 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
         driver::runFor(driver::settleTime);
         seen["changedAfterwards"] = boolText(currentArtwork()->identity() != shown);
         seen["coverShownAgain"] = boolText(!cover()->isHidden());
+        seen["coverArtwork"] = boolText(coverArtwork() == imageText(currentArtwork()));
         seen["trackAfterwards"] = trackOfCurrentArtwork();
     });
     EXPECT_EQ(childError(seen), "");
@@ -104,6 +105,7 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
     EXPECT_EQ(observed(seen, "changedAfterwards"), "true");
     EXPECT_EQ(observed(seen, "coverStillHidden"), "true");
     EXPECT_EQ(observed(seen, "coverShownAgain"), "true");
+    EXPECT_EQ(observed(seen, "coverArtwork"), "true");
     EXPECT_EQ(observed(seen, "trackAfterwards"), "22");
 }
 
@@ -241,13 +243,36 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             seen["locked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
             playArtworkTrack();
             auto& backdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
-            seen["playing"] = boolText(backdrop && !backdrop->isHidden());
+            auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
+            auto& colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+            auto shown = [](const Ref<View>& view) { return view ? boolText(!view->isHidden()) : "none"; };
+            seen["playing"] = shown(backdrop) + " " + shown(darkening);
             driver::stopMusic();
             driver::runFor(driver::settleTime);
-            seen["stopped"] = boolText(backdrop && backdrop->isHidden());
+            seen["stopped"] = shown(backdrop) + " " + shown(darkening);
+            // The same artwork again changes nothing: only the plug-in's
+            // appearance shows the backdrops.
+            playArtworkTrack();
+            seen["sameAgain"] = shown(backdrop) + " " + shown(darkening);
             driver::play(track(jpegArtwork(300, 2), 12));
             driver::runFor(driver::settleTime);
-            seen["again"] = boolText(backdrop && !backdrop->isHidden());
+            seen["again"] = shown(backdrop) + " " + shown(darkening);
+            // Each new artwork shows the backdrop it goes to.
+            backdrop->setHidden(true);
+            driver::play(track(jpegArtwork(300, 4), 14));
+            driver::runFor(driver::settleTime);
+            seen["newArtwork"] = shown(backdrop);
+
+            changePreferences({ { "SelectedTheme", String::make("Frame") }, { "colourFromArtwork", yes() } });
+            driver::play(track(jpegArtwork(300, 3), 13));
+            driver::runFor(driver::settleTime);
+            seen["colour"] = shown(colourBackdrop);
+            driver::stopMusic();
+            driver::runFor(driver::settleTime);
+            seen["colourStopped"] = shown(colourBackdrop);
+            driver::play(track(jpegArtwork(300, 3), 13));
+            driver::runFor(driver::settleTime);
+            seen["colourAgain"] = shown(colourBackdrop);
             driver::unlock();
             seen["unlocked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
         },
@@ -255,9 +280,14 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "beforeLock"), "false");
     EXPECT_EQ(observed(seen, "locked"), "true");
-    EXPECT_EQ(observed(seen, "playing"), "true");
-    EXPECT_EQ(observed(seen, "stopped"), "true");
-    EXPECT_EQ(observed(seen, "again"), "true");
+    EXPECT_EQ(observed(seen, "playing"), "true true");
+    EXPECT_EQ(observed(seen, "stopped"), "false false");
+    EXPECT_EQ(observed(seen, "sameAgain"), "true true");
+    EXPECT_EQ(observed(seen, "again"), "true true");
+    EXPECT_EQ(observed(seen, "newArtwork"), "true");
+    EXPECT_EQ(observed(seen, "colour"), "true");
+    EXPECT_EQ(observed(seen, "colourStopped"), "false");
+    EXPECT_EQ(observed(seen, "colourAgain"), "true");
     EXPECT_EQ(observed(seen, "unlocked"), "false");
 }
 

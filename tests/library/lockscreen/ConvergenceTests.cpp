@@ -4,6 +4,7 @@
 // hooks standing aside.
 #include "LockScreenDevice.h"
 
+#include "hosts/springboard/Metrics.h"
 #include "support/LockScreenInstallation.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -194,9 +195,14 @@ TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
 
 TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
 {
-    auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() } }), [](Observations& seen) {
+    auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() }, { "colourFromArtwork", yes() }, { "manualOffsetX", Number::make(30.0) } }), [](Observations& seen) {
         auto coverImage = [] { return imageText(cast<ImageView>(ivarNamed(cover(), "albumArtworkView"))->image()); };
         playArtworkTrack();
+        // The plug-in under the replacement keeps its artwork view where the
+        // host puts it: the offsets move the cover's content instead.
+        Id pluginView = ivarNamed(lockScreenView(), "_pluginView");
+        Rect pluginArtwork = send<Rect>(send<Id>(pluginView, "artworkView"), "frame");
+        seen["pluginArtwork"] = boolText(pluginView && pluginArtwork == springboard::Metrics::pluginArtwork(send<Rect>(pluginView, "bounds").size));
         uint64_t first = libraryGlobal<Ref<Image>>("currentArtwork")->identity();
         driver::play(track(jpegArtwork(300, 1), 12));
         driver::runFor(driver::settleTime);
@@ -207,6 +213,10 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
         seen["changed"] = boolText(libraryGlobal<Ref<Image>>("currentArtwork")->identity() != first);
         seen["cover"] = boolText(coverImage() == imageText(libraryGlobal<Ref<Image>>("currentArtwork")));
         seen["wallpapers"] = wallpapers();
+        // The lock screen's own artwork change stands aside: no track is
+        // recorded for the artwork.
+        Id identifier = libraryGlobal<Id>("IDNumberObject")->associatedObject(libraryGlobal<Ref<Image>>("currentArtwork")->identity());
+        seen["track"] = identifier ? identifier->description() : "nil";
 
         driver::play(track(std::nullopt, 14));
         driver::runFor(driver::settleTime);
@@ -225,6 +235,8 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
     EXPECT_EQ(observed(seen, "changed"), "true");
     EXPECT_EQ(observed(seen, "cover"), "true");
     EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
+    EXPECT_EQ(observed(seen, "track"), "nil");
+    EXPECT_EQ(observed(seen, "pluginArtwork"), "true");
     EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
     EXPECT_EQ(observed(seen, "placeholderWallpapers"), "its own") << "no artwork, no backdrop: never an empty wallpaper";
     EXPECT_EQ(observed(seen, "offWallpapers"), "its own");
@@ -357,4 +369,21 @@ TEST(Convergence, TheStockPathsCoverReusedInTheBandIsCentredAsANewOne)
     EXPECT_EQ(observed(seen, "reused"), "true");
     EXPECT_EQ(observed(seen, "place"), "back, band");
     EXPECT_EQ(observed(seen, "content"), "160,300") << "where a cover made for the band has it";
+}
+
+TEST(Convergence, APluginLoadedAfterTheReplacementWasSwitchedOffTakesTheStockPath)
+{
+    auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() } }), [](Observations& seen) {
+        seen["locked"] = boolText(libraryGlobal<bool>("isConvergence"));
+        PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", Number::make(false) } }));
+        playArtworkTrack();
+        seen["isConvergence"] = boolText(libraryGlobal<bool>("isConvergence"));
+        seen["cover"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());
+        seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "locked"), "true");
+    EXPECT_EQ(observed(seen, "isConvergence"), "false") << "the plug-in's view asks the replacement again";
+    EXPECT_EQ(observed(seen, "cover"), "true");
+    EXPECT_EQ(observed(seen, "backdrop"), "made");
 }

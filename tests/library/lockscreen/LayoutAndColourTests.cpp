@@ -22,6 +22,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextAttributes.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include "support/Pixels.h"
 
@@ -72,6 +73,20 @@ std::string pixelText(testing_support::StraightRgba pixel)
     return colourText(Color::rgba(pixel.red / 255.0, pixel.green / 255.0, pixel.blue / 255.0, 1)).substr(0, 7);
 }
 
+// The mean of an image's channels, 0 to 1 (-1 without pixels).
+double brightness(const Ref<Image>& image)
+{
+    if (!image || !image->bitmap())
+        return -1;
+    const Bitmap& bitmap = *image->bitmap();
+    double sum = 0;
+    for (uint32_t y = 0; y < bitmap.height(); ++y)
+        for (uint32_t x = 0; x < bitmap.width(); ++x)
+            for (int i = 0; i < 3; ++i)
+                sum += bitmap.row(y)[x * 4 + i];
+    return sum / (3.0 * 255 * bitmap.width() * bitmap.height());
+}
+
 std::string statusBarColour()
 {
     auto statusBar = Application::shared()->statusBar();
@@ -115,20 +130,24 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
         std::string artworkBackdrop;
         std::string darkening;
         std::string backdropImage;
+        // The backdrop against the artwork: "lighter", "darker" or "same"
+        // (the "dark" blur is the light effect, and the other way round).
+        std::string tone;
         std::string colourBackdrop;
         bool artworkColours;
         bool overlay;
     };
     const std::string scaled = "320x320@2";
     const Case cases[] = {
-        { "artwork, dark", withTheme({ { "ArtworkBG", yes() } }), "below foreground", "#000000b3", scaled, "none", false, false },
-        { "artwork, light", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(1)) } }), "below foreground", "#ffffff4d", scaled, "none",
-            false, false },
-        { "artwork unchanged", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(2)) } }), "below foreground", "#000000cc", "300x300@1",
+        { "artwork, dark", withTheme({ { "ArtworkBG", yes() } }), "below foreground", "#000000b3", scaled, "lighter", "none", false, false },
+        { "artwork, light", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(1)) } }), "below foreground", "#ffffff4d", scaled, "darker",
             "none", false, false },
-        { "artwork colours", withTheme({ { "colourFromArtwork", yes() } }), "none", "", "", "below foreground", true, false },
-        { "neither", withTheme({}), "none", "", "", "none", false, true },
-        { "neither, no blur", withTheme({ { "NoBlur", yes() } }), "none", "", "", "none", false, false },
+        { "artwork unchanged", withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(2)) } }), "below foreground", "#000000cc", "300x300@1",
+            "same", "none", false, false },
+        { "artwork, the host's own artwork view", { { "ArtworkBG", yes() } }, "below foreground", "#000000b3", scaled, "lighter", "none", false, false },
+        { "artwork colours", withTheme({ { "colourFromArtwork", yes() } }), "none", "", "", "", "below foreground", true, false },
+        { "neither", withTheme({}), "none", "", "", "", "none", false, true },
+        { "neither, no blur", withTheme({ { "NoBlur", yes() } }), "none", "", "", "", "none", false, false },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -144,6 +163,10 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
                 seen["darkening"] = darkening && darkening->superview() == backdrop.get() && !darkening->isHidden() ? colourText(darkening->backgroundColor()) : "absent";
                 seen["backdropImage"] = imageText(backdrop->image()).substr(0, imageText(backdrop->image()).find(' '));
                 seen["backdropShown"] = boolText(!backdrop->isHidden());
+                double change = brightness(backdrop->image()) - brightness(libraryGlobal<Ref<Image>>("currentArtwork"));
+                seen["tone"] = change > 0.02 ? "lighter" : change < -0.02 ? "darker" : "same";
+                auto* transition = backdrop->transition();
+                seen["transition"] = transition ? std::to_string(transition->duration) : "none";
             }
             seen["colourBackdrop"] = placement(colourBackdrop);
             if (colourBackdrop) {
@@ -159,6 +182,8 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             EXPECT_EQ(observed(seen, "darkening"), test.darkening);
             EXPECT_EQ(observed(seen, "backdropImage"), test.backdropImage);
             EXPECT_EQ(observed(seen, "backdropShown"), "true");
+            EXPECT_EQ(observed(seen, "tone"), test.tone);
+            EXPECT_EQ(observed(seen, "transition"), "0.200000") << "a cross-dissolve of two tenths of a second";
         }
         EXPECT_EQ(observed(seen, "colourBackdrop"), test.colourBackdrop);
         if (test.colourBackdrop != "none") {
@@ -182,8 +207,9 @@ TEST(LayoutAndColours, WithBothBackdropsOnTheFirstInsertionIsFixedAndTheNextArtw
         seen["inserted"] = placement(libraryGlobal<Ref<ImageView>>("backgroundArtworkView"));
         seen["first"] = global("pCol") + " " + global("sCol");
         seen["colourBackdrop"] = placement(libraryGlobal<Ref<View>>("backgroundColourView"));
-        // The plug-in's delayed update applies the artwork it knows.
-        driver::runFor(driver::settleTime);
+        // The plug-in's update a tenth of a second after it loaded applies
+        // the artwork it knows.
+        driver::runFor(0.06);
         seen["next"] = global("pCol") + " " + global("sCol");
     });
     EXPECT_EQ(childError(seen), "");
@@ -450,12 +476,17 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
             seen["darkening"] = std::to_string(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->autoresizingMask());
             changePreferences(withTheme({ { "colourFromArtwork", yes() } }));
             seen["colour"] = std::to_string(libraryGlobal<Ref<View>>("backgroundColourView")->autoresizingMask());
+            // The placeholder of the device's own family.
+            driver::play(track(std::nullopt, 12));
+            driver::runFor(driver::settleTime);
+            seen["placeholder"] = imageText(libraryGlobal<Ref<Image>>("currentArtwork"));
         });
         std::string mask = std::to_string(test.mask);
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "artwork"), mask);
         EXPECT_EQ(observed(seen, "darkening"), mask);
         EXPECT_EQ(observed(seen, "colour"), mask);
+        EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
     }
 }
 
