@@ -87,6 +87,14 @@ double brightness(const Ref<Image>& image)
     return sum / (3.0 * 255 * bitmap.width() * bitmap.height());
 }
 
+// Every digit of a coordinate.
+std::string exact(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
 std::string statusBarColour()
 {
     auto statusBar = Application::shared()->statusBar();
@@ -163,6 +171,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
                 seen["darkening"] = darkening && darkening->superview() == backdrop.get() && !darkening->isHidden() ? colourText(darkening->backgroundColor()) : "absent";
                 seen["backdropImage"] = imageText(backdrop->image()).substr(0, imageText(backdrop->image()).find(' '));
                 seen["backdropShown"] = boolText(!backdrop->isHidden());
+                seen["backdropLook"] = std::to_string(backdrop->contentMode()) + (backdrop->clipsToBounds() ? " clipped" : "");
                 double change = brightness(backdrop->image()) - brightness(libraryGlobal<Ref<Image>>("currentArtwork"));
                 seen["tone"] = change > 0.02 ? "lighter" : change < -0.02 ? "darker" : "same";
                 auto* transition = backdrop->transition();
@@ -172,6 +181,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             if (colourBackdrop) {
                 seen["colourBackdropFill"] = boolText(colourText(colourBackdrop->backgroundColor()) == global("bCol") && !colourBackdrop->isHidden());
                 seen["colourBackdropFrame"] = boolText(colourBackdrop->frame() == cast<View>(lockScreenView())->frame());
+                seen["colourBackdropLook"] = std::to_string(colourBackdrop->contentMode()) + (colourBackdrop->clipsToBounds() ? " clipped" : "");
             }
             seen["artworkColours"] = boolText(global("pCol") != "#ffffffff");
             seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
@@ -182,6 +192,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             EXPECT_EQ(observed(seen, "darkening"), test.darkening);
             EXPECT_EQ(observed(seen, "backdropImage"), test.backdropImage);
             EXPECT_EQ(observed(seen, "backdropShown"), "true");
+            EXPECT_EQ(observed(seen, "backdropLook"), "2 clipped");
             EXPECT_EQ(observed(seen, "tone"), test.tone);
             EXPECT_EQ(observed(seen, "transition"), "0.200000") << "a cross-dissolve of two tenths of a second";
         }
@@ -189,6 +200,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
         if (test.colourBackdrop != "none") {
             EXPECT_EQ(observed(seen, "colourBackdropFill"), "true");
             EXPECT_EQ(observed(seen, "colourBackdropFrame"), "true");
+            EXPECT_EQ(observed(seen, "colourBackdropLook"), "2 clipped");
         }
         EXPECT_EQ(observed(seen, "artworkColours"), boolText(test.artworkColours));
         EXPECT_EQ(observed(seen, "overlay"), boolText(test.overlay));
@@ -205,18 +217,26 @@ TEST(LayoutAndColours, WithBothBackdropsOnTheFirstInsertionIsFixedAndTheNextArtw
         driver::play(track(jpegArtwork(300, 1), 11));
         driver::runFor(0.05);
         seen["inserted"] = placement(libraryGlobal<Ref<ImageView>>("backgroundArtworkView"));
+        seen["firstDarkening"] = boolText(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->isHidden());
         seen["first"] = global("pCol") + " " + global("sCol");
         seen["colourBackdrop"] = placement(libraryGlobal<Ref<View>>("backgroundColourView"));
         // The plug-in's update a tenth of a second after it loaded applies
         // the artwork it knows.
         driver::runFor(0.06);
         seen["next"] = global("pCol") + " " + global("sCol");
+        seen["nextDarkening"] = boolText(libraryGlobal<Ref<View>>("backgroundArtworkDarkenView")->isHidden());
+        send(lockScreenView(), "setNeedsLayout");
+        driver::runFor(driver::settleTime);
+        seen["afterAPass"] = global("pCol") + " " + global("sCol");
     });
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "inserted"), "below foreground");
     EXPECT_EQ(observed(seen, "first"), "#ffffffff #ffffff80");
     EXPECT_EQ(observed(seen, "colourBackdrop"), "none");
     EXPECT_NE(observed(seen, "next"), observed(seen, "first"));
+    EXPECT_EQ(observed(seen, "firstDarkening"), "true") << "hidden until an artwork is applied";
+    EXPECT_EQ(observed(seen, "nextDarkening"), "false");
+    EXPECT_EQ(observed(seen, "afterAPass"), observed(seen, "next")) << "later passes leave the artwork colours";
 }
 
 TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
@@ -256,6 +276,14 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
             for (const char* grabber : { "cameraGrabberView", "topGrabberView", "bottomGrabberView" })
                 grabbers += viewColour(send<Id>(hostPart(lockScreenView(), grabber), "backgroundView")) + " ";
             seen["grabbers"] = grabbers;
+            // The colours change as a 0.2-second animation.
+            send(lockScreenView(), "updateControlColours:", true);
+            auto elapsed = cast<View>(ivarNamed(time, "_currentTimeLabel"));
+            std::string duration = "none";
+            for (auto& animation : elapsed->animations())
+                if (animation.property == AnimatableProperty::TextColor)
+                    duration = std::to_string(animation.duration);
+            seen["colourAnimation"] = duration;
         });
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "pCol"), test.primary);
@@ -267,6 +295,7 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
         EXPECT_EQ(observed(seen, "remaining"), test.secondary);
         EXPECT_EQ(observed(seen, "statusBar"), test.primary);
         EXPECT_EQ(observed(seen, "grabbers"), test.secondary + " " + test.secondary + " " + test.secondary + " ");
+        EXPECT_EQ(observed(seen, "colourAnimation"), "0.200000");
     }
 }
 
@@ -283,6 +312,8 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
         { "zero", { { "controlsOffset", Number::make(int64_t(0)) } }, 20, 0 },
         { "thirty", { { "controlsOffset", Number::make(30.0) } }, 50, 30 },
         { "not a number", { { "controlsOffset", String::make("a lot") } }, 20, 0 },
+        // Single precision, as the device computes it.
+        { "a tenth", { { "controlsOffset", Number::make(0.1) } }, double(float(0.1) + 20.0f), 0.1 },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -293,24 +324,41 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
             Id dateView = hostPart(lockScreenView(), "dateView");
             double stockCentre = send<Point>(dateView, "center").y;
             playArtworkTrack();
+            // Later passes start from the height first seen, not from the
+            // one the last pass left.
+            for (int pass = 0; pass < 2; ++pass) {
+                send(lockScreenView(), "setNeedsLayout");
+                driver::runFor(0.1);
+            }
             double recorded = libraryGlobal<double>("lsClockOrigY");
             seen["recorded"] = boolText(recorded == stockCentre);
-            seen["dateShift"] = std::to_string(send<Point>(dateView, "center").y - recorded);
+            seen["dateShift"] = std::to_string(send<Point>(dateView, "center").y - stockCentre);
             Rect controls = send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame");
             double stockY = springboard::Metrics::lockScreen(send<Rect>(lockScreenView(), "bounds").size).mediaControlsY;
-            seen["controlsY"] = std::to_string(controls.y());
-            seen["stockY"] = std::to_string(stockY);
+            seen["controlsY"] = exact(controls.y());
+            seen["stockY"] = exact(stockY);
+            // A host layout that puts the date elsewhere (a screen of
+            // another height) still ends at the height first recorded.
+            send(lockScreenView(), "setFrame:", Rect(0, 0, 320, 480));
+            driver::runFor(0.1);
+            seen["hostMovesTheDate"] = boolText(springboard::Metrics::lockScreen({ 320, 480 }).dateView.midY() != stockCentre);
+            seen["resizedShift"] = std::to_string(send<Point>(dateView, "center").y - stockCentre);
             driver::stopMusic();
             driver::runFor(driver::settleTime);
-            seen["dateBack"] = boolText(send<Point>(dateView, "center").y == recorded);
+            seen["dateBack"] = boolText(send<Point>(dateView, "center").y == stockCentre);
             seen["dateColourBack"] = colourText(cast<Color>(send<Id>(dateView, "textColor")));
+            double stoppedStockY = springboard::Metrics::lockScreen(send<Rect>(lockScreenView(), "bounds").size).mediaControlsY;
+            seen["controlsBack"] = boolText(send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame").y() == stoppedStockY);
         });
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "recorded"), "true");
         EXPECT_EQ(observed(seen, "dateShift"), std::to_string(test.dateShift));
-        EXPECT_EQ(observed(seen, "controlsY"), test.controlsY ? std::to_string(*test.controlsY) : observed(seen, "stockY"));
+        EXPECT_EQ(observed(seen, "controlsY"), test.controlsY ? exact(*test.controlsY) : observed(seen, "stockY"));
+        EXPECT_EQ(observed(seen, "hostMovesTheDate"), "true");
+        EXPECT_EQ(observed(seen, "resizedShift"), std::to_string(test.dateShift));
         EXPECT_EQ(observed(seen, "dateBack"), "true");
         EXPECT_EQ(observed(seen, "dateColourBack"), "#ffffffff") << "the legibility colour";
+        EXPECT_EQ(observed(seen, "controlsBack"), "true") << "the host's own place without the plug-in";
     }
 }
 
@@ -522,24 +570,39 @@ TEST(LayoutAndColours, TheTintConditionDecidesWhatTakesThePrimaryColour)
             libraryGlobal<Ref<Color>>("pCol") = Color::rgba(0x12 / 255.0, 0xab / 255.0, 0x34 / 255.0, 1);
             Id controls = systemControls();
             Id transport = send<Id>(controls, "transportControlsView");
+            auto button = cast<Button>(ivarNamed(transport, "_middleButton"));
+            // A highlighted glyph of the host's own, green.
+            button->setImage(testing_support::solidImage(4, 4, premultiplied(testing_support::green)), ControlState::Highlighted);
             send(transport, "_updateTransportControlButtons");
             Id titles = send<Id>(controls, "trackInformationView");
             send(titles, "layoutSubviews");
             send(lockScreenView(), "_updateStatusBarLegibility");
-            auto button = cast<Button>(ivarNamed(transport, "_middleButton"));
             seen["button"] = tintOf(button->imageForState(ControlState::Normal)) + "/" + tintOf(button->imageForState(ControlState::Highlighted));
             seen["badge"] = colourText(cast<View>(ivarNamed(titles, "_explicitImageView"))->ownTintColor());
             seen["statusBar"] = statusBarColour();
             seen["hostStatusBar"] = colourText(cast<Color>(send<Id>(send<Id>(lockScreenView(), "legibilitySettings"), "primaryColor")));
-            driver::unlock();
-            seen["unlockedStatusBar"] = colourText(cast<Color>(send<Id>(lockScreenView(), "_effectiveStatusBarColor")));
+            auto askedStatusBar = [] { return colourText(cast<Color>(send<Id>(lockScreenView(), "_effectiveStatusBarColor"))); };
+            // Only while the lock screen is up and the plug-in shows.
+            libraryGlobal<bool>("lockScreenActive") = false;
+            seen["inactiveStatusBar"] = askedStatusBar();
+            libraryGlobal<bool>("lockScreenActive") = true;
+            Id pluginView = ivarNamed(lockScreenView(), "_pluginView");
+            setIvarNamed(lockScreenView(), "_pluginView", View::create());
+            seen["otherPlugin"] = boolText(send<bool>(lockScreenView(), "isMediaPluginActive"));
+            seen["otherPluginStatusBar"] = askedStatusBar();
+            setIvarNamed(lockScreenView(), "_pluginView", pluginView);
+            seen["pluginStatusBar"] = askedStatusBar();
         });
         EXPECT_EQ(childError(seen), "");
         std::string glyph = test.tinted ? leftBehind.substr(0, 7) : "#ffffff";
-        EXPECT_EQ(observed(seen, "button"), glyph + "/" + glyph);
+        EXPECT_EQ(observed(seen, "button"), glyph + "/" + (test.tinted ? glyph : "#00ff00"));
         EXPECT_EQ(observed(seen, "badge"), test.tinted ? leftBehind : "#ffffffff");
-        EXPECT_EQ(observed(seen, "statusBar"), test.statusBar ? leftBehind : observed(seen, "hostStatusBar"));
-        EXPECT_EQ(observed(seen, "unlockedStatusBar"), observed(seen, "hostStatusBar")) << "only while the lock screen is up";
+        std::string statusBar = test.statusBar ? leftBehind : observed(seen, "hostStatusBar");
+        EXPECT_EQ(observed(seen, "statusBar"), statusBar);
+        EXPECT_EQ(observed(seen, "pluginStatusBar"), statusBar);
+        EXPECT_EQ(observed(seen, "inactiveStatusBar"), observed(seen, "hostStatusBar"));
+        EXPECT_EQ(observed(seen, "otherPlugin"), "false") << "another plug-in's view";
+        EXPECT_EQ(observed(seen, "otherPluginStatusBar"), observed(seen, "hostStatusBar"));
     }
 }
 
@@ -557,8 +620,48 @@ TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
         seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
         Id theme = libraryGlobal<Id>("selectedThemeName");
         seen["theme"] = theme ? theme->description() : "nil";
+        // Another plug-in keeps the overlay it is offered.
+        Id otherPlugin = send<Id>(send<Id>(objc_getClass("SBLockScreenPlugin"), "alloc"), "init");
+        send(otherPlugin, "setOverlay:", View::create());
+        seen["otherPlugin"] = boolText(static_cast<bool>(send<Id>(otherPlugin, "overlay")));
     });
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "overlay"), "false");
     EXPECT_EQ(observed(seen, "theme"), "Frame");
+    EXPECT_EQ(observed(seen, "otherPlugin"), "true");
+}
+
+// Preferences changed while locked take effect at the next layout pass: the
+// tint over the artwork follows the mode, and with both backdrops off they
+// leave the screen and are dropped.
+TEST(LayoutAndColours, TheBackdropsFollowChangedPreferencesAtTheNextPass)
+{
+    DeviceSetup setup;
+    setup.preferences = withTheme({ { "colourFromArtwork", yes() } });
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        driver::play(track(jpegArtwork(300, 1), 11));
+        driver::runFor(0.05);
+        Ref<View> colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+        seen["colourAtFirst"] = colourBackdrop ? boolText(colourBackdrop->isHidden()) : "none";
+        driver::runFor(driver::settleTime);
+        seen["colourApplied"] = boolText(!colourBackdrop->isHidden());
+
+        changePreferences(withTheme({ { "ArtworkBG", yes() } }));
+        Ref<View> artworkBackdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
+        auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
+        seen["dark"] = darkening ? colourText(darkening->backgroundColor()) : "none";
+        changePreferences(withTheme({ { "ArtworkBG", yes() }, { "LSBackgroundMode", Number::make(int64_t(1)) } }));
+        seen["light"] = darkening ? colourText(darkening->backgroundColor()) : "none";
+
+        changePreferences(withTheme({}));
+        seen["globals"] = std::string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "artwork " : "") + (libraryGlobal<Ref<View>>("backgroundColourView") ? "colour" : "");
+        seen["inTheView"] = boolText(artworkBackdrop && artworkBackdrop->superview()) + " " + boolText(colourBackdrop->superview());
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "colourAtFirst"), "true") << "hidden until an artwork is applied";
+    EXPECT_EQ(observed(seen, "colourApplied"), "true");
+    EXPECT_EQ(observed(seen, "dark"), "#000000b3");
+    EXPECT_EQ(observed(seen, "light"), "#ffffff4d");
+    EXPECT_EQ(observed(seen, "globals"), "");
+    EXPECT_EQ(observed(seen, "inTheView"), "false false");
 }
