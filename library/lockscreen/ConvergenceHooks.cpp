@@ -63,10 +63,11 @@ void showArtworkWallpaper()
 }
 
 // Convergence's own artwork view, taken away while a cover stands in its
-// scroll view, and where it was: "Default" gives it back.
+// scroll view, and the view it lay just above (none: at the back), so that
+// "Default" gives it back in its place among Convergence's own views.
 constinit Id takenArtwork;
 constinit Id takenArtworkHome;
-constinit long takenArtworkIndex = 0;
+constinit Id takenArtworkAbove;
 
 void takeConvergenceArtworkAway(const Id& window)
 {
@@ -75,7 +76,8 @@ void takeConvergenceArtworkAway(const Id& window)
         return;
     View* home = artwork->superview();
     const auto& siblings = home->subviews();
-    takenArtworkIndex = std::find(siblings.begin(), siblings.end(), artwork) - siblings.begin();
+    auto at = std::find(siblings.begin(), siblings.end(), artwork);
+    takenArtworkAbove = at != siblings.begin() && *(at - 1) != activeTLLockScreenView ? Id(*(at - 1)) : Id();
     takenArtworkHome = Id(Ref<View>::retain(home));
     takenArtwork = artwork;
     send(artwork, "removeFromSuperview");
@@ -84,10 +86,16 @@ void takeConvergenceArtworkAway(const Id& window)
 void giveConvergenceArtworkBack()
 {
     auto artwork = cast<View>(takenArtwork);
-    if (artwork && !artwork->superview())
-        send(takenArtworkHome, "insertSubview:atIndex:", artwork, takenArtworkIndex);
+    auto above = cast<View>(takenArtworkAbove);
+    if (artwork && !artwork->superview()) {
+        if (above && above->superview() == cast<View>(takenArtworkHome).get())
+            send(takenArtworkHome, "insertSubview:aboveSubview:", artwork, above);
+        else
+            send(takenArtworkHome, "insertSubview:atIndex:", artwork, 0L);
+    }
     takenArtwork = nullptr;
     takenArtworkHome = nullptr;
+    takenArtworkAbove = nullptr;
 }
 
 // A cover made for another frame (the stock path's, made for the screen)

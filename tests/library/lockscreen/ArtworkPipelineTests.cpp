@@ -3,6 +3,7 @@
 // hold afterwards.
 #include "LockScreenDevice.h"
 
+#include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/Metrics.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -257,6 +258,12 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             driver::play(track(jpegArtwork(300, 2), 12));
             driver::runFor(driver::settleTime);
             seen["again"] = shown(backdrop) + " " + shown(darkening);
+            // The plug-in's appearance shows them by itself.
+            backdrop->setHidden(true);
+            darkening->setHidden(true);
+            Id pluginController = springboard::LockScreenManager::shared()->lockScreenViewController()->activePlugin()->controller();
+            send(pluginController, "viewWillAppear:", false);
+            seen["appearance"] = shown(backdrop) + " " + shown(darkening);
             // Each new artwork shows the backdrop it goes to.
             backdrop->setHidden(true);
             driver::play(track(jpegArtwork(300, 4), 14));
@@ -270,6 +277,9 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             driver::stopMusic();
             driver::runFor(driver::settleTime);
             seen["colourStopped"] = shown(colourBackdrop);
+            send(pluginController, "viewWillAppear:", false);
+            seen["colourAppearance"] = shown(colourBackdrop);
+            send(pluginController, "viewWillDisappear:", false);
             driver::play(track(jpegArtwork(300, 3), 13));
             driver::runFor(driver::settleTime);
             seen["colourAgain"] = shown(colourBackdrop);
@@ -284,9 +294,11 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
     EXPECT_EQ(observed(seen, "stopped"), "false false");
     EXPECT_EQ(observed(seen, "sameAgain"), "true true");
     EXPECT_EQ(observed(seen, "again"), "true true");
+    EXPECT_EQ(observed(seen, "appearance"), "true true");
     EXPECT_EQ(observed(seen, "newArtwork"), "true");
     EXPECT_EQ(observed(seen, "colour"), "true");
     EXPECT_EQ(observed(seen, "colourStopped"), "false");
+    EXPECT_EQ(observed(seen, "colourAppearance"), "true");
     EXPECT_EQ(observed(seen, "colourAgain"), "true");
     EXPECT_EQ(observed(seen, "unlocked"), "false");
 }
@@ -304,4 +316,23 @@ TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "cache"), "none");
     EXPECT_EQ(observed(seen, "coloured"), "true");
+}
+
+TEST(ArtworkPipeline, WithoutArtworkOrPlaceholderTheFixedColoursApplyAndTheBackdropClears)
+{
+    DeviceSetup setup = themedWithArtworkColours();
+    setup.framePlaceholder = false;
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        playArtworkTrack();
+        auto colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+        seen["artworkFill"] = colourBackdrop ? colourText(colourBackdrop->backgroundColor()) : "none";
+        driver::play(track(std::nullopt, 12));
+        driver::runFor(driver::settleTime);
+        seen["colours"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("sCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
+        seen["fill"] = colourBackdrop ? colourText(colourBackdrop->backgroundColor()) : "none";
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_NE(observed(seen, "artworkFill"), "#00000000");
+    EXPECT_EQ(observed(seen, "colours"), "#ffffffff #ffffff80 #00000000");
+    EXPECT_EQ(observed(seen, "fill"), "#00000000");
 }

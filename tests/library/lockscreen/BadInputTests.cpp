@@ -198,6 +198,13 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
                 seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
             },
             { { "backdrop", "none" } } },
+        { "media controls whose first subview is of another kind: only step 5 is skipped",
+            [lock] { cast<View>(hostPart(lock(), "mediaControlsView"))->insertSubviewAtIndex(View::create({ 0, 0, 10, 10 }), 0); },
+            [lock](Observations& seen) {
+                seen["date"] = colourText(cast<Color>(send<Id>(hostPart(lock(), "dateView"), "textColor")));
+                seen["grabber"] = colourText(cast<View>(send<Id>(hostPart(lock(), "topGrabberView"), "backgroundView"))->backgroundColor());
+            },
+            { { "date", "#ffffffff" }, { "grabber", "#00ff00ff" } } },
         { "media controls without a subview: only step 5 is skipped",
             [lock] {
                 auto media = cast<View>(hostPart(lock(), "mediaControlsView"));

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace platform;
@@ -161,10 +162,21 @@ TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
             seen["pausedPlace"] = coverPlace();
             seen["pausedWallpapers"] = wallpapers();
             seen["pausedScroll"] = scrollBackground();
+            // Information without artwork while paused: the lock screen's own
+            // artwork change stands aside and leaves the cover hidden.
+            driver::deliverNowPlayingInfo(driver::nowPlayingInfo(track(std::nullopt, 12)));
+            driver::runFor(driver::settleTime);
+            seen["pausedNoArtwork"] = boolText(cover()->isHidden());
+            driver::deliverNowPlayingInfo(driver::nowPlayingInfo(track(jpegArtwork(300, 1), 11)));
+            driver::runFor(driver::settleTime);
             driver::resume();
             driver::runFor(driver::settleTime);
             seen["playingCover"] = boolText(!cover()->isHidden());
             seen["playingWallpapers"] = wallpapers();
+            // The next artwork darkens the scroll view again.
+            driver::play(track(jpegArtwork(300, 2), 12));
+            driver::runFor(driver::settleTime);
+            seen["nextScroll"] = scrollBackground();
         },
         false);
     EXPECT_EQ(childError(seen), "");
@@ -172,22 +184,38 @@ TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
     EXPECT_EQ(observed(seen, "pausedPlace"), "back, band");
     EXPECT_EQ(observed(seen, "pausedWallpapers"), "its own");
     EXPECT_EQ(observed(seen, "pausedScroll"), "#00000000");
+    EXPECT_EQ(observed(seen, "pausedNoArtwork"), "true");
     EXPECT_EQ(observed(seen, "playingCover"), "true");
     EXPECT_EQ(observed(seen, "playingWallpapers"), "the artwork");
+    EXPECT_EQ(observed(seen, "nextScroll"), "#00000080");
 }
 
 TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
 {
-    auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
+    auto seen = onLockScreen(
+        underConvergence({}), [](Observations& seen) {
         playArtworkTrack();
+        driver::lock();
+        driver::runFor(driver::settleTime);
+        // Without "ArtworkBG" the replacement keeps its own wallpaper, at the
+        // lock and when playback starts again.
+        seen["lockedWallpapers"] = wallpapers() + ", " + scrollBackground();
+        driver::pause();
+        driver::runFor(driver::settleTime);
+        driver::resume();
+        driver::runFor(driver::settleTime);
+        seen["resumedWallpapers"] = wallpapers();
         seen["before"] = std::to_string(cover()->alpha());
         driver::deliverNotification("Messages", "On my way");
         driver::runFor(driver::settleTime);
         seen["notified"] = std::to_string(cover()->alpha());
         send(send<Id>(objc_getClass("CVLockController"), "sharedInstance"), "showMusicView");
         seen["music"] = std::to_string(cover()->alpha());
-    });
+    },
+        false);
     EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "lockedWallpapers"), "its own, #00000000");
+    EXPECT_EQ(observed(seen, "resumedWallpapers"), "its own");
     EXPECT_EQ(observed(seen, "before"), "1.000000");
     EXPECT_EQ(observed(seen, "notified"), "0.000000");
     EXPECT_EQ(observed(seen, "music"), "1.000000");
@@ -222,6 +250,9 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
         driver::runFor(driver::settleTime);
         seen["placeholder"] = coverImage();
         seen["placeholderWallpapers"] = wallpapers();
+        driver::play(track(jpegArtwork(300, 4), 16));
+        driver::runFor(driver::settleTime);
+        seen["onWallpapers"] = wallpapers();
 
         changePreferences({ { "SelectedTheme", String::make("Frame") } });
         driver::play(track(jpegArtwork(300, 3), 15));
@@ -239,6 +270,7 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
     EXPECT_EQ(observed(seen, "pluginArtwork"), "true");
     EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
     EXPECT_EQ(observed(seen, "placeholderWallpapers"), "its own") << "no artwork, no backdrop: never an empty wallpaper";
+    EXPECT_EQ(observed(seen, "onWallpapers"), "the artwork");
     EXPECT_EQ(observed(seen, "offWallpapers"), "its own");
     EXPECT_EQ(observed(seen, "offScroll"), "#00000000");
     EXPECT_EQ(observed(seen, "cache"), "none") << "no colours are resolved under the replacement";
@@ -274,16 +306,48 @@ TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacement
 
 TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkBG)
 {
-    DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
-    setup.preferences["SelectedTheme"] = String::make("Default");
-    auto seen = onLockScreen(setup, [](Observations& seen) {
-        playArtworkTrack();
-        seen["cover"] = coverPlace();
-        seen["wallpapers"] = wallpapers();
-    });
+    for (bool chosen : { true, false }) {
+        SCOPED_TRACE(chosen ? "\"Default\" chosen" : "no theme chosen");
+        DeviceSetup setup = underConvergence({ { "ArtworkBG", yes() } });
+        if (chosen)
+            setup.preferences["SelectedTheme"] = String::make("Default");
+        else
+            setup.preferences.erase("SelectedTheme");
+        auto seen = onLockScreen(setup, [](Observations& seen) {
+            playArtworkTrack();
+            seen["cover"] = coverPlace();
+            seen["wallpapers"] = wallpapers();
+            Id theme = libraryGlobal<Id>("selectedThemeName");
+            seen["theme"] = theme ? theme->description() : "nil";
+        });
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "cover"), "none");
+        EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
+        EXPECT_EQ(observed(seen, "theme"), "Default");
+    }
+}
+
+// The replacement's own wallpaper is saved at the first set-up and never
+// again: later locks find the artwork in its image views.
+TEST(Convergence, TheRestoredWallpaperIsTheOneFirstSeen)
+{
+    auto seen = onLockScreen(
+        underConvergence({ { "ArtworkBG", yes() } }), [](Observations& seen) {
+            Ref<Image> own = wallpaper("background");
+            Ref<Image> ownBlurred = wallpaper("blurredBackground");
+            playArtworkTrack();
+            driver::lock();
+            driver::runFor(driver::settleTime);
+            seen["locked"] = wallpapers();
+            driver::pause();
+            driver::runFor(driver::settleTime);
+            relock();
+            seen["restored"] = boolText(wallpaper("background") == own) + " " + boolText(wallpaper("blurredBackground") == ownBlurred);
+        },
+        false);
     EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "cover"), "none");
-    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
+    EXPECT_EQ(observed(seen, "locked"), "the artwork");
+    EXPECT_EQ(observed(seen, "restored"), "true true");
 }
 
 TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
@@ -319,7 +383,13 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
 
 TEST(Convergence, AThemeChosenWhileUnlockedTakesTheOldCoversPlaceAtTheNextLock)
 {
-    auto seen = onLockScreen(underConvergence({}), [](Observations& seen) {
+    auto seen = onLockScreen(
+        underConvergence({}), [](Observations& seen) {
+        // A view of the replacement's own above its artwork view.
+        auto marker = View::create({ 0, 0, 10, 10 });
+        send(scrollView(), "addSubview:", marker);
+        driver::lock();
+        driver::runFor(driver::settleTime);
         playArtworkTrack();
         Id ownArtwork = send<Id>(mainWindow(), "artwork");
         seen["first"] = coversInScrollView();
@@ -337,9 +407,13 @@ TEST(Convergence, AThemeChosenWhileUnlockedTakesTheOldCoversPlaceAtTheNextLock)
         driver::runFor(driver::settleTime);
         seen["default"] = coversInScrollView();
         seen["ownArtwork"] = boolText(send<Id>(ownArtwork, "superview") == scrollView());
+        const auto& scrolled = cast<View>(scrollView())->subviews();
+        auto at = std::find(scrolled.begin(), scrolled.end(), cast<View>(ownArtwork));
+        seen["ownArtworkPlace"] = at != scrolled.end() && at + 1 != scrolled.end() && *(at + 1) == marker ? "below the view above it" : "elsewhere";
         relock();
         seen["defaultAgain"] = coversInScrollView() + ", " + boolText(send<Id>(ownArtwork, "superview") == scrollView());
-    });
+    },
+        false);
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "first"), "Frame");
     EXPECT_EQ(observed(seen, "other"), "Other") << "the old cover left the scroll view";
@@ -347,6 +421,7 @@ TEST(Convergence, AThemeChosenWhileUnlockedTakesTheOldCoversPlaceAtTheNextLock)
     EXPECT_EQ(observed(seen, "otherPlace"), "back, band");
     EXPECT_EQ(observed(seen, "default"), "none");
     EXPECT_EQ(observed(seen, "ownArtwork"), "true") << "the replacement's artwork view is back";
+    EXPECT_EQ(observed(seen, "ownArtworkPlace"), "below the view above it");
     EXPECT_EQ(observed(seen, "defaultAgain"), "none, true");
 }
 

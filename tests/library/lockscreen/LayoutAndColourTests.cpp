@@ -3,6 +3,7 @@
 // parts and the badge, on the screen the host draws.
 #include "LockScreenDevice.h"
 
+#include "hosts/shared/Glyphs.h"
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/Metrics.h"
@@ -185,6 +186,9 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             }
             seen["artworkColours"] = boolText(global("pCol") != "#ffffffff");
             seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
+            // Fixed colours override the artwork's rather than skip them:
+            // the track's record is written in every configuration.
+            seen["cached"] = boolText(cacheFileText().find("<key>11</key>") != std::string::npos);
         });
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "artworkBackdrop"), test.artworkBackdrop);
@@ -204,6 +208,7 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
         }
         EXPECT_EQ(observed(seen, "artworkColours"), boolText(test.artworkColours));
         EXPECT_EQ(observed(seen, "overlay"), boolText(test.overlay));
+        EXPECT_EQ(observed(seen, "cached"), "true");
     }
 }
 
@@ -428,6 +433,34 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
                 buttons += tintOf(button->imageForState(ControlState::Normal)) + "/" + tintOf(button->imageForState(ControlState::Highlighted)) + " ";
             }
             seen["buttons"] = buttons;
+            seen["progressAlphas"] = averageColour(*progress->currentMinimumTrackImage()).substr(7) + " " + averageColour(*progress->currentMaximumTrackImage()).substr(7);
+
+            // A second update over values of the host's own: the tracks'
+            // alpha and the badge's tint come back, the bar and the saved
+            // value images stay the ones first made and seen.
+            for (const Id& slider : { Id(progress), Id(volume) })
+                for (const char* part : { "_minTrackView", "_maxTrackView" })
+                    send(ivarNamed(slider, part), "setAlpha:", 0.3);
+            auto badge = cast<View>(ivarNamed(send<Id>(controls, "trackInformationView"), "_explicitImageView"));
+            badge->setTintColor(Color::rgba(0, 1, 0, 1));
+            uint64_t firstBar = bar ? bar->identity() : 0;
+            send(lockScreenView(), "updateControlColours:", true);
+            std::string alphas;
+            for (const Id& slider : { Id(progress), Id(volume) })
+                for (const char* part : { "_minTrackView", "_maxTrackView" })
+                    alphas += std::to_string(cast<View>(ivarNamed(slider, part))->alpha()).substr(0, 3) + " ";
+            seen["trackAlphas"] = alphas;
+            seen["badgeTint"] = colourText(badge->ownTintColor());
+            seen["sameBar"] = boolText(bar && bar->identity() == firstBar && bar->autoresizingMask() == 16);
+            seen["savedValueImages"] = boolText(libraryGlobal<Ref<Image>>("LSMinVolImage") == hosts::Glyphs::speakerQuiet()
+                && libraryGlobal<Ref<Image>>("LSMaxVolImage") == hosts::Glyphs::speakerLoud());
+            auto sizeOf = [](const Ref<Image>& image) { return imageText(image).substr(0, imageText(image).find('@')); };
+            seen["valueImageSizes"] = sizeOf(volume->minimumValueImage()) + " " + sizeOf(volume->maximumValueImage());
+
+            // A translucent primary tints the volume thumb at full alpha.
+            changePreferences(withTheme({ { "LSPrimaryCol", String::make("#ff000080") }, { "LSSecondaryCol", String::make("#0000ff") } }));
+            auto alphaOf = [](const Ref<Image>& image) { return image ? averageColour(*image).substr(7) : "nil"; };
+            seen["thumbAlpha"] = boolText(alphaOf(volume->currentThumbImage()) == alphaOf(hosts::Glyphs::volumeThumb())) + " " + alphaOf(volume->currentThumbImage());
         });
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "progressTracks"), "#ff0000 #0000ff");
@@ -436,6 +469,13 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
         EXPECT_EQ(observed(seen, "volumeThumb"), "#ff0000");
         EXPECT_EQ(observed(seen, "buttons"), "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ");
         EXPECT_EQ(observed(seen, "drawnVolumeTrack"), "#ff0000 #0000ff");
+        EXPECT_EQ(observed(seen, "progressAlphas"), "ff fa") << "tinted opaque";
+        EXPECT_EQ(observed(seen, "trackAlphas"), "1.0 1.0 1.0 1.0 ");
+        EXPECT_EQ(observed(seen, "badgeTint"), "#ff0000ff");
+        EXPECT_EQ(observed(seen, "sameBar"), "true");
+        EXPECT_EQ(observed(seen, "savedValueImages"), "true");
+        EXPECT_EQ(observed(seen, "valueImageSizes"), "12x16 18x16");
+        EXPECT_EQ(observed(seen, "thumbAlpha").substr(0, 4), "true") << "the glyph's own alpha";
         if (test.imagesOnTheVolumeTrack) {
             EXPECT_EQ(observed(seen, "minTrackFill"), "#ff0000ff");
             EXPECT_EQ(observed(seen, "corners"), "1.000000 1.000000");
@@ -647,6 +687,9 @@ TEST(LayoutAndColours, TheBackdropsFollowChangedPreferencesAtTheNextPass)
         seen["colourApplied"] = boolText(!colourBackdrop->isHidden());
 
         changePreferences(withTheme({ { "ArtworkBG", yes() } }));
+        // The artwork backdrop's first insertion applies the fixed colours,
+        // which clear the colour backdrop and hide it.
+        seen["colourAtInsertion"] = boolText(colourBackdrop->isHidden()) + " " + colourText(colourBackdrop->backgroundColor()) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
         Ref<View> artworkBackdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
         auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
         seen["dark"] = darkening ? colourText(darkening->backgroundColor()) : "none";
@@ -660,6 +703,7 @@ TEST(LayoutAndColours, TheBackdropsFollowChangedPreferencesAtTheNextPass)
     EXPECT_EQ(childError(seen), "");
     EXPECT_EQ(observed(seen, "colourAtFirst"), "true") << "hidden until an artwork is applied";
     EXPECT_EQ(observed(seen, "colourApplied"), "true");
+    EXPECT_EQ(observed(seen, "colourAtInsertion"), "true #00000000 #00000000");
     EXPECT_EQ(observed(seen, "dark"), "#000000b3");
     EXPECT_EQ(observed(seen, "light"), "#ffffff4d");
     EXPECT_EQ(observed(seen, "globals"), "");
