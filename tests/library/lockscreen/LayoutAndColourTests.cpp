@@ -457,10 +457,15 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
             auto sizeOf = [](const Ref<Image>& image) { return imageText(image).substr(0, imageText(image).find('@')); };
             seen["valueImageSizes"] = sizeOf(volume->minimumValueImage()) + " " + sizeOf(volume->maximumValueImage());
 
-            // A translucent primary tints the volume thumb at full alpha.
-            changePreferences(withTheme({ { "LSPrimaryCol", String::make("#ff000080") }, { "LSSecondaryCol", String::make("#0000ff") } }));
+            // The thumb keeps the glyph's own alpha: a burn tint, not an
+            // opaque one. (A colour string carries no alpha, so the primary
+            // is always opaque and its alpha of 1 cannot show.)
             auto alphaOf = [](const Ref<Image>& image) { return image ? averageColour(*image).substr(7) : "nil"; };
-            seen["thumbAlpha"] = boolText(alphaOf(volume->currentThumbImage()) == alphaOf(hosts::Glyphs::volumeThumb())) + " " + alphaOf(volume->currentThumbImage());
+            seen["thumbAlpha"] = boolText(alphaOf(volume->currentThumbImage()) == alphaOf(hosts::Glyphs::volumeThumb()));
+            // A translucent track image of the host's own comes out opaque.
+            progress->setMinimumTrackImage(testing_support::solidImage(4, 3, { 128, 128, 128, 128 }), ControlState::Normal);
+            send(lockScreenView(), "updateControlColours:", true);
+            seen["translucentTrack"] = alphaOf(progress->currentMinimumTrackImage());
         });
         EXPECT_EQ(childError(seen), "");
         EXPECT_EQ(observed(seen, "progressTracks"), "#ff0000 #0000ff");
@@ -475,7 +480,8 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
         EXPECT_EQ(observed(seen, "sameBar"), "true");
         EXPECT_EQ(observed(seen, "savedValueImages"), "true");
         EXPECT_EQ(observed(seen, "valueImageSizes"), "12x16 18x16");
-        EXPECT_EQ(observed(seen, "thumbAlpha").substr(0, 4), "true") << "the glyph's own alpha";
+        EXPECT_EQ(observed(seen, "translucentTrack"), "ff") << "tinted opaque";
+        EXPECT_EQ(observed(seen, "thumbAlpha"), "true");
         if (test.imagesOnTheVolumeTrack) {
             EXPECT_EQ(observed(seen, "minTrackFill"), "#ff0000ff");
             EXPECT_EQ(observed(seen, "corners"), "1.000000 1.000000");
