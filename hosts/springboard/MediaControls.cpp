@@ -466,9 +466,10 @@ void SystemMediaControlsView::setControlCentreStyle()
         if (!slider)
             return;
         slider->setTintColor(dark);
+        // The tint first: it would release a track image set before it.
+        slider->setMaximumTrackTintColor(Color::grey(0.1, 0.25));
         slider->setMinimumTrackImage(templated(slider->minimumTrackImageForState(ControlState::Normal)), ControlState::Normal);
         slider->setMaximumTrackImage(templated(slider->maximumTrackImageForState(ControlState::Normal)), ControlState::Normal);
-        slider->setMaximumTrackTintColor(Color::grey(0.1, 0.25));
         slider->setMinimumValueImage(templated(slider->minimumValueImage()));
         slider->setMaximumValueImage(templated(slider->maximumValueImage()));
     };

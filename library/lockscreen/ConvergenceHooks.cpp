@@ -15,6 +15,8 @@
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 
+#include <algorithm>
+
 using namespace platform;
 using namespace tessaline::startup;
 
@@ -60,6 +62,56 @@ void showArtworkWallpaper()
     crossDissolveImage(send<Id>(window, "blurredBackground"), backdrop);
 }
 
+// Convergence's own artwork view, taken away while a cover stands in its
+// scroll view, and the view it lay just above (none: at the back), so that
+// "Default" gives it back in its place among Convergence's own views.
+constinit Id takenArtwork;
+constinit Id takenArtworkHome;
+constinit Id takenArtworkAbove;
+
+void takeConvergenceArtworkAway(const Id& window)
+{
+    auto artwork = cast<View>(send<Id>(window, "artwork"));
+    if (!artwork || !artwork->superview())
+        return;
+    View* home = artwork->superview();
+    const auto& siblings = home->subviews();
+    auto at = std::find(siblings.begin(), siblings.end(), artwork);
+    takenArtworkAbove = at != siblings.begin() && *(at - 1) != activeTLLockScreenView ? Id(*(at - 1)) : Id();
+    takenArtworkHome = Id(Ref<View>::retain(home));
+    takenArtwork = artwork;
+    send(artwork, "removeFromSuperview");
+}
+
+void giveConvergenceArtworkBack()
+{
+    auto artwork = cast<View>(takenArtwork);
+    auto above = cast<View>(takenArtworkAbove);
+    if (artwork && !artwork->superview()) {
+        if (above && above->superview() == cast<View>(takenArtworkHome).get())
+            send(takenArtworkHome, "insertSubview:aboveSubview:", artwork, above);
+        else
+            send(takenArtworkHome, "insertSubview:atIndex:", artwork, 0L);
+    }
+    takenArtwork = nullptr;
+    takenArtworkHome = nullptr;
+    takenArtworkAbove = nullptr;
+}
+
+// A cover made for another frame (the stock path's, made for the screen)
+// keeps its content around that frame's centre; in the band it is centred
+// as a cover made for the band is, at the same offsets from the centre.
+void placeCoverInBand(const Ref<View>& cover, Rect band)
+{
+    Rect before = cover->bounds();
+    send(cover, "setFrame:", band);
+    Rect after = cover->bounds();
+    double dx = (after.width() - before.width()) / 2;
+    double dy = (after.height() - before.height()) / 2;
+    for (const Ref<View>& content : cover->subviews())
+        content->setCenter({ content->center().x + dx, content->center().y + dy });
+}
+
 void setScrollViewBackground(const Ref<Color>& colour)
 {
     send(mainScrollView(), "setBackgroundColor:", colour);
@@ -99,8 +151,15 @@ void lockUIFromSource(Id self, long source, Id options)
 
     if (!selectedThemeName)
         selectedThemeName = String::make("Default");
-    if (isEqualToString(selectedThemeName, "Default"))
+    Id scrollView = mainScrollView();
+    // A cover from a lock under another theme leaves with it, and
+    // Convergence's own artwork view comes back.
+    if (isEqualToString(selectedThemeName, "Default")) {
+        if (activeTLLockScreenView && activeTLLockScreenView->superview() == scrollView.get())
+            send(activeTLLockScreenView, "removeFromSuperview");
+        giveConvergenceArtworkBack();
         return;
+    }
 
     // One screen to the right, the 600 points above the screen's bottom edge.
     // The band is given by its top-left corner: a rectangle of negative
@@ -108,11 +167,17 @@ void lockUIFromSource(Id self, long source, Id options)
     // a new cover 600 points above the band.
     Rect screen = mainScreenBounds();
     Rect band { screen.width(), screen.height() - coverBandHeight, screen.width(), coverBandHeight };
-    if (!activeTLLockScreenView || !coverShowsSelectedTheme(activeTLLockScreenView))
+    // A new cover takes the old one's place and starts from the artwork
+    // already shown: the next artwork update may be a while away.
+    if (!activeTLLockScreenView || !coverShowsSelectedTheme(activeTLLockScreenView)) {
+        if (activeTLLockScreenView)
+            send(activeTLLockScreenView, "removeFromSuperview");
         activeTLLockScreenView = makeThemedCover(band);
-    send(activeTLLockScreenView, "setFrame:", band);
+        send(activeTLLockScreenView, "updateWithImage:", currentArtwork);
+    }
+    if (activeTLLockScreenView)
+        placeCoverInBand(activeTLLockScreenView, band);
     send(activeTLLockScreenView, "setUserInteractionEnabled:", false);
-    Id scrollView = mainScrollView();
     if (activeTLLockScreenView && activeTLLockScreenView->superview() != scrollView.get())
         send(scrollView, "insertSubview:atIndex:", activeTLLockScreenView, 0);
 
@@ -122,7 +187,7 @@ void lockUIFromSource(Id self, long source, Id options)
         restoreWallpaper();
         setScrollViewBackground(Color::clear());
     }
-    send(send<Id>(window, "artwork"), "removeFromSuperview");
+    takeConvergenceArtworkAway(window);
 }
 
 // Playback started: the cover shows again, over the artwork wallpaper when

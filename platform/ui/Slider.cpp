@@ -197,12 +197,14 @@ void Slider::setMaximumValueImage(Ref<Image> image)
 
 void Slider::setMinimumTrackTintColor(Ref<Color> color)
 {
+    m_minimumTrackImages = {};
     m_minimumTrackTintColor = std::move(color);
     setNeedsLayout();
 }
 
 void Slider::setMaximumTrackTintColor(Ref<Color> color)
 {
+    m_maximumTrackImages = {};
     m_maximumTrackTintColor = std::move(color);
     setNeedsLayout();
 }

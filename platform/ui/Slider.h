@@ -19,7 +19,9 @@ class Ivar;
 // corner radii) stay. Without images the tracks are 2 points high, the left
 // one in the minimum track tint (else the inherited tint) and the right one
 // in the maximum track tint (else a light grey), and the thumb is a white
-// disc (the thumb tint when set) 28 points across.
+// disc (the thumb tint when set) 28 points across. As on the device,
+// setting a track tint releases that side's track images (of every state),
+// so that the tint shows: a host that wants both sets the tint first.
 class Slider : public Control {
 public:
     static Class* staticClass();

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -92,4 +94,19 @@ Observations inChildProcess(const std::function<void(Observations&)>& scenario, 
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         observations["error"] = "child process failed";
     return observations;
+}
+
+std::string observed(const Observations& observations, const std::string& key)
+{
+    auto found = observations.find(key);
+    if (found != observations.end())
+        return found->second;
+    ADD_FAILURE() << "the child process never observed \"" << key << "\"" << (observations.count("error") ? ": " + observations.at("error") : std::string());
+    return "(never observed)";
+}
+
+std::string childError(const Observations& observations)
+{
+    auto found = observations.find("error");
+    return found == observations.end() ? std::string() : found->second;
 }

@@ -26,3 +26,9 @@ ChildOutcome runInChildProcess(const std::function<int()>& body, std::chrono::mi
 // "error" (a load that hangs fails its test).
 using Observations = std::map<std::string, std::string>;
 Observations inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit = std::chrono::seconds(60));
+// What the child observed under a key. A key it never wrote fails the test
+// (read with [] it would be an empty text, and pass wherever an empty one is
+// expected) and reads as "(never observed)".
+std::string observed(const Observations&, const std::string& key);
+// The child's error, or "" when it reported none.
+std::string childError(const Observations&);

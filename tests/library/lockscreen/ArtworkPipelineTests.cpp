@@ -3,6 +3,7 @@
 // hold afterwards.
 #include "LockScreenDevice.h"
 
+#include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/Metrics.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -78,8 +79,12 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
 
         auto retouched = seedOneRetouched();
         seen["bytesDiffer"] = boolText(retouched != pngArtwork(300, 1));
+        // A hidden cover stays hidden when nothing changed, and shows again
+        // with the next artwork.
+        cover()->setHidden(true);
         driver::play(track(retouched, 22));
         driver::runFor(driver::settleTime);
+        seen["coverStillHidden"] = boolText(cover()->isHidden());
         seen["sameArtwork"] = boolText(currentArtwork()->identity() == shown);
         seen["track"] = trackOfCurrentArtwork();
         seen["sameColours"] = boolText(colourText(libraryGlobal<Ref<Color>>("pCol")) == colours);
@@ -88,16 +93,21 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
         driver::play(track(jpegArtwork(300, 2), 22));
         driver::runFor(driver::settleTime);
         seen["changedAfterwards"] = boolText(currentArtwork()->identity() != shown);
+        seen["coverShownAgain"] = boolText(!cover()->isHidden());
+        seen["coverArtwork"] = boolText(coverArtwork() == imageText(currentArtwork()));
         seen["trackAfterwards"] = trackOfCurrentArtwork();
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["bytesDiffer"], "true");
-    EXPECT_EQ(seen["sameArtwork"], "true");
-    EXPECT_EQ(seen["track"], "11") << "the second track's identifier was not recorded";
-    EXPECT_EQ(seen["sameColours"], "true");
-    EXPECT_EQ(seen["record22"], "none");
-    EXPECT_EQ(seen["changedAfterwards"], "true");
-    EXPECT_EQ(seen["trackAfterwards"], "22");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "bytesDiffer"), "true");
+    EXPECT_EQ(observed(seen, "sameArtwork"), "true");
+    EXPECT_EQ(observed(seen, "track"), "11") << "the second track's identifier was not recorded";
+    EXPECT_EQ(observed(seen, "sameColours"), "true");
+    EXPECT_EQ(observed(seen, "record22"), "none");
+    EXPECT_EQ(observed(seen, "changedAfterwards"), "true");
+    EXPECT_EQ(observed(seen, "coverStillHidden"), "true");
+    EXPECT_EQ(observed(seen, "coverShownAgain"), "true");
+    EXPECT_EQ(observed(seen, "coverArtwork"), "true");
+    EXPECT_EQ(observed(seen, "trackAfterwards"), "22");
 }
 
 TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
@@ -124,12 +134,12 @@ TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
         driver::runFor(driver::settleTime);
         seen["recorded"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_NE(seen["first"], "none");
-    EXPECT_NE(seen["late"], seen["first"]) << "the record was overwritten with the late artwork's colours";
-    EXPECT_NE(seen["lateColour"], seen["firstColour"]);
-    EXPECT_EQ(seen["flagAfter"], "false") << "the resolution consumed the flag";
-    EXPECT_EQ(seen["recorded"], "#123456ff #010203ff");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_NE(observed(seen, "first"), "none");
+    EXPECT_NE(observed(seen, "late"), observed(seen, "first")) << "the record was overwritten with the late artwork's colours";
+    EXPECT_NE(observed(seen, "lateColour"), observed(seen, "firstColour"));
+    EXPECT_EQ(observed(seen, "flagAfter"), "false") << "the resolution consumed the flag";
+    EXPECT_EQ(observed(seen, "recorded"), "#123456ff #010203ff");
 }
 
 TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothing)
@@ -146,6 +156,7 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
         { "without one", false, "nil", "nil" },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup = themedWithArtworkColours();
         setup.framePlaceholder = test.placeholder;
         setup.preferences["ArtworkBG"] = Number::make(true);
@@ -164,13 +175,13 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
             driver::runFor(driver::settleTime);
             seen["reloaded"] = boolText(!currentArtwork() || currentArtwork()->identity() != first);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["artwork"], test.artwork) << test.what;
-        EXPECT_EQ(seen["cover"], test.shown) << test.what;
-        EXPECT_EQ(seen["record44"], "none") << test.what;
-        EXPECT_EQ(seen["backdrop"], test.placeholder ? "image" : "empty") << test.what;
-        EXPECT_EQ(seen["darkenHidden"], boolText(!test.placeholder)) << test.what;
-        EXPECT_EQ(seen["reloaded"], "true") << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "artwork"), test.artwork);
+        EXPECT_EQ(observed(seen, "cover"), test.shown);
+        EXPECT_EQ(observed(seen, "record44"), "none");
+        EXPECT_EQ(observed(seen, "backdrop"), test.placeholder ? "image" : "empty");
+        EXPECT_EQ(observed(seen, "darkenHidden"), boolText(!test.placeholder));
+        EXPECT_EQ(observed(seen, "reloaded"), "true");
     }
 }
 
@@ -189,6 +200,7 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
         { "a theme", { { "SelectedTheme", String::make("Frame") }, { "manualOffsetX", Number::make(-10.0) } }, 0, 0, true },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = test.preferences;
         auto seen = onLockScreen(setup, [](Observations& seen) {
@@ -208,16 +220,16 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
             Rect again = send<Rect>(artworkView, "frame");
             seen["stable"] = boolText(again == frame);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["cover"], boolText(test.cover)) << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "cover"), boolText(test.cover));
         if (test.cover) {
-            EXPECT_EQ(seen["artworkView"], "removed") << test.what;
+            EXPECT_EQ(observed(seen, "artworkView"), "removed");
             continue;
         }
-        EXPECT_EQ(seen["theme"], "Default") << test.what;
-        EXPECT_EQ(seen["shift"], std::to_string(test.dx) + "," + std::to_string(test.dy)) << test.what;
-        EXPECT_EQ(seen["size"], "true") << test.what;
-        EXPECT_EQ(seen["stable"], "true") << test.what;
+        EXPECT_EQ(observed(seen, "theme"), "Default");
+        EXPECT_EQ(observed(seen, "shift"), std::to_string(test.dx) + "," + std::to_string(test.dy));
+        EXPECT_EQ(observed(seen, "size"), "true");
+        EXPECT_EQ(observed(seen, "stable"), "true");
     }
 }
 
@@ -232,24 +244,63 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             seen["locked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
             playArtworkTrack();
             auto& backdrop = libraryGlobal<Ref<ImageView>>("backgroundArtworkView");
-            seen["playing"] = boolText(backdrop && !backdrop->isHidden());
+            auto& darkening = libraryGlobal<Ref<View>>("backgroundArtworkDarkenView");
+            auto& colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+            auto shown = [](const Ref<View>& view) { return view ? boolText(!view->isHidden()) : "none"; };
+            seen["playing"] = shown(backdrop) + " " + shown(darkening);
             driver::stopMusic();
             driver::runFor(driver::settleTime);
-            seen["stopped"] = boolText(backdrop && backdrop->isHidden());
+            seen["stopped"] = shown(backdrop) + " " + shown(darkening);
+            // The same artwork again changes nothing: only the plug-in's
+            // appearance shows the backdrops.
+            playArtworkTrack();
+            seen["sameAgain"] = shown(backdrop) + " " + shown(darkening);
             driver::play(track(jpegArtwork(300, 2), 12));
             driver::runFor(driver::settleTime);
-            seen["again"] = boolText(backdrop && !backdrop->isHidden());
+            seen["again"] = shown(backdrop) + " " + shown(darkening);
+            // The plug-in's appearance shows them by itself.
+            backdrop->setHidden(true);
+            darkening->setHidden(true);
+            Id pluginController = springboard::LockScreenManager::shared()->lockScreenViewController()->activePlugin()->controller();
+            send(pluginController, "viewWillAppear:", false);
+            seen["appearance"] = shown(backdrop) + " " + shown(darkening);
+            // Each new artwork shows the backdrop it goes to.
+            backdrop->setHidden(true);
+            driver::play(track(jpegArtwork(300, 4), 14));
+            driver::runFor(driver::settleTime);
+            seen["newArtwork"] = shown(backdrop);
+
+            changePreferences({ { "SelectedTheme", String::make("Frame") }, { "colourFromArtwork", yes() } });
+            driver::play(track(jpegArtwork(300, 3), 13));
+            driver::runFor(driver::settleTime);
+            seen["colour"] = shown(colourBackdrop);
+            driver::stopMusic();
+            driver::runFor(driver::settleTime);
+            seen["colourStopped"] = shown(colourBackdrop);
+            send(pluginController, "viewWillAppear:", false);
+            seen["colourAppearance"] = shown(colourBackdrop);
+            send(pluginController, "viewWillDisappear:", false);
+            driver::play(track(jpegArtwork(300, 3), 13));
+            driver::runFor(driver::settleTime);
+            seen["colourAgain"] = shown(colourBackdrop);
             driver::unlock();
             seen["unlocked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
         },
         false);
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["beforeLock"], "false");
-    EXPECT_EQ(seen["locked"], "true");
-    EXPECT_EQ(seen["playing"], "true");
-    EXPECT_EQ(seen["stopped"], "true");
-    EXPECT_EQ(seen["again"], "true");
-    EXPECT_EQ(seen["unlocked"], "false");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "beforeLock"), "false");
+    EXPECT_EQ(observed(seen, "locked"), "true");
+    EXPECT_EQ(observed(seen, "playing"), "true true");
+    EXPECT_EQ(observed(seen, "stopped"), "false false");
+    EXPECT_EQ(observed(seen, "sameAgain"), "true true");
+    EXPECT_EQ(observed(seen, "again"), "true true");
+    EXPECT_EQ(observed(seen, "appearance"), "true true");
+    EXPECT_EQ(observed(seen, "newArtwork"), "true");
+    EXPECT_EQ(observed(seen, "colour"), "true");
+    EXPECT_EQ(observed(seen, "colourStopped"), "false");
+    EXPECT_EQ(observed(seen, "colourAppearance"), "true");
+    EXPECT_EQ(observed(seen, "colourAgain"), "true");
+    EXPECT_EQ(observed(seen, "unlocked"), "false");
 }
 
 TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
@@ -262,7 +313,26 @@ TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
         seen["cache"] = cacheFileText();
         seen["coloured"] = boolText(colourText(libraryGlobal<Ref<Color>>("pCol")) != "nil");
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["cache"], "none");
-    EXPECT_EQ(seen["coloured"], "true");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "cache"), "none");
+    EXPECT_EQ(observed(seen, "coloured"), "true");
+}
+
+TEST(ArtworkPipeline, WithoutArtworkOrPlaceholderTheFixedColoursApplyAndTheBackdropClears)
+{
+    DeviceSetup setup = themedWithArtworkColours();
+    setup.framePlaceholder = false;
+    auto seen = onLockScreen(setup, [](Observations& seen) {
+        playArtworkTrack();
+        auto colourBackdrop = libraryGlobal<Ref<View>>("backgroundColourView");
+        seen["artworkFill"] = colourBackdrop ? colourText(colourBackdrop->backgroundColor()) : "none";
+        driver::play(track(std::nullopt, 12));
+        driver::runFor(driver::settleTime);
+        seen["colours"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("sCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
+        seen["fill"] = colourBackdrop ? colourText(colourBackdrop->backgroundColor()) : "none";
+    });
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_NE(observed(seen, "artworkFill"), "#00000000");
+    EXPECT_EQ(observed(seen, "colours"), "#ffffffff #ffffff80 #00000000");
+    EXPECT_EQ(observed(seen, "fill"), "#00000000");
 }

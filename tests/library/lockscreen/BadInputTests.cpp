@@ -118,6 +118,7 @@ TEST(BadInput, BrokenArtworkAndWrongTypesShowThePlaceholderAndLeaveTheCacheAlone
         { "no information", [] { return Id(); }, placeholder },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         auto seen = onLockScreen(cachedTheme(), [&test](Observations& seen) {
             auto cache = DevicePath::resolve(cachePath);
             std::filesystem::create_directories(cache->parent_path());
@@ -137,12 +138,12 @@ TEST(BadInput, BrokenArtworkAndWrongTypesShowThePlaceholderAndLeaveTheCacheAlone
             seen["records"] = records ? std::to_string(records->count()) : "unreadable";
             seen["earlierRecord"] = records && records->objectForKey("900") ? "kept" : "lost";
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
-        EXPECT_EQ(seen["artwork"], test.artwork) << test.what;
+        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(observed(seen, "artwork"), test.artwork);
         bool recorded = test.artwork == "3000x3000@1";
-        EXPECT_EQ(seen["cacheUnchanged"], boolText(!recorded)) << test.what;
-        EXPECT_EQ(seen["records"], recorded ? "3" : "2") << test.what;
-        EXPECT_EQ(seen["earlierRecord"], "kept") << test.what;
+        EXPECT_EQ(observed(seen, "cacheUnchanged"), boolText(!recorded));
+        EXPECT_EQ(observed(seen, "records"), recorded ? "3" : "2");
+        EXPECT_EQ(observed(seen, "earlierRecord"), "kept");
     }
 }
 
@@ -197,6 +198,13 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
                 seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
             },
             { { "backdrop", "none" } } },
+        { "media controls whose first subview is of another kind: only step 5 is skipped",
+            [lock] { cast<View>(hostPart(lock(), "mediaControlsView"))->insertSubviewAtIndex(View::create({ 0, 0, 10, 10 }), 0); },
+            [lock](Observations& seen) {
+                seen["date"] = colourText(cast<Color>(send<Id>(hostPart(lock(), "dateView"), "textColor")));
+                seen["grabber"] = colourText(cast<View>(send<Id>(hostPart(lock(), "topGrabberView"), "backgroundView"))->backgroundColor());
+            },
+            { { "date", "#ffffffff" }, { "grabber", "#00ff00ff" } } },
         { "media controls without a subview: only step 5 is skipped",
             [lock] {
                 auto media = cast<View>(hostPart(lock(), "mediaControlsView"));
@@ -210,6 +218,7 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
             { { "date", "#ffffffff" }, { "grabber", "#00ff00ff" } } },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         DeviceSetup setup = cachedTheme();
         setup.preferences["colourFromArtwork"] = Number::make(false);
         setup.preferences["LSPrimaryCol"] = String::make("#ff0000");
@@ -219,9 +228,9 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
             playArtworkTrack();
             test.look(seen);
         });
-        EXPECT_EQ(seen["error"], "") << test.what;
+        EXPECT_EQ(childError(seen), "");
         for (auto& [key, value] : test.expected)
-            EXPECT_EQ(seen[key], value) << test.what << ": " << key;
+            EXPECT_EQ(observed(seen, key), value) << key;
     }
 }
 
@@ -251,13 +260,13 @@ TEST(BadInput, PreferencesOfTheWrongTypesFallBack)
         seen["controlsY"] = std::to_string(send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame").y());
         seen["controlsHidden"] = boolText(send<bool>(hostPart(lockScreenView(), "mediaControlsView"), "isHidden"));
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["cover"], "made") << "a name that is no text names an empty theme";
-    EXPECT_EQ(seen["artwork"], "nil") << "and no placeholder";
-    EXPECT_EQ(seen["darkening"], "#000000b3") << "\"yes\" reads as on, an array as mode 0";
-    EXPECT_EQ(seen["colours"], "#ffffffff #ffffff80");
-    EXPECT_EQ(seen["controlsY"], "20.000000") << "a present offset that reads as 0";
-    EXPECT_EQ(seen["controlsHidden"], "false");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_EQ(observed(seen, "cover"), "made") << "a name that is no text names an empty theme";
+    EXPECT_EQ(observed(seen, "artwork"), "nil") << "and no placeholder";
+    EXPECT_EQ(observed(seen, "darkening"), "#000000b3") << "\"yes\" reads as on, an array as mode 0";
+    EXPECT_EQ(observed(seen, "colours"), "#ffffffff #ffffff80");
+    EXPECT_EQ(observed(seen, "controlsY"), "20.000000") << "a present offset that reads as 0";
+    EXPECT_EQ(observed(seen, "controlsHidden"), "false");
 }
 
 TEST(BadInput, WithoutTheCacheFolderNothingIsCachedAndTheColoursStillCome)
@@ -271,8 +280,8 @@ TEST(BadInput, WithoutTheCacheFolderNothingIsCachedAndTheColoursStillCome)
         seen["cache"] = cacheFileText();
         seen["folder"] = boolText(std::filesystem::exists(DevicePath::resolve(cachePath)->parent_path()));
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_NE(seen["colours"], "#ffffffff");
-    EXPECT_EQ(seen["cache"], "none");
-    EXPECT_EQ(seen["folder"], "false");
+    EXPECT_EQ(childError(seen), "");
+    EXPECT_NE(observed(seen, "colours"), "#ffffffff");
+    EXPECT_EQ(observed(seen, "cache"), "none");
+    EXPECT_EQ(observed(seen, "folder"), "false");
 }

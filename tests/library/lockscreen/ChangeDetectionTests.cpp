@@ -55,8 +55,9 @@ TEST_F(ChangeDetection, ComparesTheEncodingsNotThePixels)
         { "an image without pixels", ramp(10), Image::withoutBitmap({ 64, 64 }, 1), false },
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
         currentArtwork = test.current;
-        EXPECT_EQ(encodesLikeCurrentArtwork(test.candidate), test.same) << test.what;
+        EXPECT_EQ(encodesLikeCurrentArtwork(test.candidate), test.same);
     }
 }
 

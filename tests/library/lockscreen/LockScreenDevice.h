@@ -6,6 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
+#include "support/ChildProcess.h"
 #include "support/TemporaryDeviceRoot.h"
 
 #include <cstdint>

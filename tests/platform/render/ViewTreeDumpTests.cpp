@@ -222,9 +222,10 @@ TEST(ViewTreeDump, ShowsTextSliderPartsButtonImagesAndAttributeColours)
     // does not count, and the blue counts at its own colour.
     auto mixed = imageFromColours(3, 1, 1, [](uint32_t x, uint32_t) { return x == 0 ? red : x == 1 ? StraightRgba { 0, 0, 255, 128 } : StraightRgba { 0, 255, 0, 0 }; });
     auto slider = Slider::create({ 0, 40, 200, 30 });
+    // The tint first: set after the image, it would release it.
+    slider->setMinimumTrackTintColor(Color::grey(0, 1));
     slider->setMinimumTrackImage(mixed, ControlState::Normal);
     slider->setMaximumValueImage(solidImage(2, 2, premultiplied(white)));
-    slider->setMinimumTrackTintColor(Color::grey(0, 1));
     slider->setValue(0.25);
     root->addSubview(slider);
     auto button = Button::create(Button::Type::Custom, { 0, 70, 30, 30 });
