@@ -151,13 +151,16 @@ TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
             { "set MusicColourFromArtwork = true", posted, "set MusicArtworkBG = 0", posted } },
     };
     for (auto& c : cases) {
-        for (bool settled : { false, true }) {
-            write(preferencesPath, plist(c.preferences));
-            auto run = settings(c.actions + (settled ? " --at 1" : " --at 0"));
-            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
-            EXPECT_EQ(run.lines(), c.output) << c.name;
-            EXPECT_EQ(rows(), settled ? c.settled : c.atOnce) << c.name << (settled ? ", settled" : ", at once");
-        }
+        SCOPED_TRACE(c.name);
+        [&] {
+            for (bool settled : { false, true }) {
+                write(preferencesPath, plist(c.preferences));
+                auto run = settings(c.actions + (settled ? " --at 1" : " --at 0"));
+                ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+                EXPECT_EQ(run.lines(), c.output) << c.name;
+                EXPECT_EQ(rows(), settled ? c.settled : c.atOnce) << c.name << (settled ? ", settled" : ", at once");
+            }
+        }();
     }
 }
 
@@ -380,13 +383,16 @@ TEST_F(SettingsRun, TypedOffsetsAreStoredAsTyped)
         { "99999999999", "1215752191" }, { "2147483648", "-2147483648" },
     };
     for (auto* device : { "iphone", "ipad" }) {
-        makeRoot(std::string("--device ") + device);
-        for (auto& c : cases) {
-            auto run = settings("--page offsets --type " + shellQuoted("manualOffsetX=" + c.typed));
-            ASSERT_EQ(run.exitCode, 0) << device << " " << c.typed << "\n" << run.output;
-            EXPECT_EQ(run.lines(), (Lines { "set manualOffsetX = " + c.stored, posted })) << device << " " << c.typed;
-            EXPECT_NE(read(preferencesPath).find("<key>manualOffsetX</key>\n\t<integer>" + c.stored + "</integer>"), std::string::npos) << read(preferencesPath);
-        }
+        SCOPED_TRACE(device);
+        [&] {
+            makeRoot(std::string("--device ") + device);
+            for (auto& c : cases) {
+                auto run = settings("--page offsets --type " + shellQuoted("manualOffsetX=" + c.typed));
+                ASSERT_EQ(run.exitCode, 0) << device << " " << c.typed << "\n" << run.output;
+                EXPECT_EQ(run.lines(), (Lines { "set manualOffsetX = " + c.stored, posted })) << device << " " << c.typed;
+                EXPECT_NE(read(preferencesPath).find("<key>manualOffsetX</key>\n\t<integer>" + c.stored + "</integer>"), std::string::npos) << read(preferencesPath);
+            }
+        }();
     }
 }
 
@@ -412,17 +418,20 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
             { "open twitter:///user?screen_name=wexmoor" }, "" },
     };
     for (auto& c : cases) {
-        fs::remove(device() / accounts);
-        fs::remove_all(device() / "Applications/Twitter.app");
-        if (!c.accountsFile.empty())
-            write(accounts, c.accountsFile);
-        if (!c.app.empty())
-            write(twitterApp, c.app);
-        auto run = settings(c.actions);
-        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
-        EXPECT_EQ(run.lines(), c.output) << c.name;
-        Json state = stateJson();
-        EXPECT_EQ(state["alert"].isNull() ? "" : state["alert"].string(), c.alert) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {
+            fs::remove(device() / accounts);
+            fs::remove_all(device() / "Applications/Twitter.app");
+            if (!c.accountsFile.empty())
+                write(accounts, c.accountsFile);
+            if (!c.app.empty())
+                write(twitterApp, c.app);
+            auto run = settings(c.actions);
+            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+            EXPECT_EQ(run.lines(), c.output) << c.name;
+            Json state = stateJson();
+            EXPECT_EQ(state["alert"].isNull() ? "" : state["alert"].string(), c.alert) << c.name;
+        }();
     }
     // Only the root page has the share button.
     auto elsewhere = settings("--page lockOptions --share");
@@ -447,16 +456,19 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         { "--page offsets --back", "TessalinePrefsListController", "#34aadcff" },
     };
     for (auto& c : cases) {
-        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
-        ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
-        auto state = stateJson();
-        EXPECT_EQ(state["page"].string(), c.page) << c.actions;
-        EXPECT_EQ(state["defaultBarTint"].string(), "UIDeviceRGBColorSpace 0 0.478 1 1") << c.actions;
-        std::vector<std::string> tints;
-        Json screen = Json::parseFile(tree());
-        for (auto& window : screen["windows"].array())
-            barTints(window, tints);
-        EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
+        SCOPED_TRACE(c.actions);
+        [&] {
+            auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
+            auto state = stateJson();
+            EXPECT_EQ(state["page"].string(), c.page) << c.actions;
+            EXPECT_EQ(state["defaultBarTint"].string(), "UIDeviceRGBColorSpace 0 0.478 1 1") << c.actions;
+            std::vector<std::string> tints;
+            Json screen = Json::parseFile(tree());
+            for (auto& window : screen["windows"].array())
+                barTints(window, tints);
+            EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
+        }();
     }
 }
 
@@ -472,29 +484,32 @@ TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
         { "ipad", { "Both", "Pad only", "Linked" } },
     };
     for (auto& c : cases) {
-        makeRoot(std::string("--device ") + c.device);
-        for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
-            fs::create_directories(device() / themesPath / folder);
-        write(themesPath + "/Phone file/iPhone", "a file where the folder goes");
-        write(themesPath + "/plain file", "not a theme");
-        fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
-        fs::create_symlink("plain file", device() / themesPath / "Linked file");
-        Rows expected = c.listed;
-        expected.push_back("Elsewhere");
-        // The package's demo themes, which have both families' folders.
-        for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
-            expected.push_back(demo);
-        std::sort(expected.begin(), expected.end());
-        for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
-            auto run = settings(std::string("--tap ") + row);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            auto choices = rows();
-            ASSERT_FALSE(choices.empty());
-            EXPECT_EQ(choices.front(), "") << "the choice page's group";
-            choices.erase(choices.begin());
-            std::sort(choices.begin(), choices.end());
-            EXPECT_EQ(choices, expected) << c.device << " " << row;
-        }
+        SCOPED_TRACE(c.device);
+        [&] {
+            makeRoot(std::string("--device ") + c.device);
+            for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
+                fs::create_directories(device() / themesPath / folder);
+            write(themesPath + "/Phone file/iPhone", "a file where the folder goes");
+            write(themesPath + "/plain file", "not a theme");
+            fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
+            fs::create_symlink("plain file", device() / themesPath / "Linked file");
+            Rows expected = c.listed;
+            expected.push_back("Elsewhere");
+            // The package's demo themes, which have both families' folders.
+            for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
+                expected.push_back(demo);
+            std::sort(expected.begin(), expected.end());
+            for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+                auto run = settings(std::string("--tap ") + row);
+                ASSERT_EQ(run.exitCode, 0) << run.output;
+                auto choices = rows();
+                ASSERT_FALSE(choices.empty());
+                EXPECT_EQ(choices.front(), "") << "the choice page's group";
+                choices.erase(choices.begin());
+                std::sort(choices.begin(), choices.end());
+                EXPECT_EQ(choices, expected) << c.device << " " << row;
+            }
+        }();
     }
 
     // No themes root: both choosers are empty, and the pane still opens.
@@ -507,16 +522,19 @@ TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
 TEST_F(SettingsRun, DamagedRowFilesGiveAnEmptyPage)
 {
     for (auto* damage : { "garbage", "missing" }) {
-        if (std::string(damage) == "missing")
-            fs::remove(device() / bundlePath / "LockOtherPrefs.plist");
-        else
-            write(bundlePath + "/LockOtherPrefs.plist", "<plist><dict><key>items</key><array><dict>");
-        auto run = settings("--page lockOptions");
-        ASSERT_EQ(run.exitCode, 0) << damage << "\n" << run.output;
-        EXPECT_EQ(stateJson()["page"].string(), "LockOtherSettingsController") << damage;
-        EXPECT_EQ(rows(), Rows {}) << damage;
-        auto toggle = settings("--page lockOptions --toggle ArtworkBG");
-        EXPECT_EQ(toggle.exitCode, 2) << damage << ": no such row\n" << toggle.output;
+        SCOPED_TRACE(damage);
+        [&] {
+            if (std::string(damage) == "missing")
+                fs::remove(device() / bundlePath / "LockOtherPrefs.plist");
+            else
+                write(bundlePath + "/LockOtherPrefs.plist", "<plist><dict><key>items</key><array><dict>");
+            auto run = settings("--page lockOptions");
+            ASSERT_EQ(run.exitCode, 0) << damage << "\n" << run.output;
+            EXPECT_EQ(stateJson()["page"].string(), "LockOtherSettingsController") << damage;
+            EXPECT_EQ(rows(), Rows {}) << damage;
+            auto toggle = settings("--page lockOptions --toggle ArtworkBG");
+            EXPECT_EQ(toggle.exitCode, 2) << damage << ": no such row\n" << toggle.output;
+        }();
     }
 }
 
@@ -548,16 +566,19 @@ TEST_F(SettingsRun, FooterCarriesTheVersionAtEveryDollar)
         { "no version here", "no version here" },
     };
     for (auto& c : cases) {
-        std::string edited = shipped;
-        edited.replace(edited.find(footer), footer.size(), "<string>" + c.written + "</string>");
-        write(file, edited);
-        auto run = settings("--tree " + shellQuoted(tree().string()));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        std::vector<std::string> texts;
-        Json screen = Json::parseFile(tree());
-        for (auto& window : screen["windows"].array())
-            labelTexts(window, texts);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+        SCOPED_TRACE(c.written);
+        [&] {
+            std::string edited = shipped;
+            edited.replace(edited.find(footer), footer.size(), "<string>" + c.written + "</string>");
+            write(file, edited);
+            auto run = settings("--tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            std::vector<std::string> texts;
+            Json screen = Json::parseFile(tree());
+            for (auto& window : screen["windows"].array())
+                labelTexts(window, texts);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << c.written;
+        }();
     }
 }
 
@@ -615,20 +636,23 @@ TEST_F(SettingsRun, TreeNamesTheSettingsViews)
             { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "\u232b" } },
     };
     for (auto& c : cases) {
-        makeRoot(std::string("--device ") + c.device);
-        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
-        ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
-        std::map<std::string, NamedView> named;
-        Json screen = Json::parseFile(tree());
-        for (auto& window : screen["windows"].array())
-            namedViews(window, named);
-        std::map<std::string, std::string> classes;
-        for (auto& [role, view] : named)
-            classes[role] = view.className;
-        EXPECT_EQ(classes, c.named) << c.device << " " << c.actions;
-        if (!c.padKeys.empty()) {
-            EXPECT_EQ(named["numberPad"].buttonTitles, c.padKeys) << c.device << ": the minus key on phones only";
-        }
+        SCOPED_TRACE(c.device);
+        [&] {
+            makeRoot(std::string("--device ") + c.device);
+            auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
+            std::map<std::string, NamedView> named;
+            Json screen = Json::parseFile(tree());
+            for (auto& window : screen["windows"].array())
+                namedViews(window, named);
+            std::map<std::string, std::string> classes;
+            for (auto& [role, view] : named)
+                classes[role] = view.className;
+            EXPECT_EQ(classes, c.named) << c.device << " " << c.actions;
+            if (!c.padKeys.empty()) {
+                EXPECT_EQ(named["numberPad"].buttonTitles, c.padKeys) << c.device << ": the minus key on phones only";
+            }
+        }();
     }
 }
 
@@ -705,13 +729,16 @@ TEST_F(SettingsRun, ThemesRootOfOtherKindsListsNothing)
         { "a link out of the device root", [&] { fs::create_directory_symlink(outside, device() / themesPath); } },
     };
     for (auto& c : cases) {
-        fs::remove_all(device() / themesPath);
-        c.prepare();
-        for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
-            auto run = settings(std::string("--tap ") + row);
-            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
-            EXPECT_EQ(rows(), Rows { "" }) << c.name << " " << row;
-        }
+        SCOPED_TRACE(c.name);
+        [&] {
+            fs::remove_all(device() / themesPath);
+            c.prepare();
+            for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+                auto run = settings(std::string("--tap ") + row);
+                ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+                EXPECT_EQ(rows(), Rows { "" }) << c.name << " " << row;
+            }
+        }();
     }
 }
 
@@ -758,17 +785,20 @@ TEST_F(SettingsRun, DamagedRowFilesShowWhatTheyCan)
         { "offset page missing", offsetFile, "", "--page offsets", 0, {}, {} },
     };
     for (auto& c : cases) {
-        fs::remove(device() / preferencesPath);
-        for (auto& [file, contents] : shipped)
-            write(file, contents);
-        if (c.contents.empty())
-            fs::remove(device() / c.file);
-        else
-            write(c.file, c.contents);
-        auto run = settings(c.actions);
-        ASSERT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
-        EXPECT_EQ(run.lines(), c.output) << c.name;
-        EXPECT_EQ(rows(), c.shown) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {
+            fs::remove(device() / preferencesPath);
+            for (auto& [file, contents] : shipped)
+                write(file, contents);
+            if (c.contents.empty())
+                fs::remove(device() / c.file);
+            else
+                write(c.file, c.contents);
+            auto run = settings(c.actions);
+            ASSERT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+            EXPECT_EQ(run.lines(), c.output) << c.name;
+            EXPECT_EQ(rows(), c.shown) << c.name;
+        }();
     }
 }
 
@@ -806,21 +836,24 @@ TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
     for (auto* name : { "heart.png", "heart@2x.png" })
         fs::copy_file(bundle / name, m_folder.path() / name);
     for (auto& c : cases) {
-        for (auto* name : { "heart.png", "heart@2x.png" }) {
-            fs::remove(bundle / name);
-            if (c.heartInstalled)
-                fs::copy_file(m_folder.path() / name, bundle / name);
-        }
-        auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
-        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
-        Json screen = Json::parseFile(tree());
-        const Json* button = nullptr;
-        for (auto& window : screen["windows"].array())
-            button = button ? button : viewWithRole(window, "rightButton");
-        ASSERT_TRUE(button) << c.name;
-        EXPECT_EQ(!(*button)["hidden"].boolean(), c.shown) << c.name;
-        if (c.shown) {
-            EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
-        }
+        SCOPED_TRACE(c.name);
+        [&] {
+            for (auto* name : { "heart.png", "heart@2x.png" }) {
+                fs::remove(bundle / name);
+                if (c.heartInstalled)
+                    fs::copy_file(m_folder.path() / name, bundle / name);
+            }
+            auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+            Json screen = Json::parseFile(tree());
+            const Json* button = nullptr;
+            for (auto& window : screen["windows"].array())
+                button = button ? button : viewWithRole(window, "rightButton");
+            ASSERT_TRUE(button) << c.name;
+            EXPECT_EQ(!(*button)["hidden"].boolean(), c.shown) << c.name;
+            if (c.shown) {
+                EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
+            }
+        }();
     }
 }

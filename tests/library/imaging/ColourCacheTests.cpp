@@ -525,9 +525,12 @@ TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
     ASSERT_TRUE(file);
     EXPECT_EQ(file->count(), std::size(identifiers));
     for (auto& identifier : identifiers) {
-        auto record = recordOf(identifier);
-        ASSERT_TRUE(record) << identifier;
-        EXPECT_EQ(stringValue(record->objectForKey("Background")), "#1f2f7f");
+        SCOPED_TRACE(identifier);
+        [&] {
+            auto record = recordOf(identifier);
+            ASSERT_TRUE(record) << identifier;
+            EXPECT_EQ(stringValue(record->objectForKey("Background")), "#1f2f7f");
+        }();
     }
 
     ASSERT_EQ(access("/usr/bin/python3", X_OK), 0) << "the system's python3 reads the file with plistlib";

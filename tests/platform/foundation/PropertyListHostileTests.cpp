@@ -75,15 +75,18 @@ TEST(PropertyListValues, AreReadAsWritten)
         { "<string/>", String::make("") },
     };
     for (auto& c : cases) {
-        Id read = parse(xmlDocument(c.xml));
-        ASSERT_TRUE(read) << c.xml;
-        EXPECT_EQ(read->isa(), c.expected->isa()) << c.xml;
-        if (auto* date = dynamic_cast<Date*>(read.get()))
-            EXPECT_EQ(date->secondsSinceReferenceDate(), cast<Date>(c.expected)->secondsSinceReferenceDate()) << c.xml;
-        else if (auto* number = dynamic_cast<Number*>(read.get()))
-            EXPECT_EQ(number->value(), cast<Number>(c.expected)->value()) << c.xml;
-        else
-            EXPECT_EQ(stringValue(read), stringValue(c.expected)) << c.xml;
+        SCOPED_TRACE(c.xml);
+        [&] {
+            Id read = parse(xmlDocument(c.xml));
+            ASSERT_TRUE(read) << c.xml;
+            EXPECT_EQ(read->isa(), c.expected->isa()) << c.xml;
+            if (auto* date = dynamic_cast<Date*>(read.get()))
+                EXPECT_EQ(date->secondsSinceReferenceDate(), cast<Date>(c.expected)->secondsSinceReferenceDate()) << c.xml;
+            else if (auto* number = dynamic_cast<Number*>(read.get()))
+                EXPECT_EQ(number->value(), cast<Number>(c.expected)->value()) << c.xml;
+            else
+                EXPECT_EQ(stringValue(read), stringValue(c.expected)) << c.xml;
+        }();
     }
     for (const char* bad : { "<string><![CDATA[\x01]]></string>", "<string><![CDATA[\xc3]]></string>", "<date>1900-02-29T00:00:00Z</date>", "<date>2001-01-01T24:00:00Z</date>", "<date>10000-01-01T00:00:00Z</date>", "<integer></integer>", "<real>1.5x</real>" })
         EXPECT_EQ(parse(xmlDocument(bad)), nullptr) << bad;

@@ -407,11 +407,16 @@ TEST(PropertyList, ReadsOrdinaryFilesAsLibplistDoes)
 
 TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
 {
-    for (auto& [name, value] : ordinaryValues()) {
-        auto xml = PropertyList::toXML(value);
-        ASSERT_TRUE(xml) << name;
-        EXPECT_TRUE(sameValue(libplistReads(*xml), value)) << name;
-        EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()), value)) << name;
+    for (auto& entry : ordinaryValues()) {
+        const char* name = entry.first;
+        const Id& value = entry.second;
+        SCOPED_TRACE(name);
+        [&] {
+            auto xml = PropertyList::toXML(value);
+            ASSERT_TRUE(xml) << name;
+            EXPECT_TRUE(sameValue(libplistReads(*xml), value)) << name;
+            EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()), value)) << name;
+        }();
     }
     // Laid out as libplist lays it out, but for reals, which are written
     // shortest.
@@ -486,13 +491,18 @@ TEST(PropertyListWriter, WritesDatesOfEveryYear)
         { 3129235200.0, "2100-03-01T00:00:00Z" },
         { -12649305600.0, "1600-02-29T00:00:00Z" },
     };
-    for (auto& [seconds, text] : dates) {
-        auto xml = PropertyList::toXML(Date::make(seconds));
-        ASSERT_TRUE(xml) << text;
-        EXPECT_NE(xml->find(std::string("<date>") + text + "</date>"), std::string::npos) << *xml;
-        auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()));
-        ASSERT_TRUE(read) << text;
-        EXPECT_EQ(read->secondsSinceReferenceDate(), std::floor(seconds)) << text;
+    for (auto& entry : dates) {
+        double seconds = entry.first;
+        const char* text = entry.second;
+        SCOPED_TRACE(text);
+        [&] {
+            auto xml = PropertyList::toXML(Date::make(seconds));
+            ASSERT_TRUE(xml) << text;
+            EXPECT_NE(xml->find(std::string("<date>") + text + "</date>"), std::string::npos) << *xml;
+            auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()));
+            ASSERT_TRUE(read) << text;
+            EXPECT_EQ(read->secondsSinceReferenceDate(), std::floor(seconds)) << text;
+        }();
     }
 }
 
