@@ -56,6 +56,10 @@ TEST(ArtworkSource, ANewContentViewsArtworkIs320PointsHighUnlessASideAlreadyIs)
         { 320, 480, "320×480" },
         { 480, 320, "480×320" },
         { 160, 100, "512×320" },
+        // No wider than a bitmap of the largest artwork decoding accepts
+        // (3072 × 3072 pixels) at the phone's scale 2: 14745 × 640 pixels.
+        { 300, 2, "7372.5×320" },
+        { 2000, 1, "7372.5×320" },
     };
     for (const auto& c : cases) {
         auto seen = onNowPlaying(framed, [&c](Observations& seen) {

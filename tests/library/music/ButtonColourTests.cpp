@@ -294,8 +294,9 @@ TEST(ButtonColours, OverTheBackdropAButtonShowsTheBackdropBehindIt)
 }
 
 // A new button takes the secondary colour 0.2 seconds after it is made,
-// whatever the switches, with the colours of that moment: none before any
-// colour computation, which leaves its title in the app's tint.
+// whatever the switches, with the colours of that moment. Before any colour
+// computation there is none, and the button keeps the host's colours: its
+// own blue title and tint, and the info button the host's black.
 TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
 {
     struct Case {
@@ -308,7 +309,7 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
     const Case cases[] = {
         { "colours from artwork", colourFromArtwork(), false, "secondary" },
         { "neither switch, colours left from earlier", neitherSwitch(), true, "secondary" },
-        { "neither switch, no colours yet", neitherSwitch(), false, "nil" },
+        { "neither switch, no colours yet", neitherSwitch(), false, "host's" },
     };
     for (const auto& c : cases) {
         bool leftOver = c.leftOver;
@@ -320,6 +321,7 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
             Id button = newView("MPButton", { 100, 500, 80, 22 });
             send(button, "setTitle:forState:", Id(String::make("Lyrics")), 0L);
             send(button, "setTitleColor:forState:", Id(blue()), 0L);
+            send(button, "setTintColor:", Id(blue()));
             send(controls(), "addSubview:", button);
             driver::runFor(0.1);
             seen["at 0.1 s"] = titleColourOf(button);
@@ -328,18 +330,18 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
             seen["tint at 0.3 s"] = tintOf(button);
             seen["drawn in"] = colourText(cast<Button>(button)->currentTitleColor());
             seen["secondary"] = colourText(secondary());
-            seen["app tint"] = colourText(appTint());
+            seen["info button tint"] = tintOf(ivarNamed(controls(), "_infoButton"));
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
-        std::string expected = std::string(c.expected) == "secondary" ? seen["secondary"] : "nil";
+        bool hosts = std::string(c.expected) == "host's";
+        std::string expected = hosts ? colourText(blue()) : seen["secondary"];
         EXPECT_EQ(seen["at 0.1 s"], colourText(blue()));
         EXPECT_EQ(seen["at 0.3 s"], expected);
-        if (expected == "nil") {
-            EXPECT_EQ(seen["drawn in"], seen["app tint"]);
-            EXPECT_EQ(seen["tint at 0.3 s"], seen["app tint"]);
-        } else {
-            EXPECT_EQ(seen["tint at 0.3 s"], expected);
+        EXPECT_EQ(seen["tint at 0.3 s"], expected);
+        EXPECT_EQ(seen["drawn in"], expected);
+        if (hosts) {
+            EXPECT_EQ(seen["info button tint"], colourText(Color::black()));
         }
     }
 }
