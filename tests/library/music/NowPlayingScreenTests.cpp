@@ -81,9 +81,10 @@ TEST(NowPlayingScreen, TheControllerObservesItsContentViewOnlyUnderTheDefaultThe
                 seen["observed"] = "no";
             }
         });
-        EXPECT_EQ(seen["error"], "") << theme;
-        EXPECT_EQ(seen["observed"], observed) << theme;
-        EXPECT_EQ(seen["vignette hidden"], observed) << theme;
+        SCOPED_TRACE(theme);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["observed"], observed);
+        EXPECT_EQ(seen["vignette hidden"], observed);
     }
 }
 
