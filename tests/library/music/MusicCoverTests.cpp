@@ -105,6 +105,50 @@ TEST(MusicCover, TheCoverSitsAtTheThemesAnchorOnEachDevice)
     }
 }
 
+// A theme with all three layers, each with a place and size of its own: the
+// background reaches furthest up and left, the overlay furthest right.
+void installLayeredTheme()
+{
+    auto number = [](int64_t value) { return Number::make(value); };
+    Dictionary::Entries metrics = {
+        { "ArtworkOriginX", number(-100) }, { "ArtworkOriginY", number(-100) }, { "ArtworkSizeX", number(200) }, { "ArtworkSizeY", number(200) },
+        { "BackOriginX", number(-110) }, { "BackOriginY", number(-120) }, { "BackSizeX", number(220) }, { "BackSizeY", number(250) },
+        { "OverlayOriginX", number(-105) }, { "OverlayOriginY", number(-90) }, { "OverlaySizeX", number(230) }, { "OverlaySizeY", number(180) },
+    };
+    const std::string folder = "/Library/Application Support/Tessaline/Themes/Layered/iPhone";
+    auto plist = *PropertyList::toXML(Dictionary::make(std::move(metrics)));
+    writeDeviceFile(folder + "/Metrics.plist", std::vector<uint8_t>(plist.begin(), plist.end()));
+    writeDeviceFile(folder + "/Background.png", *ImageCodec::encodePNG(*testing_support::solidImage(11, 5, testing_support::opaqueGrey(40))));
+    writeDeviceFile(folder + "/Overlay.png", *ImageCodec::encodePNG(*testing_support::solidImage(7, 3, testing_support::opaqueGrey(200))));
+}
+
+// Back to front the cover holds the theme's background, the artwork and the
+// overlay, each at its own place relative to the smallest origins, and the
+// cover is as large as its largest layer.
+TEST(MusicCover, TheBackgroundLiesBelowTheArtworkAndTheOverlayAbove)
+{
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Layered") } }, [](Observations& seen) {
+        installLayeredTheme();
+        driver::play(track(63, 90));
+        driver::runFor(driver::settleTime);
+        if (!container() || container()->subviews().empty())
+            return;
+        auto cover = container()->subviews().front();
+        seen["cover"] = rectText(cover->frame());
+        auto artwork = libraryGlobal<Ref<ImageView>>("musicTLArtworkView");
+        std::string layers;
+        for (auto& layer : cover->subviews()) {
+            auto imageView = cast<ImageView>(Id(layer));
+            std::string name = layer.get() == artwork.get() ? "artwork" : imageView ? sizeText(imageView->image()) : "not an image view";
+            layers += name + " at " + rectText(layer->frame()) + " mask " + std::to_string(layer->autoresizingMask()) + "; ";
+        }
+        seen["layers"] = layers;
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cover"], "50 -13.3333 230 250");
+    EXPECT_EQ(seen["layers"], "11×5 at 0 0 220 250 mask 45; artwork at 10 20 200 200 mask 45; 7×3 at 5 30 230 180 mask 45; ");
+}
+
 // A layout pass puts a phone's cover back under the bar, whatever moved
 // it; a pad's cover keeps the frame it has.
 TEST(MusicCover, ALayoutPassPutsAPhonesCoverBack)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using namespace music_testing;
 namespace driver = music::MusicDriver;
@@ -34,6 +36,14 @@ TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
         auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
         auto screen = cast<View>(send<Id>(driver::nowPlayingController(), "view"));
         seen["backdrop on the screen"] = yesNo(backdrop && screen && backdrop->superview() == screen.get());
+        // Directly behind the controls: on top of them it would leave the
+        // screen showing the blur alone.
+        auto controlsView = cast<View>(controls());
+        if (backdrop && screen && controlsView) {
+            auto& siblings = screen->subviews();
+            auto at = [&siblings](View* view) { return std::find_if(siblings.begin(), siblings.end(), [view](auto& each) { return each.get() == view; }) - siblings.begin(); };
+            seen["backdrop just below the controls"] = yesNo(at(backdrop.get()) + 1 == at(controlsView.get()));
+        }
         seen["backdrop has an image"] = yesNo(backdrop && backdrop->image());
     });
     EXPECT_EQ(seen["error"], "");
@@ -42,6 +52,7 @@ TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
     EXPECT_EQ(seen["artwork height"], "320");
     EXPECT_EQ(seen["artwork in the cover"], "yes");
     EXPECT_EQ(seen["backdrop on the screen"], "yes");
+    EXPECT_EQ(seen["backdrop just below the controls"], "yes");
     EXPECT_EQ(seen["backdrop has an image"], "yes");
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -97,24 +98,73 @@ std::string sameColour(const Ref<Color>& colour, const Ref<Color>& expected)
     return colourText(colour) == colourText(expected) ? "yes" : colourText(colour) + " for " + colourText(expected);
 }
 
+// "yes" when the image holds exactly the pixels of the saved speaker
+// `saved` burnt opaque in `colour`, as the platform's image category makes it.
+std::string speakerIn(const Ref<Image>& image, const char* saved, const Ref<Color>& colour)
+{
+    auto source = libraryGlobal<Ref<Image>>(saved);
+    auto expected = cast<Image>(send<Id>(Id(source), "opaqueImageWithBurnTint:", Id(colour)));
+    if (!image || !image->bitmap() || !expected || !expected->bitmap())
+        return "no image";
+    const Bitmap& shown = *image->bitmap();
+    const Bitmap& made = *expected->bitmap();
+    bool same = shown.width() == made.width() && shown.height() == made.height() && std::equal(shown.data(), shown.data() + shown.byteCount(), made.data());
+    return same ? "yes" : "other pixels";
+}
+
+// The repeat and shuffle buttons in a colour of no one's, so that only the
+// controls' update or reset can change them.
+void paintRepeatAndShuffle(const Ref<Color>& colour)
+{
+    for (const char* name : { "_repeatButton", "_shuffleButton" }) {
+        Id button = ivarNamed(controls(), name);
+        send(button, "setTitleColor:forState:", Id(colour), 0L);
+        send(button, "setTintColor:", Id(colour));
+    }
+}
+
+// "title / tint" of the repeat and shuffle buttons, each "yes" when it is
+// the colour expected.
+std::string repeatAndShuffleIn(const std::function<Ref<Color>(const Id&)>& expected)
+{
+    std::string text;
+    for (const char* name : { "_repeatButton", "_shuffleButton" }) {
+        auto button = cast<Button>(ivarNamed(controls(), name));
+        text += std::string(name + 1) + " " + sameColour(button->titleColorForState(0), expected(Id(button))) + " / " + sameColour(button->ownTintColor(), expected(Id(button))) + "; ";
+    }
+    return text;
+}
+
 
 // Without the blurred backdrop (the colours from the artwork, or the
 // unblurred artwork behind the controls) every element takes a flat colour;
-// only the volume knob depends on whether any backdrop is shown.
+// only the volume knob depends on whether any backdrop is shown. The
+// playhead's mark and the knob are the primary colour made opaque: the
+// fixed sets' primary is white at 75 %.
 TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
 {
     struct Case {
         const char* name;
         Dictionary::Entries preferences;
         bool knobTinted;
+        // The screen's own colour update asked for directly: with both
+        // switches off nothing else runs one.
+        bool screensUpdate;
     };
     const Case cases[] = {
-        { "colours from the artwork", { { "MusicColourFromArtwork", Number::make(true) } }, true },
-        { "unblurred backdrop", { { "MusicArtworkBG", Number::make(true) }, { "MusicBackgroundMode", Number::make(int64_t(2)) } }, false },
+        { "colours from the artwork", { { "MusicColourFromArtwork", Number::make(true) } }, true, false },
+        { "unblurred backdrop", { { "MusicArtworkBG", Number::make(true) }, { "MusicBackgroundMode", Number::make(int64_t(2)) } }, false, false },
+        { "the fixed set without a backdrop", {}, true, true },
     };
     for (const auto& c : cases) {
-        auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
+        bool screensUpdate = c.screensUpdate;
+        auto seen = onNowPlaying(c.preferences, [screensUpdate](Observations& seen) {
             play();
+            paintRepeatAndShuffle(Color::rgba(0, 1, 0, 1));
+            if (screensUpdate)
+                send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+            else
+                updateControls();
             auto primary = libraryColour("musicPCol");
             auto secondary = libraryColour("musicSCol");
             seen["primary"] = colourText(primary);
@@ -131,10 +181,19 @@ TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
             seen["knob tinted"] = drawnIn(volume()->currentThumbImage(), primary ? primary->withAlpha(1) : nullptr);
             seen["knob stock"] = yesNo(volume()->currentThumbImage().get() == hosts::Glyphs::volumeThumb().get());
             seen["create tint"] = sameColour(cast<View>(ivarNamed(controls(), "_createButton"))->ownTintColor(), secondary);
+            auto mark = libraryView("scrubThumbView");
+            seen["mark"] = mark ? sameColour(mark->backgroundColor(), primary ? primary->withAlpha(1) : nullptr) : "none";
+            seen["quiet speaker"] = speakerIn(volume()->minimumValueImage(), "volMinImg", secondary);
+            seen["loud speaker"] = speakerIn(volume()->maximumValueImage(), "volMaxImg", secondary);
+            seen["repeat and shuffle"] = repeatAndShuffleIn([&secondary](const Id&) { return secondary; });
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_NE(seen["primary"], "nil");
+        EXPECT_EQ(seen["mark"], "yes");
+        EXPECT_EQ(seen["quiet speaker"], "yes");
+        EXPECT_EQ(seen["loud speaker"], "yes");
+        EXPECT_EQ(seen["repeat and shuffle"], "repeatButton yes / yes; shuffleButton yes / yes; ");
         EXPECT_EQ(seen["controls background"], "yes");
         EXPECT_EQ(seen["elapsed time"], "yes");
         EXPECT_EQ(seen["remaining time"], "yes");
@@ -197,6 +256,14 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
             && testing_support::pixelAt(*shown->bitmap(), shown->bitmap()->width() - 1, shown->bitmap()->height() - 1)
                 == testing_support::pixelAt(*cut->bitmap(), cut->bitmap()->width() - 1, cut->bitmap()->height() - 1));
         seen["backdrop differs there"] = yesNo(behind.y() > label->frame().y() + 100);
+
+        // Each speaker is burnt in the backdrop behind its own place.
+        auto behindOf = [&backdrop](const char* name) {
+            Rect frame = part(volume(), name)->frame();
+            return cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", backdrop->convertRectFromView(frame, volume().get()), Id(backdrop)));
+        };
+        seen["quiet speaker"] = speakerIn(volume()->minimumValueImage(), "volMinImg", behindOf("_minValueImageView"));
+        seen["loud speaker"] = speakerIn(volume()->maximumValueImage(), "volMaxImg", behindOf("_maxValueImageView"));
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["_currentTimeLabel"], "pattern");
@@ -216,6 +283,8 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
     EXPECT_EQ(seen["knob stock"], "yes");
     EXPECT_EQ(seen["time shows the backdrop behind it"], "yes");
     EXPECT_EQ(seen["backdrop differs there"], "yes");
+    EXPECT_EQ(seen["quiet speaker"], "yes");
+    EXPECT_EQ(seen["loud speaker"], "yes");
 }
 
 // Lays the slider out at its minimum, widened or narrowed until the track
@@ -401,6 +470,7 @@ TEST(PlaybackControls, AResetBringsBackTheHostsLookAndKeepsTheColours)
         auto loud = libraryGlobal<Ref<Image>>("volMaxImg");
         seen["speakers"] = yesNo(quiet && loud && volume()->minimumValueImage().get() == quiet.get() && volume()->maximumValueImage().get() == loud.get());
         seen["speakers are the host's"] = yesNo(quiet && quiet->renderingMode() == Image::RenderingMode::AlwaysTemplate);
+        seen["repeat and shuffle"] = repeatAndShuffleIn([](const Id&) { return cast<Color>(send<Id>(objc_getClass("MusicTheme"), "tintColor")); });
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["mark before"], "yes");
@@ -422,6 +492,7 @@ TEST(PlaybackControls, AResetBringsBackTheHostsLookAndKeepsTheColours)
     EXPECT_EQ(seen["knob"], "yes");
     EXPECT_EQ(seen["speakers"], "yes");
     EXPECT_EQ(seen["speakers are the host's"], "yes");
+    EXPECT_EQ(seen["repeat and shuffle"], "repeatButton yes / yes; shuffleButton yes / yes; ");
 }
 
 // Before any colours exist, an update leaves the platform's handling of an

@@ -159,6 +159,42 @@ TEST(ScreenChrome, TagsAndStatusBarFollowTheScreenWhileASwitchIsOn)
     }
 }
 
+// A pad's screen has a bar of its own besides the navigation controller's:
+// it takes the primary colour with every colour update and the app's tint
+// back with a reset and when the screen goes.
+TEST(ScreenChrome, APadsOwnBarFollowsTheUpdateTheResetAndTheLeaving)
+{
+    ScreenOptions options;
+    options.pad = true;
+    options.beforeBoot = greenHostTint;
+    const Dictionary::Entries restyled = { { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } };
+    auto seen = onNowPlaying(restyled, [&restyled](Observations& seen) {
+        Id bar = ivarNamed(driver::nowPlayingController(), "_padFakeNavigationBar");
+        auto tint = [bar] { return colourText(send<Id>(bar, "tintColor")); };
+        driver::play(track(116, 60));
+        driver::runFor(driver::settleTime);
+        seen["primary"] = colourText(colour("musicPCol"));
+        seen["updated"] = tint();
+        changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
+        driver::play(track(117, 200));
+        driver::runFor(driver::settleTime);
+        seen["reset"] = tint();
+        changePreferences(restyled);
+        driver::play(track(118, 120));
+        driver::runFor(driver::settleTime);
+        seen["updated again"] = tint();
+        driver::leaveNowPlaying();
+        driver::runFor(driver::settleTime);
+        seen["left"] = tint();
+    }, options);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["primary"], hostGreen);
+    EXPECT_EQ(seen["updated"], seen["primary"]);
+    EXPECT_EQ(seen["reset"], hostGreen);
+    EXPECT_EQ(seen["updated again"], seen["primary"]);
+    EXPECT_EQ(seen["left"], hostGreen);
+}
+
 // Coming back to the screen re-applies the colours at once and works them
 // out afresh, without animation, a twentieth of a second later.
 TEST(ScreenChrome, AnAppearanceUpdatesTheColoursShortlyAfter)
