@@ -210,6 +210,8 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
                 driver::rotate(3);
             driver::play(track(63, 70));
             driver::runFor(driver::settleTime);
+            auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
+            seen["backdrop made"] = backdrop ? rectText(backdrop->frame()) : "none";
             auto progress = libraryGlobal<Ref<View>>("progressBGView");
             auto volume = libraryGlobal<Ref<View>>("volumeBGView");
             if (!progress || !volume || !container())
@@ -217,7 +219,9 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
             Rect progressBefore = progress->frame();
             Rect volumeBefore = volume->frame();
             send(driver::nowPlayingController(), "willRotateToInterfaceOrientation:duration:", c.to, 0.3);
-            seen["backdrop"] = rectText(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->frame());
+            seen["backdrop"] = rectText(backdrop->frame());
+            auto& moves = backdrop->animations();
+            seen["backdrop moves for"] = moves.empty() ? "no time" : std::to_string(moves.back().duration);
             seen["progress"] = rectText(progress->frame());
             seen["expected progress"] = rectText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
             seen["volume"] = rectText(volume->frame());
@@ -229,7 +233,12 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
         }, options);
         SCOPED_TRACE(c.to);
         EXPECT_EQ(seen["error"], "");
+        // Made for the orientation the pad was in, then turned with the
+        // rotation's own duration.
+        bool fromLandscape = c.to == 1 || c.to == 2;
+        EXPECT_EQ(seen["backdrop made"], fromLandscape ? "0 0 1024 768" : "0 0 768 1024");
         EXPECT_EQ(seen["backdrop"], c.backdrop);
+        EXPECT_EQ(seen["backdrop moves for"], "0.300000");
         EXPECT_EQ(seen["progress"], seen["expected progress"]);
         EXPECT_NE(seen["progress"], "");
         EXPECT_EQ(seen["volume"], seen["expected volume"]);
@@ -242,24 +251,30 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
 TEST(MusicCover, APadsRotationWorksTheColoursOutAgain)
 {
     struct Case {
+        const char* name;
         bool pad;
+        bool restyled;
         const char* primary;
     };
     const Case cases[] = {
-        { true, "1.000 1.000 1.000 0.750" },
-        { false, "0.000 1.000 0.000 1.000" },
+        { "pad", true, true, "1.000 1.000 1.000 0.750" },
+        { "phone", false, true, "0.000 1.000 0.000 1.000" },
+        { "pad, neither switch", true, false, "0.000 1.000 0.000 1.000" },
     };
     for (const auto& c : cases) {
         ScreenOptions options;
         options.pad = c.pad;
-        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        Dictionary::Entries preferences = { { "MusicSelectedTheme", String::make("Frame") } };
+        if (c.restyled)
+            preferences["MusicArtworkBG"] = Number::make(true);
+        auto seen = onNowPlaying(preferences, [](Observations& seen) {
             driver::play(track(65, 70));
             driver::runFor(driver::settleTime);
             libraryGlobal<Ref<Color>>("musicPCol") = Color::rgba(0, 1, 0, 1);
             driver::rotate(3);
             seen["primary"] = colourText(libraryGlobal<Ref<Color>>("musicPCol"));
         }, options);
-        SCOPED_TRACE(c.pad ? "pad" : "phone");
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["primary"], c.primary);
     }

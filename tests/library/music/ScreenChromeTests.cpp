@@ -243,6 +243,12 @@ TEST(ScreenChrome, AResetGivesTheHostItsLookAndKeepsTheColours)
         Id titles = ivarNamed(driver::nowPlayingController(), "_titlesView");
         seen["title"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
         seen["detail"] = colourText(cast<Label>(ivarNamed(titles, "_detailLabel"))->textColor());
+        // Once restored, the host's look is its own again: the next track
+        // does not reset it a second time.
+        cast<Label>(ivarNamed(titles, "_titleLabel"))->setTextColor(Color::rgba(0, 0.5, 0, 1));
+        driver::play(track(119, 90));
+        driver::runFor(driver::settleTime);
+        seen["host's own title colour kept"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
     }, options);
     const std::string black = colourText(Color::black());
     EXPECT_EQ(seen["error"], "");
@@ -255,6 +261,7 @@ TEST(ScreenChrome, AResetGivesTheHostItsLookAndKeepsTheColours)
     EXPECT_EQ(seen["bar title"], black);
     EXPECT_EQ(seen["title"], black);
     EXPECT_EQ(seen["detail"], black);
+    EXPECT_EQ(seen["host's own title colour kept"], hostGreen);
 }
 
 // Preferences of the wrong types count as absent: the screen still gets
