@@ -325,6 +325,10 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
     for (const auto& c : cases) {
         bool leftOver = c.leftOver;
         auto seen = onNowPlaying(c.preferences, [leftOver](Observations& seen) {
+            // The screen's own info button, made with the screen a second
+            // ago: its update has run, and before the first track nothing
+            // has reset the controls.
+            seen["info button tint"] = tintOf(ivarNamed(controls(), "_infoButton"));
             driver::play(track(34, 120));
             driver::runFor(driver::settleTime);
             if (leftOver)
@@ -344,7 +348,6 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
             seen["tint at 0.3 s"] = tintOf(button);
             seen["drawn in"] = colourText(cast<Button>(button)->currentTitleColor());
             seen["secondary"] = colourText(secondary());
-            seen["info button tint"] = tintOf(ivarNamed(controls(), "_infoButton"));
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
