@@ -6,6 +6,7 @@
 #include "hosts/music/MusicClasses.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/ViewAnimation.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platform;
 using namespace music_testing;
@@ -282,6 +285,41 @@ TEST(ScreenChrome, ATrackRecoloursGentlyAndAnAppearanceAtOnce)
     EXPECT_EQ(seen["title animates after appearing"], "none");
     EXPECT_EQ(seen["controls animate after appearing"], "none");
     EXPECT_EQ(seen["title animates in the reset"], "0.200000");
+}
+
+// Both colours cut from the backdrop, with the same pixels.
+bool sameCut(const Ref<Color>& a, const Ref<Color>& b)
+{
+    auto x = a ? a->patternImage() : nullptr;
+    auto y = b ? b->patternImage() : nullptr;
+    if (!x || !y || !x->bitmap() || !y->bitmap())
+        return false;
+    const Bitmap& p = *x->bitmap();
+    const Bitmap& q = *y->bitmap();
+    return p.width() == q.width() && p.height() == q.height() && std::equal(p.data(), p.data() + p.byteCount(), q.data());
+}
+
+// Over the blurred backdrop the bar's title shows the backdrop where the
+// title is on the screen: its frame is the bar's, taken into the screen's
+// view. A bar moved far down shows the artwork's other half.
+TEST(ScreenChrome, OverTheBackdropTheBarsTitleShowsTheBackdropWhereItIs)
+{
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        driver::play(track(122, 60));
+        driver::runFor(driver::settleTime);
+        auto bar = cast<View>(navigationBar());
+        bar->setFrame({ 0, 400, bar->frame().width(), bar->frame().height() });
+        send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+        auto title = cast<Label>(ivarNamed(Id(bar), "_titleView"));
+        auto backdrop = backdropView();
+        auto cut = [&backdrop](Rect rect) { return cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", rect, Id(backdrop))); };
+        auto behind = cut(screenView()->convertRectFromView(title->frame(), bar.get()));
+        seen["title shows the backdrop behind it"] = yesNo(sameCut(title->textColor(), behind));
+        seen["which differs from its frame's place"] = yesNo(!sameCut(behind, cut(title->frame())));
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["title shows the backdrop behind it"], "yes");
+    EXPECT_EQ(seen["which differs from its frame's place"], "yes");
 }
 
 // Coming back to the screen re-applies the colours at once and works them
