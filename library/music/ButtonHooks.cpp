@@ -198,6 +198,10 @@ void buttonUpdateColours(Id self)
 {
     animate(colourDuration, [self] {
         bool backdrop = backdropShowing();
+        // Before any colours a button keeps the host's: a tint of none would
+        // hand it its superview's, the app's red over the host's black.
+        if (!backdrop && !musicSCol)
+            return;
         send(self, "setTitleColor:forState:", backdrop ? seeThroughColour(self) : Id(musicSCol), normalState);
         send(self, "setTintColor:", backdrop ? seeThroughColour(self) : Id(musicSCol));
     });

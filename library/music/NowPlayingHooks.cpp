@@ -6,6 +6,7 @@
 #include "library/imaging/BurnTint.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCodec.h"
+#include "library/imaging/DeviceScale.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SeeThroughColour.h"
@@ -36,7 +37,9 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/WeakReference.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -59,6 +62,7 @@ constexpr double transitionDuration = 0.2;
 constexpr double colourDuration = 0.2;
 constexpr double removalDelay = 0.2;
 constexpr Size requestedArtworkSize { 320, 320 };
+constexpr double normalisedHeight = 320;
 // Radio artwork is read whole from its file: far more than any artwork needs.
 constexpr size_t largestRadioArtwork = 16 << 20;
 constexpr long navigationBarTag = 1238973798;
@@ -178,6 +182,17 @@ void fetchArtwork(const Id& item, const Id& hostView)
         musicCurrentArtwork = imaging::filledImageWithColor(Color::white(), { 1, 1 });
 }
 
+// The widest artwork 320 points high whose bitmap, at the scale the scaler
+// draws at, holds no more pixels than the largest artwork decoding accepts.
+// A very wide picture (300 × 2 would be 48000 points wide, a quarter of a
+// gigabyte) is narrowed to it rather than kept in proportion.
+double widestNormalisedArtwork()
+{
+    double scale = imaging::deviceScale() == 2.0 ? 2.0 : 1.0;
+    double widestPixels = std::floor(double(ImageCodec::artworkLimit.pixels) / (normalisedHeight * scale));
+    return widestPixels / scale;
+}
+
 // Step A4: 320 points high, the width in proportion.
 void normaliseArtwork(bool always)
 {
@@ -186,10 +201,11 @@ void normaliseArtwork(bool always)
     Size size = musicCurrentArtwork->size();
     if (size.height <= 0)
         return;
-    if (!always && (size.width == 320 || size.height == 320))
+    if (!always && (size.width == normalisedHeight || size.height == normalisedHeight))
         return;
     auto identifier = trackIdentifierForImage(Id(musicCurrentArtwork));
-    auto scaled = imaging::scaledToSize(musicCurrentArtwork, { size.width * 320 / size.height, 320 });
+    double width = std::min(size.width * normalisedHeight / size.height, widestNormalisedArtwork());
+    auto scaled = imaging::scaledToSize(musicCurrentArtwork, { width, normalisedHeight });
     if (!scaled)
         return;
     musicCurrentArtwork = scaled;

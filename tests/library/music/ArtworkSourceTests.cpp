@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 #include <sstream>
 #include <unistd.h>
 
@@ -56,6 +59,10 @@ TEST(ArtworkSource, ANewContentViewsArtworkIs320PointsHighUnlessASideAlreadyIs)
         { 320, 480, "320×480" },
         { 480, 320, "480×320" },
         { 160, 100, "512×320" },
+        // No wider than a bitmap of the largest artwork decoding accepts
+        // (3072 × 3072 pixels) at the phone's scale 2: 14745 × 640 pixels.
+        { 300, 2, "7372.5×320" },
+        { 2000, 1, "7372.5×320" },
     };
     for (const auto& c : cases) {
         auto seen = onNowPlaying(framed, [&c](Observations& seen) {
@@ -158,14 +165,36 @@ TEST(ArtworkSource, AnUpdateInPlaceFrom71LeavesTheArtwork)
 
 // The media library's album image stands apart from the item's own artwork
 // bytes here, so the source chosen for each system shows.
+// Every size an artwork was asked for, host's and library's alike.
 constinit Slot<Id(Id, Size)> previousAlbumImage;
+std::set<std::string> sizesAsked;
+
+std::string sizesAskedText()
+{
+    std::string text;
+    for (auto& size : sizesAsked)
+        text += size + " ";
+    return text;
+}
 
 void blueAlbumImages()
 {
     music::registerClasses();
-    MSHookMessageEx(objc_getClass("MPMediaItemArtwork"), "albumImageWithSize:", std::function<Id(Id, Size)>([](Id, Size) {
+    MSHookMessageEx(objc_getClass("MPMediaItemArtwork"), "albumImageWithSize:", std::function<Id(Id, Size)>([](Id, Size size) {
+        sizesAsked.insert(std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
         return Id(colours::imageFromColours(300, 300, 1, [](uint32_t, uint32_t) { return colours::blue; }));
     }), &previousAlbumImage);
+}
+
+constinit Slot<Id(Id, Size)> previousBestArtwork;
+
+void recordRadioArtworkSizes()
+{
+    music::registerClasses();
+    MSHookMessageEx(objc_getClass("RadioArtworkCollection"), "bestArtworkForPointSize:", std::function<Id(Id, Size)>([](Id self, Size size) {
+        sizesAsked.insert(std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
+        return previousBestArtwork(self, size);
+    }), &previousBestArtwork);
 }
 
 TEST(ArtworkSource, BeforeAndFrom71TheArtworkComesFromDifferentSources)
@@ -190,11 +219,14 @@ TEST(ArtworkSource, BeforeAndFrom71TheArtworkComesFromDifferentSources)
             driver::runFor(driver::settleTime);
             seen["colour"] = centreColourName(currentArtwork());
             seen["identifier"] = trackIdentifierOf(currentArtwork());
+            seen["sizes asked"] = sizesAskedText();
         }, options);
         SCOPED_TRACE(c.system);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["colour"], c.colour);
         EXPECT_EQ(seen["identifier"], "76");
+        // The album image at the size the screen shows it.
+        EXPECT_EQ(seen["sizes asked"], "320×320 ");
     }
 }
 
@@ -235,6 +267,7 @@ TEST(ArtworkSource, ARadioItemsArtworkComesFromItsURLInsideTheDevice)
     for (const auto& c : cases) {
         ScreenOptions options;
         options.beforeBoot = [&c] {
+            recordRadioArtworkSizes();
             writeDeviceFile("/var/mobile/Media/Radio/art.png", solidArtwork(400, 400, colours::blue));
             writeDeviceFile("/var/mobile/Media/Radio/my art.png", solidArtwork(400, 400, colours::blue));
             if (c.themeDefault)
@@ -252,12 +285,14 @@ TEST(ArtworkSource, ARadioItemsArtworkComesFromItsURLInsideTheDevice)
             seen["size"] = sizeText(currentArtwork());
             seen["colour"] = centreColourName(currentArtwork());
             seen["identifier"] = trackIdentifierOf(currentArtwork());
+            seen["sizes asked"] = sizesAskedText();
         }, options);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["size"], "320×320");
         EXPECT_EQ(seen["colour"], c.colour);
         EXPECT_EQ(seen["identifier"], c.identifier);
+        EXPECT_EQ(seen["sizes asked"], "320×320 ");
     }
     fs::remove(outside);
 }

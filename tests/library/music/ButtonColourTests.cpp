@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,12 @@ TEST(ButtonColours, TransportButtonsKeepThePrimaryColourAgainstTheHostsTints)
             driver::play(track(31, 40));
             driver::runFor(driver::settleTime);
             Id play = ivarNamed(ivarNamed(controls(), "_transportControls"), "_playButton");
+            send(play, "setTintColor:", Id(primary()));
+            send(play, "resetColours");
             send(play, "updateColours");
+            auto& moves = cast<View>(play)->animations();
+            auto tinting = std::find_if(moves.begin(), moves.end(), [](auto& animation) { return animation.property == AnimatableProperty::TintColor; });
+            seen["tint moves for"] = tinting == moves.end() ? "no time" : std::to_string(tinting->duration);
             driver::runFor(0.3);
             seen["primary"] = colourText(primary());
             seen["after update"] = tintOf(play);
@@ -172,6 +178,7 @@ TEST(ButtonColours, TransportButtonsKeepThePrimaryColourAgainstTheHostsTints)
         if (c.restyled) {
             EXPECT_NE(seen["primary"], "nil");
             EXPECT_EQ(seen["after update"], seen["primary"]);
+            EXPECT_EQ(seen["tint moves for"], "0.200000");
             EXPECT_EQ(seen["after the host's blue"], seen["primary"]);
             EXPECT_EQ(seen["after reset"], seen["primary"]);
         } else {
@@ -233,6 +240,9 @@ TEST(ButtonColours, ATitleInTheAppsTintTakesTheScreensColour)
                 send(repeat, "setTitleColor:forState:", Id(green()), state);
                 seen["green for state " + std::to_string(state)] = titleColourOf(repeat, state);
             }
+            // The highlighted state's title leaves the normal one's alone.
+            send(repeat, "setTitleColor:forState:", appTint(), 1L);
+            seen["normal title after the highlighted one"] = titleColourOf(repeat, 0);
             send(repeat, "updateColours");
             driver::runFor(0.3);
             send(repeat, "resetColours");
@@ -247,6 +257,7 @@ TEST(ButtonColours, ATitleInTheAppsTintTakesTheScreensColour)
             EXPECT_EQ(seen[std::string("tint for state ") + state], expected) << "state " << state;
             EXPECT_EQ(seen[std::string("green for state ") + state], colourText(green())) << "state " << state;
         }
+        EXPECT_EQ(seen["normal title after the highlighted one"], colourText(green()));
         EXPECT_EQ(seen["title after reset"], expected);
         EXPECT_EQ(seen["tint after reset"], seen["tint"]);
     }
@@ -294,8 +305,9 @@ TEST(ButtonColours, OverTheBackdropAButtonShowsTheBackdropBehindIt)
 }
 
 // A new button takes the secondary colour 0.2 seconds after it is made,
-// whatever the switches, with the colours of that moment: none before any
-// colour computation, which leaves its title in the app's tint.
+// whatever the switches, with the colours of that moment. Before any colour
+// computation there is none, and the button keeps the host's colours: its
+// own blue title and tint, and the info button the host's black.
 TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
 {
     struct Case {
@@ -308,11 +320,15 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
     const Case cases[] = {
         { "colours from artwork", colourFromArtwork(), false, "secondary" },
         { "neither switch, colours left from earlier", neitherSwitch(), true, "secondary" },
-        { "neither switch, no colours yet", neitherSwitch(), false, "nil" },
+        { "neither switch, no colours yet", neitherSwitch(), false, "host's" },
     };
     for (const auto& c : cases) {
         bool leftOver = c.leftOver;
         auto seen = onNowPlaying(c.preferences, [leftOver](Observations& seen) {
+            // The screen's own info button, made with the screen a second
+            // ago: its update has run, and before the first track nothing
+            // has reset the controls.
+            seen["info button tint"] = tintOf(ivarNamed(controls(), "_infoButton"));
             driver::play(track(34, 120));
             driver::runFor(driver::settleTime);
             if (leftOver)
@@ -320,26 +336,31 @@ TEST(ButtonColours, ANewButtonTakesTheSecondaryColourAfterAFifthOfASecond)
             Id button = newView("MPButton", { 100, 500, 80, 22 });
             send(button, "setTitle:forState:", Id(String::make("Lyrics")), 0L);
             send(button, "setTitleColor:forState:", Id(blue()), 0L);
+            send(button, "setTintColor:", Id(blue()));
             send(controls(), "addSubview:", button);
             driver::runFor(0.1);
             seen["at 0.1 s"] = titleColourOf(button);
             driver::runFor(0.2);
             seen["at 0.3 s"] = titleColourOf(button);
+            auto& moves = cast<View>(button)->animations();
+            auto tinting = std::find_if(moves.begin(), moves.end(), [](auto& animation) { return animation.property == AnimatableProperty::TintColor; });
+            seen["tint moves for"] = tinting == moves.end() ? "no time" : std::to_string(tinting->duration);
             seen["tint at 0.3 s"] = tintOf(button);
             seen["drawn in"] = colourText(cast<Button>(button)->currentTitleColor());
             seen["secondary"] = colourText(secondary());
-            seen["app tint"] = colourText(appTint());
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
-        std::string expected = std::string(c.expected) == "secondary" ? seen["secondary"] : "nil";
+        bool hosts = std::string(c.expected) == "host's";
+        std::string expected = hosts ? colourText(blue()) : seen["secondary"];
         EXPECT_EQ(seen["at 0.1 s"], colourText(blue()));
         EXPECT_EQ(seen["at 0.3 s"], expected);
-        if (expected == "nil") {
-            EXPECT_EQ(seen["drawn in"], seen["app tint"]);
-            EXPECT_EQ(seen["tint at 0.3 s"], seen["app tint"]);
+        EXPECT_EQ(seen["tint at 0.3 s"], expected);
+        EXPECT_EQ(seen["drawn in"], expected);
+        if (hosts) {
+            EXPECT_EQ(seen["info button tint"], colourText(Color::black()));
         } else {
-            EXPECT_EQ(seen["tint at 0.3 s"], expected);
+            EXPECT_EQ(seen["tint moves for"], "0.200000");
         }
     }
 }
@@ -355,6 +376,10 @@ TEST(ButtonColours, TheRatingsStarsTakeThePrimaryColour)
         auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
             driver::play(ratedTrack());
             driver::runFor(driver::settleTime);
+            // With both switches off a primary left from earlier must not
+            // reach the stars.
+            if (!primary())
+                primary() = green();
             Id rating = ivarNamed(driver::nowPlayingController(), "_ratingControl");
             send(rating, "setHidden:", false);
             for (int pass = 0; pass < 5; ++pass) {
@@ -395,10 +420,16 @@ TEST(ButtonColours, ARatingInATableRowKeepsTheHostsStars)
         send(rating, "layoutSubviews");
         seen["star"] = pixelText(mostOpaquePixel(*firstStar(rating)));
         seen["primary"] = colourText(primary());
+        // Nor is a rating in no view at all tinted.
+        Id loose = newView("MPURatingControl", { 0, 0, 116, 20 });
+        send(loose, "setRating:", 2L);
+        send(loose, "layoutSubviews");
+        seen["loose star"] = pixelText(mostOpaquePixel(*firstStar(loose)));
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_NE(seen["primary"], "nil");
     EXPECT_EQ(seen["star"], "1.00 1.00 1.00 1.00");
+    EXPECT_EQ(seen["loose star"], "1.00 1.00 1.00 1.00");
 }
 
 // MARK: badge and vignette

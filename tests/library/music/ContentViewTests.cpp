@@ -239,9 +239,13 @@ TEST(ContentView, CoverAndBackdropGoAFifthOfASecondAfterTheNextTrack)
             driver::runFor(0.15);
             seen["cover at 0.15 s"] = yesNo(bool(container()));
             seen["backdrop at 0.15 s"] = yesNo(backdropView() && backdropView()->superview());
+            Ref<ImageView> backdrop = backdropView();
             driver::runFor(0.1);
             seen["cover at 0.25 s"] = yesNo(bool(container()));
             seen["backdrop at 0.25 s"] = yesNo(backdropView() && backdropView()->superview());
+            // What goes, goes from the screen too.
+            seen["old cover on the screen"] = yesNo(cover && cover->superview());
+            seen["old backdrop on the screen"] = yesNo(backdrop && backdrop->superview());
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
@@ -250,7 +254,31 @@ TEST(ContentView, CoverAndBackdropGoAFifthOfASecondAfterTheNextTrack)
         EXPECT_EQ(seen["backdrop at 0.15 s"], "yes");
         EXPECT_EQ(seen["cover at 0.25 s"], yesNo(!c.coverGoes));
         EXPECT_EQ(seen["backdrop at 0.25 s"], yesNo(!c.backdropGoes));
+        EXPECT_EQ(seen["old cover on the screen"], yesNo(!c.coverGoes));
+        EXPECT_EQ(seen["old backdrop on the screen"], yesNo(!c.backdropGoes));
     }
+}
+
+// A content view made while the controller has no item yet: the screen is
+// not recoloured (there is nothing to colour it for), yet the next track
+// with both switches off restores the host's colours again.
+TEST(ContentView, WithoutAnItemACreationLeavesTheColoursAndClearsTheResetFlag)
+{
+    auto seen = inMusicApp(withTheme("Frame", { { "MusicColourFromArtwork", Number::make(true) } }), [](Observations& seen) {
+        Id controller = driver::nowPlayingController();
+        send<Id>(controller, "view");
+        seen["item"] = ivarNamed(controller, "_item") ? "some" : "none";
+        libraryGlobal<bool>("musicColoursReset") = true;
+        Id made = send<Id>(controller, "_createContentViewForItem:contentViewController:", Id(), Id());
+        seen["content view is the cover"] = yesNo(made && made == Id(container()));
+        seen["primary"] = colourText(colour("musicPCol"));
+        seen["reset flag"] = yesNo(libraryGlobal<bool>("musicColoursReset"));
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["item"], "none");
+    EXPECT_EQ(seen["content view is the cover"], "yes");
+    EXPECT_EQ(seen["primary"], "nil");
+    EXPECT_EQ(seen["reset flag"], "no");
 }
 
 // One tap on the cover shows the rating once the second tap has not come;

@@ -159,10 +159,18 @@ TEST(Flipside, OnAPadTheInfoButtonLeavesTheStatusBarAlone)
         seen["active"] = flipsideActive();
         seen["status bar"] = statusBarColour();
         seen["primary"] = primaryColour();
+        // Nor does the end of the actions: a list still up stays active.
+        libraryGlobal<bool>("flipsideActive") = true;
+        Application::shared()->statusBar()->setForegroundColor(Color::black());
+        driver::finishStationActions();
+        seen["active after the actions"] = flipsideActive();
+        seen["status bar after the actions"] = statusBarColour();
     }, pad);
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["active"], "no");
     EXPECT_EQ(seen["status bar"], seen["primary"]);
+    EXPECT_EQ(seen["active after the actions"], "yes");
+    EXPECT_EQ(seen["status bar after the actions"], colourText(Color::black()));
 }
 
 // A list built without its segmented control, or a bar without its

@@ -105,6 +105,50 @@ TEST(MusicCover, TheCoverSitsAtTheThemesAnchorOnEachDevice)
     }
 }
 
+// A theme with all three layers, each with a place and size of its own: the
+// background reaches furthest up and left, the overlay furthest right.
+void installLayeredTheme()
+{
+    auto number = [](int64_t value) { return Number::make(value); };
+    Dictionary::Entries metrics = {
+        { "ArtworkOriginX", number(-100) }, { "ArtworkOriginY", number(-100) }, { "ArtworkSizeX", number(200) }, { "ArtworkSizeY", number(200) },
+        { "BackOriginX", number(-110) }, { "BackOriginY", number(-120) }, { "BackSizeX", number(220) }, { "BackSizeY", number(250) },
+        { "OverlayOriginX", number(-105) }, { "OverlayOriginY", number(-90) }, { "OverlaySizeX", number(230) }, { "OverlaySizeY", number(180) },
+    };
+    const std::string folder = "/Library/Application Support/Tessaline/Themes/Layered/iPhone";
+    auto plist = *PropertyList::toXML(Dictionary::make(std::move(metrics)));
+    writeDeviceFile(folder + "/Metrics.plist", std::vector<uint8_t>(plist.begin(), plist.end()));
+    writeDeviceFile(folder + "/Background.png", *ImageCodec::encodePNG(*testing_support::solidImage(11, 5, testing_support::opaqueGrey(40))));
+    writeDeviceFile(folder + "/Overlay.png", *ImageCodec::encodePNG(*testing_support::solidImage(7, 3, testing_support::opaqueGrey(200))));
+}
+
+// Back to front the cover holds the theme's background, the artwork and the
+// overlay, each at its own place relative to the smallest origins, and the
+// cover is as large as its largest layer.
+TEST(MusicCover, TheBackgroundLiesBelowTheArtworkAndTheOverlayAbove)
+{
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Layered") } }, [](Observations& seen) {
+        installLayeredTheme();
+        driver::play(track(63, 90));
+        driver::runFor(driver::settleTime);
+        if (!container() || container()->subviews().empty())
+            return;
+        auto cover = container()->subviews().front();
+        seen["cover"] = rectText(cover->frame());
+        auto artwork = libraryGlobal<Ref<ImageView>>("musicTLArtworkView");
+        std::string layers;
+        for (auto& layer : cover->subviews()) {
+            auto imageView = cast<ImageView>(Id(layer));
+            std::string name = layer.get() == artwork.get() ? "artwork" : imageView ? sizeText(imageView->image()) : "not an image view";
+            layers += name + " at " + rectText(layer->frame()) + " mask " + std::to_string(layer->autoresizingMask()) + "; ";
+        }
+        seen["layers"] = layers;
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cover"], "50 -13.3333 230 250");
+    EXPECT_EQ(seen["layers"], "11×5 at 0 0 220 250 mask 45; artwork at 10 20 200 200 mask 45; 7×3 at 5 30 230 180 mask 45; ");
+}
+
 // A layout pass puts a phone's cover back under the bar, whatever moved
 // it; a pad's cover keeps the frame it has.
 TEST(MusicCover, ALayoutPassPutsAPhonesCoverBack)
@@ -166,6 +210,8 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
                 driver::rotate(3);
             driver::play(track(63, 70));
             driver::runFor(driver::settleTime);
+            auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
+            seen["backdrop made"] = backdrop ? rectText(backdrop->frame()) : "none";
             auto progress = libraryGlobal<Ref<View>>("progressBGView");
             auto volume = libraryGlobal<Ref<View>>("volumeBGView");
             if (!progress || !volume || !container())
@@ -173,7 +219,9 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
             Rect progressBefore = progress->frame();
             Rect volumeBefore = volume->frame();
             send(driver::nowPlayingController(), "willRotateToInterfaceOrientation:duration:", c.to, 0.3);
-            seen["backdrop"] = rectText(libraryGlobal<Ref<ImageView>>("musicBlurredBGView")->frame());
+            seen["backdrop"] = rectText(backdrop->frame());
+            auto& moves = backdrop->animations();
+            seen["backdrop moves for"] = moves.empty() ? "no time" : std::to_string(moves.back().duration);
             seen["progress"] = rectText(progress->frame());
             seen["expected progress"] = rectText({ progressBefore.x(), progressBefore.y(), c.sliderWidth, progressBefore.height() });
             seen["volume"] = rectText(volume->frame());
@@ -185,7 +233,12 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
         }, options);
         SCOPED_TRACE(c.to);
         EXPECT_EQ(seen["error"], "");
+        // Made for the orientation the pad was in, then turned with the
+        // rotation's own duration.
+        bool fromLandscape = c.to == 1 || c.to == 2;
+        EXPECT_EQ(seen["backdrop made"], fromLandscape ? "0 0 1024 768" : "0 0 768 1024");
         EXPECT_EQ(seen["backdrop"], c.backdrop);
+        EXPECT_EQ(seen["backdrop moves for"], "0.300000");
         EXPECT_EQ(seen["progress"], seen["expected progress"]);
         EXPECT_NE(seen["progress"], "");
         EXPECT_EQ(seen["volume"], seen["expected volume"]);
@@ -198,24 +251,30 @@ TEST(MusicCover, APadsRotationResizesTheBackdrops)
 TEST(MusicCover, APadsRotationWorksTheColoursOutAgain)
 {
     struct Case {
+        const char* name;
         bool pad;
+        bool restyled;
         const char* primary;
     };
     const Case cases[] = {
-        { true, "1.000 1.000 1.000 0.750" },
-        { false, "0.000 1.000 0.000 1.000" },
+        { "pad", true, true, "1.000 1.000 1.000 0.750" },
+        { "phone", false, true, "0.000 1.000 0.000 1.000" },
+        { "pad, neither switch", true, false, "0.000 1.000 0.000 1.000" },
     };
     for (const auto& c : cases) {
         ScreenOptions options;
         options.pad = c.pad;
-        auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        Dictionary::Entries preferences = { { "MusicSelectedTheme", String::make("Frame") } };
+        if (c.restyled)
+            preferences["MusicArtworkBG"] = Number::make(true);
+        auto seen = onNowPlaying(preferences, [](Observations& seen) {
             driver::play(track(65, 70));
             driver::runFor(driver::settleTime);
             libraryGlobal<Ref<Color>>("musicPCol") = Color::rgba(0, 1, 0, 1);
             driver::rotate(3);
             seen["primary"] = colourText(libraryGlobal<Ref<Color>>("musicPCol"));
         }, options);
-        SCOPED_TRACE(c.pad ? "pad" : "phone");
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_EQ(seen["primary"], c.primary);
     }

@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 namespace driver = music::MusicDriver;
@@ -118,9 +121,25 @@ music::Track track(uint64_t id, uint8_t shade)
     return t;
 }
 
-Observations onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
+Report::Report(Observations observations)
+    : m_observations(std::move(observations))
 {
-    return inChildProcess([&](Observations& seen) {
+    m_observations.try_emplace("error");
+}
+
+const std::string& Report::operator[](const std::string& name) const
+{
+    static const std::string neverReported = "<never reported>";
+    auto found = m_observations.find(name);
+    if (found != m_observations.end())
+        return found->second;
+    ADD_FAILURE() << "the scenario never reported \"" << name << "\"";
+    return neverReported;
+}
+
+Report onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
+{
+    return Report(inChildProcess([&](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         testing_support::LockScreenInstallation installation;
         installation.plugin = false;
@@ -154,10 +173,10 @@ Observations onNowPlaying(Dictionary::Entries preferences, const std::function<v
         if (options.show && options.settle)
             driver::runFor(driver::settleTime);
         scenario(seen);
-    });
+    }));
 }
 
-Observations inMusicApp(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
+Report inMusicApp(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
 {
     options.show = false;
     return onNowPlaying(std::move(preferences), scenario, std::move(options));

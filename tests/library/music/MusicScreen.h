@@ -67,12 +67,25 @@ struct ScreenOptions {
     std::function<void()> beforeBoot = {};
 };
 
+// What a scenario's child process reported. Reading a name the child never
+// wrote fails the test (and reads as "<never reported>"): an observation the
+// scenario did not reach must not pass as an empty one. The child writes
+// "error" only when it failed, so that one reads as "" otherwise.
+class Report {
+public:
+    explicit Report(Observations);
+    const std::string& operator[](const std::string& name) const;
+
+private:
+    Observations m_observations;
+};
+
 // Boots the Music app with the library on a fresh phone root (with the
 // theme "Frame": the artwork 200 × 200 around the anchor) and these
 // preferences, shows the now-playing screen, then runs the scenario.
-Observations onNowPlaying(platform::Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions = {});
+Report onNowPlaying(platform::Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions = {});
 // The same with the app booted and the now-playing screen not yet shown.
-Observations inMusicApp(platform::Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions = {});
+Report inMusicApp(platform::Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions = {});
 
 // Writes a file of the device (its folders made) in the scenario's root.
 void writeDeviceFile(const std::string& devicePath, const std::vector<uint8_t>& bytes);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using namespace music_testing;
 namespace driver = music::MusicDriver;
@@ -24,7 +26,14 @@ namespace {
 TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
 {
     auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        // The backdrop takes the frame the controller's view has when it is
+        // made, not the screen's.
+        Rect viewFrame { 0, 20, 320, 548 };
+        screenView()->setFrame(viewFrame);
         driver::play(track(11, 40));
+        seen["backdrop frame"] = backdropView() ? rectText(backdropView()->frame()) : "none";
+        seen["view frame"] = rectText(viewFrame);
+        seen["backdrop fills and clips"] = yesNo(backdropView() && backdropView()->contentMode() == 2 && backdropView()->clipsToBounds());
         driver::runFor(driver::settleTime);
         seen["content view is the cover"] = yesNo(container() && driver::contentView() == Id(container()));
         auto artworkView = libraryGlobal<Ref<ImageView>>("musicTLArtworkView");
@@ -34,6 +43,14 @@ TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
         auto backdrop = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
         auto screen = cast<View>(send<Id>(driver::nowPlayingController(), "view"));
         seen["backdrop on the screen"] = yesNo(backdrop && screen && backdrop->superview() == screen.get());
+        // Directly behind the controls: on top of them it would leave the
+        // screen showing the blur alone.
+        auto controlsView = cast<View>(controls());
+        if (backdrop && screen && controlsView) {
+            auto& siblings = screen->subviews();
+            auto at = [&siblings](View* view) { return std::find_if(siblings.begin(), siblings.end(), [view](auto& each) { return each.get() == view; }) - siblings.begin(); };
+            seen["backdrop just below the controls"] = yesNo(at(backdrop.get()) + 1 == at(controlsView.get()));
+        }
         seen["backdrop has an image"] = yesNo(backdrop && backdrop->image());
     });
     EXPECT_EQ(seen["error"], "");
@@ -42,6 +59,9 @@ TEST(NowPlayingScreen, AThemeGivesTheScreenItsCoverAndTheBackdrop)
     EXPECT_EQ(seen["artwork height"], "320");
     EXPECT_EQ(seen["artwork in the cover"], "yes");
     EXPECT_EQ(seen["backdrop on the screen"], "yes");
+    EXPECT_EQ(seen["backdrop frame"], seen["view frame"]);
+    EXPECT_EQ(seen["backdrop fills and clips"], "yes");
+    EXPECT_EQ(seen["backdrop just below the controls"], "yes");
     EXPECT_EQ(seen["backdrop has an image"], "yes");
 }
 
@@ -81,9 +101,10 @@ TEST(NowPlayingScreen, TheControllerObservesItsContentViewOnlyUnderTheDefaultThe
                 seen["observed"] = "no";
             }
         });
-        EXPECT_EQ(seen["error"], "") << theme;
-        EXPECT_EQ(seen["observed"], observed) << theme;
-        EXPECT_EQ(seen["vignette hidden"], observed) << theme;
+        SCOPED_TRACE(theme);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["observed"], observed);
+        EXPECT_EQ(seen["vignette hidden"], observed);
     }
 }
 
@@ -146,10 +167,11 @@ TEST(NowPlayingScreen, ColoursComeFromTheArtworkOrTheBackdropsFixedSet)
 
 TEST(NowPlayingScreen, ASecondItemKeepsTheCoverAndShowsItsArtwork)
 {
-    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") } }, [](Observations& seen) {
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
         driver::play(track(31, 40));
         driver::runFor(driver::settleTime);
         View* first = container().get();
+        View* firstBackdrop = backdropView().get();
         auto firstImage = libraryGlobal<Ref<ImageView>>("musicTLArtworkView")->image();
         driver::play(track(32, 200));
         driver::runFor(driver::settleTime);
@@ -157,9 +179,16 @@ TEST(NowPlayingScreen, ASecondItemKeepsTheCoverAndShowsItsArtwork)
         seen["content view is the cover"] = yesNo(driver::contentView() == Id(container()));
         auto secondImage = libraryGlobal<Ref<ImageView>>("musicTLArtworkView")->image();
         seen["artwork changed"] = yesNo(secondImage && secondImage.get() != firstImage.get());
+        seen["same backdrop"] = yesNo(firstBackdrop && backdropView().get() == firstBackdrop);
+        size_t backdrops = 0;
+        for (auto& view : screenView()->subviews())
+            backdrops += cast<ImageView>(Id(view)) && view->frame() == firstBackdrop->frame();
+        seen["backdrops on the screen"] = std::to_string(backdrops);
     });
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["same cover"], "yes");
+    EXPECT_EQ(seen["same backdrop"], "yes");
+    EXPECT_EQ(seen["backdrops on the screen"], "1");
     EXPECT_EQ(seen["content view is the cover"], "yes");
     EXPECT_EQ(seen["artwork changed"], "yes");
 }
@@ -167,6 +196,29 @@ TEST(NowPlayingScreen, ASecondItemKeepsTheCoverAndShowsItsArtwork)
 }
 
 namespace {
+
+// A new artwork comes in with a fifth of a second's cross-dissolve on the
+// cover and on the backdrop; a new cover starts from the artwork it is made
+// with, not from an empty frame.
+TEST(NowPlayingScreen, ANewArtworkCrossDissolvesInAFifthOfASecond)
+{
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        driver::play(track(33, 40));
+        auto artworkView = libraryGlobal<Ref<ImageView>>("musicTLArtworkView");
+        for (auto& [name, view] : { std::pair<std::string, Ref<ImageView>> { "cover", artworkView }, { "backdrop", backdropView() } }) {
+            auto* transition = view ? view->transition() : nullptr;
+            seen[name + " transition"] = transition ? std::to_string(transition->duration) : "none";
+        }
+        auto* transition = artworkView ? artworkView->transition() : nullptr;
+        auto* old = transition ? transition->oldValue(artworkView->identity(), AnimatableProperty::Image) : nullptr;
+        auto oldImage = old ? std::get_if<Ref<Image>>(old) : nullptr;
+        seen["cover starts from the artwork"] = yesNo(oldImage && *oldImage && oldImage->get() == currentArtwork().get());
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cover transition"], "0.200000");
+    EXPECT_EQ(seen["backdrop transition"], "0.200000");
+    EXPECT_EQ(seen["cover starts from the artwork"], "yes");
+}
 
 // The controller owns its view; the view's way back must not keep it alive.
 TEST(NowPlayingScreen, AControllerWithItsViewLoadedGoesWhenReleased)

@@ -97,6 +97,10 @@ void lookAtTheLayout(Observations& seen)
     Size screen = driver::screenSize();
     Rect below { 0, 64, screen.width, screen.height - 64 };
     std::vector<std::pair<std::string, Rect>> frames;
+    // Each is written, empty when all is well, so that a scenario that never
+    // got here cannot pass for a clean layout.
+    for (const char* finding : { "missing", "outside", "overlaps" })
+        seen[finding] = "";
     for (auto& part : screenParts()) {
         if (!part.view) {
             seen["missing"] += std::string(part.name) + " ";

@@ -7,6 +7,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -97,24 +99,82 @@ std::string sameColour(const Ref<Color>& colour, const Ref<Color>& expected)
     return colourText(colour) == colourText(expected) ? "yes" : colourText(colour) + " for " + colourText(expected);
 }
 
+// "yes" when the image holds exactly the pixels of the saved speaker
+// `saved` burnt opaque in `colour`, as the platform's image category makes it.
+std::string speakerIn(const Ref<Image>& image, const char* saved, const Ref<Color>& colour)
+{
+    auto source = libraryGlobal<Ref<Image>>(saved);
+    auto expected = cast<Image>(send<Id>(Id(source), "opaqueImageWithBurnTint:", Id(colour)));
+    if (!image || !image->bitmap() || !expected || !expected->bitmap())
+        return "no image";
+    const Bitmap& shown = *image->bitmap();
+    const Bitmap& made = *expected->bitmap();
+    bool same = shown.width() == made.width() && shown.height() == made.height() && std::equal(shown.data(), shown.data() + shown.byteCount(), made.data());
+    return same ? "yes" : "other pixels";
+}
+
+// The repeat and shuffle buttons in a colour of no one's, so that only the
+// controls' update or reset can change them.
+void paintRepeatAndShuffle(const Ref<Color>& colour)
+{
+    for (const char* name : { "_repeatButton", "_shuffleButton" }) {
+        Id button = ivarNamed(controls(), name);
+        send(button, "setTitleColor:forState:", Id(colour), 0L);
+        send(button, "setTintColor:", Id(colour));
+    }
+}
+
+// "title / tint" of the repeat and shuffle buttons, each "yes" when it is
+// the colour expected.
+std::string repeatAndShuffleIn(const std::function<Ref<Color>(const Id&)>& expected)
+{
+    std::string text;
+    for (const char* name : { "_repeatButton", "_shuffleButton" }) {
+        auto button = cast<Button>(ivarNamed(controls(), name));
+        text += std::string(name + 1) + " " + sameColour(button->titleColorForState(0), expected(Id(button))) + " / " + sameColour(button->ownTintColor(), expected(Id(button))) + "; ";
+    }
+    return text;
+}
+
 
 // Without the blurred backdrop (the colours from the artwork, or the
 // unblurred artwork behind the controls) every element takes a flat colour;
-// only the volume knob depends on whether any backdrop is shown.
+// only the volume knob depends on whether any backdrop is shown. The
+// playhead's mark and the knob are the primary colour made opaque: the
+// fixed sets' primary is white at 75 %.
 TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
 {
     struct Case {
         const char* name;
         Dictionary::Entries preferences;
         bool knobTinted;
+        // The screen's own colour update asked for directly: with both
+        // switches off nothing else runs one.
+        bool screensUpdate;
     };
     const Case cases[] = {
-        { "colours from the artwork", { { "MusicColourFromArtwork", Number::make(true) } }, true },
-        { "unblurred backdrop", { { "MusicArtworkBG", Number::make(true) }, { "MusicBackgroundMode", Number::make(int64_t(2)) } }, false },
+        { "colours from the artwork", { { "MusicColourFromArtwork", Number::make(true) } }, true, false },
+        { "unblurred backdrop", { { "MusicArtworkBG", Number::make(true) }, { "MusicBackgroundMode", Number::make(int64_t(2)) } }, false, false },
+        { "the fixed set without a backdrop", {}, true, true },
     };
     for (const auto& c : cases) {
-        auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
+        bool screensUpdate = c.screensUpdate;
+        auto seen = onNowPlaying(c.preferences, [screensUpdate](Observations& seen) {
             play();
+            paintRepeatAndShuffle(Color::rgba(0, 1, 0, 1));
+            // Patches left from a backdrop go, and the volume's ends are
+            // rounded again.
+            for (auto& [name, slider] : { std::pair { "progressBGView", progress() }, std::pair { "volumeBGView", volume() } }) {
+                libraryView(name) = View::create();
+                slider->addSubview(libraryView(name));
+            }
+            Ref<View> plantedPatch = libraryView("progressBGView");
+            for (const char* name : { "_minTrackView", "_maxTrackView" })
+                part(volume(), name)->layer().setCornerRadius(0);
+            if (screensUpdate)
+                send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+            else
+                updateControls();
             auto primary = libraryColour("musicPCol");
             auto secondary = libraryColour("musicSCol");
             seen["primary"] = colourText(primary);
@@ -127,14 +187,24 @@ TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
                 seen[std::string(name) + " elapsed alpha"] = std::to_string(part(slider, "_minTrackView")->alpha());
                 seen[std::string(name) + " remaining shown"] = yesNo(!part(slider, "_maxTrackView")->isHidden());
             }
-            seen["backdrop patches"] = yesNo(libraryView("progressBGView") || libraryView("volumeBGView"));
+            seen["backdrop patches"] = yesNo(libraryView("progressBGView") || libraryView("volumeBGView") || plantedPatch->superview());
+            seen["volume corners"] = std::to_string(part(volume(), "_minTrackView")->layer().cornerRadius()) + " " + std::to_string(part(volume(), "_maxTrackView")->layer().cornerRadius());
             seen["knob tinted"] = drawnIn(volume()->currentThumbImage(), primary ? primary->withAlpha(1) : nullptr);
             seen["knob stock"] = yesNo(volume()->currentThumbImage().get() == hosts::Glyphs::volumeThumb().get());
             seen["create tint"] = sameColour(cast<View>(ivarNamed(controls(), "_createButton"))->ownTintColor(), secondary);
+            auto mark = libraryView("scrubThumbView");
+            seen["mark"] = mark ? sameColour(mark->backgroundColor(), primary ? primary->withAlpha(1) : nullptr) : "none";
+            seen["quiet speaker"] = speakerIn(volume()->minimumValueImage(), "volMinImg", secondary);
+            seen["loud speaker"] = speakerIn(volume()->maximumValueImage(), "volMaxImg", secondary);
+            seen["repeat and shuffle"] = repeatAndShuffleIn([&secondary](const Id&) { return secondary; });
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
         EXPECT_NE(seen["primary"], "nil");
+        EXPECT_EQ(seen["mark"], "yes");
+        EXPECT_EQ(seen["quiet speaker"], "yes");
+        EXPECT_EQ(seen["loud speaker"], "yes");
+        EXPECT_EQ(seen["repeat and shuffle"], "repeatButton yes / yes; shuffleButton yes / yes; ");
         EXPECT_EQ(seen["controls background"], "yes");
         EXPECT_EQ(seen["elapsed time"], "yes");
         EXPECT_EQ(seen["remaining time"], "yes");
@@ -146,6 +216,7 @@ TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
             EXPECT_EQ(seen[std::string(slider) + " remaining shown"], "yes");
         }
         EXPECT_EQ(seen["backdrop patches"], "no");
+        EXPECT_EQ(seen["volume corners"], "1.500000 1.500000");
         if (c.knobTinted) {
             EXPECT_EQ(seen["knob tinted"], "yes");
             EXPECT_EQ(seen["knob stock"], "no");
@@ -159,10 +230,37 @@ TEST(PlaybackControls, WithoutTheBlurredBackdropEveryPartTakesAFlatColour)
 // Over the blurred backdrop the times, the empty parts of the tracks, the
 // speakers and the create button are cut from the backdrop behind them; the
 // filled parts of the tracks let it through at 40 %.
+// The same pattern of pixels, corner to corner.
+bool samePattern(const Ref<Color>& shown, const Ref<Color>& expected)
+{
+    auto a = shown ? shown->patternImage() : nullptr;
+    auto b = expected ? expected->patternImage() : nullptr;
+    if (!a || !b || !a->bitmap() || !b->bitmap())
+        return false;
+    const Bitmap& x = *a->bitmap();
+    const Bitmap& y = *b->bitmap();
+    return x.width() == y.width() && x.height() == y.height() && std::equal(x.data(), x.data() + x.byteCount(), y.data());
+}
+
+// Artwork whose left half is red and right half blue: the two ends of a
+// slider have different backdrops behind them.
+music::Track splitTrack()
+{
+    music::Track item = track(53, 60);
+    auto image = testing_support::imageFromColours(300, 300, 1, [](uint32_t x, uint32_t) { return x < 150 ? testing_support::red : testing_support::blue; });
+    item.artworkData = *ImageCodec::encodePNG(*image);
+    return item;
+}
+
 TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThem)
 {
     auto seen = onNowPlaying({ { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
-        play();
+        driver::play(splitTrack());
+        driver::runFor(driver::settleTime);
+        for (auto& slider : { progress(), volume() })
+            part(slider, "_maxTrackView")->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+        updateControls();
+        seen["remaining tracks"] = colourText(part(progress(), "_maxTrackView")->backgroundColor()) + " / " + colourText(part(volume(), "_maxTrackView")->backgroundColor());
         for (const char* name : { "_currentTimeLabel", "_currentTimeInverseLabel" })
             seen[name] = colourText(timeLabel(name)->textColor());
         for (auto& [name, slider] : { std::pair { "progressBGView", progress() }, std::pair { "volumeBGView", volume() } }) {
@@ -177,6 +275,9 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
             seen[std::string(name) + " just below the clip"] = yesNo(patch->superview() == slider.get() && at(patch.get()) + 1 == at(clip.get()));
             seen[std::string(name) + " at the track"] = yesNo(rectText(patch->frame()) == rectText(slider->convertRectFromView(track->frame(), clip.get())));
             seen[std::string(name) + " colour"] = colourText(patch->backgroundColor());
+            auto backdropView = libraryGlobal<Ref<ImageView>>("musicBlurredBGView");
+            auto behindPatch = cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", backdropView->convertRectFromView(patch->frame(), slider.get()), Id(backdropView)));
+            seen[std::string(name) + " shows what is behind it"] = yesNo(samePattern(patch->backgroundColor(), behindPatch));
             seen[std::string(name) + " corner"] = std::to_string(patch->layer().cornerRadius());
             seen[std::string(name) + " track hidden"] = yesNo(track->isHidden());
             seen[std::string(name) + " elapsed alpha"] = std::to_string(part(slider, "_minTrackView")->alpha());
@@ -197,8 +298,18 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
             && testing_support::pixelAt(*shown->bitmap(), shown->bitmap()->width() - 1, shown->bitmap()->height() - 1)
                 == testing_support::pixelAt(*cut->bitmap(), cut->bitmap()->width() - 1, cut->bitmap()->height() - 1));
         seen["backdrop differs there"] = yesNo(behind.y() > label->frame().y() + 100);
+
+        // Each speaker is burnt in the backdrop behind its own place.
+        auto behindOf = [&backdrop](const char* name) {
+            Rect frame = part(volume(), name)->frame();
+            return cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", backdrop->convertRectFromView(frame, volume().get()), Id(backdrop)));
+        };
+        seen["quiet speaker"] = speakerIn(volume()->minimumValueImage(), "volMinImg", behindOf("_minValueImageView"));
+        seen["loud speaker"] = speakerIn(volume()->maximumValueImage(), "volMaxImg", behindOf("_maxValueImageView"));
+        seen["quiet speaker not in the loud one's place"] = yesNo(speakerIn(volume()->minimumValueImage(), "volMinImg", behindOf("_maxValueImageView")) != "yes");
     });
     EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["remaining tracks"], colourText(Color::clear()) + " / " + colourText(Color::clear()));
     EXPECT_EQ(seen["_currentTimeLabel"], "pattern");
     EXPECT_EQ(seen["_currentTimeInverseLabel"], "pattern");
     for (const char* name : { "progressBGView", "volumeBGView" }) {
@@ -207,6 +318,7 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
         EXPECT_EQ(seen[std::string(name) + " just below the clip"], "yes");
         EXPECT_EQ(seen[std::string(name) + " at the track"], "yes");
         EXPECT_EQ(seen[std::string(name) + " colour"], "pattern");
+        EXPECT_EQ(seen[std::string(name) + " shows what is behind it"], "yes");
         EXPECT_EQ(seen[std::string(name) + " track hidden"], "yes");
         EXPECT_EQ(seen[std::string(name) + " elapsed alpha"], "0.400000");
     }
@@ -216,6 +328,9 @@ TEST(PlaybackControls, OverTheBlurredBackdropTheControlsShowTheBackdropBehindThe
     EXPECT_EQ(seen["knob stock"], "yes");
     EXPECT_EQ(seen["time shows the backdrop behind it"], "yes");
     EXPECT_EQ(seen["backdrop differs there"], "yes");
+    EXPECT_EQ(seen["quiet speaker"], "yes");
+    EXPECT_EQ(seen["loud speaker"], "yes");
+    EXPECT_EQ(seen["quiet speaker not in the loud one's place"], "yes");
 }
 
 // Lays the slider out at its minimum, widened or narrowed until the track
@@ -290,6 +405,9 @@ TEST(PlaybackControls, ThePlayheadMarkFollowsTheThumbsShape)
         { { 15, 15 }, "0 0 15 15", "7.500000", "no" },
         { { 15, 15 }, "0 0 15 15", "7.500000", "yes" },
         { { 23, 23 }, "2 2 2 15", "0.000000", "no" },
+        // The width alone tells the round thumb.
+        { { 15, 23 }, "0 0 15 15", "7.500000", "no" },
+        { { 23, 15 }, "2 2 2 15", "0.000000", "no" },
     };
     auto seen = onNowPlaying({ { "MusicColourFromArtwork", Number::make(true) } }, [&steps](Observations& seen) {
         play();
@@ -373,13 +491,31 @@ TEST(PlaybackControls, TheHostsOwnTrackImagesWaitForTheNextColourUpdate)
 // and keeps the colours for the next update.
 TEST(PlaybackControls, AResetBringsBackTheHostsLookAndKeepsTheColours)
 {
-    auto seen = onNowPlaying({ { "MusicColourFromArtwork", Number::make(true) }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+    struct Case {
+        const char* name;
+        Dictionary::Entries preferences;
+        bool backdrop;
+    };
+    const Case cases[] = {
+        { "from the backdrop", { { "MusicSelectedTheme", String::make("Frame") }, { "MusicColourFromArtwork", Number::make(true) }, { "MusicArtworkBG", Number::make(true) } }, true },
+        { "from flat colours", { { "MusicSelectedTheme", String::make("Frame") }, { "MusicColourFromArtwork", Number::make(true) } }, false },
+    };
+    for (const auto& c : cases) {
+    auto seen = onNowPlaying(c.preferences, [](Observations& seen) {
         play();
+        Id playButton = ivarNamed(ivarNamed(controls(), "_transportControls"), "_playButton");
+        seen["transport after the track"] = sameColour(cast<View>(playButton)->ownTintColor(), libraryColour("musicPCol"));
+        if (container())
+            container()->setBackgroundColor(Color::rgba(1, 0, 0, 1));
         auto primary = colourText(libraryColour("musicPCol"));
         seen["mark before"] = yesNo(bool(libraryView("scrubThumbView")));
         seen["patches before"] = yesNo(libraryView("progressBGView") && libraryView("volumeBGView"));
-        changePreferences({});
+        changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
         driver::play(track(52, 200));
+        // Given back over a fifth of a second.
+        auto& fades = timeLabel("_currentTimeLabel")->animations();
+        auto fade = std::find_if(fades.begin(), fades.end(), [](auto& animation) { return animation.property == AnimatableProperty::TextColor; });
+        seen["times fade for"] = fade == fades.end() ? "no time" : std::to_string(fade->duration);
         driver::runFor(driver::settleTime);
         seen["reset"] = yesNo(libraryGlobal<bool>("musicColoursReset"));
         seen["primary kept"] = yesNo(colourText(libraryColour("musicPCol")) == primary);
@@ -401,10 +537,18 @@ TEST(PlaybackControls, AResetBringsBackTheHostsLookAndKeepsTheColours)
         auto loud = libraryGlobal<Ref<Image>>("volMaxImg");
         seen["speakers"] = yesNo(quiet && loud && volume()->minimumValueImage().get() == quiet.get() && volume()->maximumValueImage().get() == loud.get());
         seen["speakers are the host's"] = yesNo(quiet && quiet->renderingMode() == Image::RenderingMode::AlwaysTemplate);
+        seen["repeat and shuffle"] = repeatAndShuffleIn([](const Id&) { return cast<Color>(send<Id>(objc_getClass("MusicTheme"), "tintColor")); });
+        seen["transport"] = sameColour(cast<View>(playButton)->ownTintColor(), Color::black());
+        seen["cover background"] = container() ? sameColour(container()->backgroundColor(), Color::clear()) : "no cover";
     });
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["transport after the track"], "yes");
+    EXPECT_EQ(seen["transport"], "yes");
+    EXPECT_EQ(seen["times fade for"], "0.200000");
+    EXPECT_EQ(seen["cover background"], "yes");
     EXPECT_EQ(seen["mark before"], "yes");
-    EXPECT_EQ(seen["patches before"], "yes");
+    EXPECT_EQ(seen["patches before"], yesNo(c.backdrop));
     EXPECT_EQ(seen["reset"], "yes");
     EXPECT_EQ(seen["primary kept"], "yes");
     EXPECT_EQ(seen["progress remaining"], "yes");
@@ -422,6 +566,8 @@ TEST(PlaybackControls, AResetBringsBackTheHostsLookAndKeepsTheColours)
     EXPECT_EQ(seen["knob"], "yes");
     EXPECT_EQ(seen["speakers"], "yes");
     EXPECT_EQ(seen["speakers are the host's"], "yes");
+    EXPECT_EQ(seen["repeat and shuffle"], "repeatButton yes / yes; shuffleButton yes / yes; ");
+    }
 }
 
 // Before any colours exist, an update leaves the platform's handling of an
@@ -509,6 +655,11 @@ TEST(PlaybackControls, TheHostsOwnLayoutAndVolumeTintKeepTheColours)
             driver::runFor(0.1);
             seen["background"] = sameColour(view->backgroundColor(), libraryColour("musicBCol"));
             seen["background clear"] = sameColour(view->backgroundColor(), Color::clear());
+            // A background of the host's own that is not clear stays.
+            view->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+            view->setNeedsLayout();
+            driver::runFor(0.1);
+            seen["own background kept"] = sameColour(view->backgroundColor(), Color::rgba(1, 0, 0, 1));
             // Coming back to the screen, the host asks the volume slider for
             // its availability tint again.
             driver::leaveNowPlaying();
@@ -518,6 +669,7 @@ TEST(PlaybackControls, TheHostsOwnLayoutAndVolumeTintKeepTheColours)
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["own background kept"], "yes");
         if (c.restyled) {
             EXPECT_EQ(seen["background"], "yes");
             EXPECT_EQ(seen["volume elapsed"], "yes");

@@ -6,6 +6,7 @@
 #include "hosts/music/MusicClasses.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
@@ -13,8 +14,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platform;
 using namespace music_testing;
@@ -141,6 +145,14 @@ TEST(ScreenChrome, TagsAndStatusBarFollowTheScreenWhileASwitchIsOn)
             seen["bar tint left"] = colourText(send<Id>(Id(bar), "tintColor"));
             seen["bar fill left"] = yesNo(!cast<View>(ivarNamed(Id(bar), "_backgroundView"))->isHidden());
             seen["slider gate open"] = yesNo(libraryGlobal<bool>("canUpdateSlider"));
+            // Leaving again with a status bar of someone else's colour and tag:
+            // only a restyled screen takes them back.
+            driver::showNowPlaying();
+            driver::runFor(driver::settleTime);
+            statusBar()->setForegroundColor(Color::rgba(0, 0, 1, 1));
+            statusBar()->setTag(5);
+            driver::leaveNowPlaying();
+            seen["someone's status bar left"] = colourText(statusBar()->foregroundColor()) + " tag " + std::to_string(statusBar()->tag());
         }, options);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen["error"], "");
@@ -156,7 +168,158 @@ TEST(ScreenChrome, TagsAndStatusBarFollowTheScreenWhileASwitchIsOn)
         EXPECT_EQ(seen["bar tint left"], hostGreen);
         EXPECT_EQ(seen["bar fill left"], "yes");
         EXPECT_EQ(seen["slider gate open"], "yes");
+        EXPECT_EQ(seen["someone's status bar left"], c.restyled ? colourText(Color::black()) + " tag 0" : "0.000 0.000 1.000 1.000 tag 5");
     }
+}
+
+// A pad's screen has a bar of its own besides the navigation controller's:
+// it takes the primary colour with every colour update and the app's tint
+// back with a reset and when the screen goes.
+TEST(ScreenChrome, APadsOwnBarFollowsTheUpdateTheResetAndTheLeaving)
+{
+    ScreenOptions options;
+    options.pad = true;
+    options.beforeBoot = greenHostTint;
+    const Dictionary::Entries restyled = { { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } };
+    auto seen = onNowPlaying(restyled, [&restyled](Observations& seen) {
+        Id bar = ivarNamed(driver::nowPlayingController(), "_padFakeNavigationBar");
+        auto tint = [bar] { return colourText(send<Id>(bar, "tintColor")); };
+        driver::play(track(116, 60));
+        driver::runFor(driver::settleTime);
+        seen["primary"] = colourText(colour("musicPCol"));
+        seen["updated"] = tint();
+        changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
+        driver::play(track(117, 200));
+        driver::runFor(driver::settleTime);
+        seen["reset"] = tint();
+        changePreferences(restyled);
+        driver::play(track(118, 120));
+        driver::runFor(driver::settleTime);
+        seen["updated again"] = tint();
+        driver::leaveNowPlaying();
+        driver::runFor(driver::settleTime);
+        seen["left"] = tint();
+    }, options);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["primary"], hostGreen);
+    EXPECT_EQ(seen["updated"], seen["primary"]);
+    EXPECT_EQ(seen["reset"], hostGreen);
+    EXPECT_EQ(seen["updated again"], seen["primary"]);
+    EXPECT_EQ(seen["left"], hostGreen);
+}
+
+// How long the last change of a view's property animates: "none" for one
+// that showed at once.
+std::string animationOf(const Id& view, AnimatableProperty property)
+{
+    auto shown = cast<View>(view);
+    if (!shown)
+        return "no view";
+    for (auto& animation : shown->animations()) {
+        if (animation.property == property)
+            return std::to_string(animation.duration);
+    }
+    return "none";
+}
+
+// A new track recolours the screen in a fifth of a second: the bar (its
+// shade taken away again), the titles, the badge and the controls; a reset
+// gives the host's look back as gently. The update that follows the
+// screen's appearance shows at once, after the bar has taken the colours
+// already known.
+TEST(ScreenChrome, ATrackRecoloursGentlyAndAnAppearanceAtOnce)
+{
+    ScreenOptions options;
+    options.beforeBoot = greenHostTint;
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicColourFromArtwork", Number::make(true) } }, [](Observations& seen) {
+        Id bar = navigationBar();
+        Id titles = ivarNamed(driver::nowPlayingController(), "_titlesView");
+        Id title = ivarNamed(titles, "_titleLabel");
+        Id badge = ivarNamed(titles, "_explicitImageView");
+        cast<View>(ivarNamed(bar, "_backgroundView"))->setHidden(false);
+        send(badge, "setTintColor:", Id(Color::rgba(0, 0, 1, 1)));
+        driver::play(track(120, 60));
+        seen["primary"] = colourText(colour("musicPCol"));
+        seen["secondary"] = colourText(colour("musicSCol"));
+        seen["bar tint"] = colourText(send<Id>(bar, "tintColor"));
+        seen["bar fill hidden"] = yesNo(cast<View>(ivarNamed(bar, "_backgroundView"))->isHidden());
+        seen["title"] = colourText(send<Id>(title, "textColor"));
+        seen["detail"] = colourText(send<Id>(ivarNamed(titles, "_detailLabel"), "textColor"));
+        seen["badge"] = colourText(cast<View>(badge)->ownTintColor());
+        seen["title animates"] = animationOf(title, AnimatableProperty::TextColor);
+        seen["bar animates"] = animationOf(bar, AnimatableProperty::TintColor);
+        seen["controls animate"] = animationOf(controls(), AnimatableProperty::BackgroundColor);
+        driver::runFor(driver::settleTime);
+        // The update itself tints the badge, without waiting for the
+        // titles' next layout pass.
+        send(badge, "setTintColor:", Id(Color::rgba(0, 0, 1, 1)));
+        send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+        seen["badge after an update"] = colourText(cast<View>(badge)->ownTintColor());
+
+        driver::leaveNowPlaying();
+        driver::runFor(driver::settleTime);
+        send(bar, "setTintColor:", Id(Color::rgba(0, 0, 1, 1)));
+        driver::showNowPlaying();
+        seen["bar tint on appearing"] = colourText(send<Id>(bar, "tintColor"));
+        driver::runFor(0.07);
+        seen["title animates after appearing"] = animationOf(title, AnimatableProperty::TextColor);
+        seen["controls animate after appearing"] = animationOf(controls(), AnimatableProperty::BackgroundColor);
+        driver::runFor(driver::settleTime);
+
+        changePreferences({ { "MusicSelectedTheme", String::make("Frame") } });
+        driver::play(track(121, 200));
+        seen["title animates in the reset"] = animationOf(title, AnimatableProperty::TextColor);
+    }, options);
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["primary"], seen["secondary"]);
+    EXPECT_EQ(seen["bar tint"], seen["primary"]);
+    EXPECT_EQ(seen["bar fill hidden"], "yes");
+    EXPECT_EQ(seen["title"], seen["primary"]);
+    EXPECT_EQ(seen["detail"], seen["secondary"]);
+    EXPECT_EQ(seen["badge"], seen["primary"]);
+    EXPECT_EQ(seen["badge after an update"], seen["primary"]);
+    EXPECT_EQ(seen["title animates"], "0.200000");
+    EXPECT_EQ(seen["bar animates"], "0.200000");
+    EXPECT_EQ(seen["controls animate"], "0.200000");
+    EXPECT_EQ(seen["bar tint on appearing"], seen["primary"]);
+    EXPECT_EQ(seen["title animates after appearing"], "none");
+    EXPECT_EQ(seen["controls animate after appearing"], "none");
+    EXPECT_EQ(seen["title animates in the reset"], "0.200000");
+}
+
+// Both colours cut from the backdrop, with the same pixels.
+bool sameCut(const Ref<Color>& a, const Ref<Color>& b)
+{
+    auto x = a ? a->patternImage() : nullptr;
+    auto y = b ? b->patternImage() : nullptr;
+    if (!x || !y || !x->bitmap() || !y->bitmap())
+        return false;
+    const Bitmap& p = *x->bitmap();
+    const Bitmap& q = *y->bitmap();
+    return p.width() == q.width() && p.height() == q.height() && std::equal(p.data(), p.data() + p.byteCount(), q.data());
+}
+
+// Over the blurred backdrop the bar's title shows the backdrop where the
+// title is on the screen: its frame is the bar's, taken into the screen's
+// view. A bar moved far down shows the artwork's other half.
+TEST(ScreenChrome, OverTheBackdropTheBarsTitleShowsTheBackdropWhereItIs)
+{
+    auto seen = onNowPlaying({ { "MusicSelectedTheme", String::make("Frame") }, { "MusicArtworkBG", Number::make(true) } }, [](Observations& seen) {
+        driver::play(track(122, 60));
+        driver::runFor(driver::settleTime);
+        auto bar = cast<View>(navigationBar());
+        bar->setFrame({ 0, 400, bar->frame().width(), bar->frame().height() });
+        send(driver::nowPlayingController(), "updateColoursAnimated:", false);
+        auto title = cast<Label>(ivarNamed(Id(bar), "_titleView"));
+        auto backdrop = backdropView();
+        auto cut = [&backdrop](Rect rect) { return cast<Color>(send<Id>(Color::staticClass(), "epicColorFromRect:withImageView:", rect, Id(backdrop))); };
+        auto behind = cut(screenView()->convertRectFromView(title->frame(), bar.get()));
+        seen["title shows the backdrop behind it"] = yesNo(sameCut(title->textColor(), behind));
+        seen["which differs from its frame's place"] = yesNo(!sameCut(behind, cut(title->frame())));
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["title shows the backdrop behind it"], "yes");
+    EXPECT_EQ(seen["which differs from its frame's place"], "yes");
 }
 
 // Coming back to the screen re-applies the colours at once and works them
@@ -207,6 +370,12 @@ TEST(ScreenChrome, AResetGivesTheHostItsLookAndKeepsTheColours)
         Id titles = ivarNamed(driver::nowPlayingController(), "_titlesView");
         seen["title"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
         seen["detail"] = colourText(cast<Label>(ivarNamed(titles, "_detailLabel"))->textColor());
+        // Once restored, the host's look is its own again: the next track
+        // does not reset it a second time.
+        cast<Label>(ivarNamed(titles, "_titleLabel"))->setTextColor(Color::rgba(0, 0.5, 0, 1));
+        driver::play(track(119, 90));
+        driver::runFor(driver::settleTime);
+        seen["host's own title colour kept"] = colourText(cast<Label>(ivarNamed(titles, "_titleLabel"))->textColor());
     }, options);
     const std::string black = colourText(Color::black());
     EXPECT_EQ(seen["error"], "");
@@ -219,6 +388,7 @@ TEST(ScreenChrome, AResetGivesTheHostItsLookAndKeepsTheColours)
     EXPECT_EQ(seen["bar title"], black);
     EXPECT_EQ(seen["title"], black);
     EXPECT_EQ(seen["detail"], black);
+    EXPECT_EQ(seen["host's own title colour kept"], hostGreen);
 }
 
 // Preferences of the wrong types count as absent: the screen still gets
