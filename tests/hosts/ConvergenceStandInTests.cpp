@@ -91,15 +91,15 @@ TEST_F(ConvergenceStandIn, WhenOnItsWindowCoversTheLockScreenAndItCallsWhatTheLi
         Driver::unlock();
         observations["hiddenAfterUnlock"] = cast<View>(window)->isHidden() ? "yes" : "no";
     });
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
-    EXPECT_EQ(observed(seen, "tweaks"), "Convergence.dylib");
-    EXPECT_EQ(observed(seen, "enabled"), "yes");
-    EXPECT_EQ(observed(seen, "calls"),
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["tweaks"], "Convergence.dylib");
+    EXPECT_EQ(seen["enabled"], "yes");
+    EXPECT_EQ(seen["calls"],
         "changedPlaybackState:0 | changedPlaybackState:1 showMusicView updateMusicDataWithDictionary: | "
         "changedPlaybackState:0 | didRecieveNewNotificationWithBulletin:");
-    EXPECT_EQ(observed(seen, "parts"), "background blurredBackground artwork scrollView");
-    EXPECT_EQ(observed(seen, "onTop"), "yes");
-    EXPECT_EQ(observed(seen, "hiddenAfterUnlock"), "yes");
+    EXPECT_EQ(seen["parts"], "background blurredBackground artwork scrollView");
+    EXPECT_EQ(seen["onTop"], "yes");
+    EXPECT_EQ(seen["hiddenAfterUnlock"], "yes");
 }
 
 TEST_F(ConvergenceStandIn, WithItsSwitchOffItStaysOutOfTheWay)
@@ -115,9 +115,9 @@ TEST_F(ConvergenceStandIn, WithItsSwitchOffItStaysOutOfTheWay)
         observations["calls"] = joined();
         observations["window"] = ViewTreeDump::screenJson().find("CVLockWindow") == std::string::npos ? "none" : "shown";
     });
-    EXPECT_EQ(observed(seen, "enabled"), "no") << childError(seen);
-    EXPECT_EQ(observed(seen, "calls"), "");
-    EXPECT_EQ(observed(seen, "window"), "none");
+    EXPECT_EQ(seen["enabled"], "no") << seen["error"];
+    EXPECT_EQ(seen["calls"], "");
+    EXPECT_EQ(seen["window"], "none");
 }
 
 }

@@ -76,9 +76,11 @@ TEST_F(LockScreenHost, StockScreenWithMusicHoldsEveryPartUnderItsName)
         observations["times"] = yesNo(at(dump, "\"text\": \"1:02\"") != std::string::npos && at(dump, "\"text\": \"-2:32\"") != std::string::npos);
         observations["statusBarColour"] = yesNo(at(dump, "\"foregroundColor\": \"#ffffffff\"") != std::string::npos);
     });
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
-    for (auto& [name, value] : seen)
-        EXPECT_EQ(value, name == "controlCentre" ? "no" : "yes") << name;
+    EXPECT_EQ(seen["error"], "");
+    for (auto& [name, value] : seen.all()) {
+        if (name != "error")
+            EXPECT_EQ(value, name == "controlCentre" ? "no" : "yes") << name;
+    }
 }
 
 TEST_F(LockScreenHost, WithoutMusicThereIsNoPluginAndTheControlsAreFadedOut)
@@ -96,11 +98,11 @@ TEST_F(LockScreenHost, WithoutMusicThereIsNoPluginAndTheControlsAreFadedOut)
         Driver::stopMusic();
         observations["pluginAfterMusic"] = yesNo(bool(ivarNamed(Id(view), "_pluginView")));
     });
-    EXPECT_EQ(observed(seen, "plugin"), "no");
-    EXPECT_EQ(observed(seen, "controlsAlpha"), "0.000000");
-    EXPECT_EQ(observed(seen, "pluginWithMusic"), "yes");
-    EXPECT_EQ(observed(seen, "pluginAfterMusic"), "no");
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
+    EXPECT_EQ(seen["plugin"], "no");
+    EXPECT_EQ(seen["controlsAlpha"], "0.000000");
+    EXPECT_EQ(seen["pluginWithMusic"], "yes");
+    EXPECT_EQ(seen["pluginAfterMusic"], "no");
+    EXPECT_EQ(seen["error"], "");
 }
 
 // Records each message the host sends to the selectors the tweaks hook, as
@@ -181,8 +183,8 @@ TEST_F(LockScreenHost, CallsWhatTheTweaksHookInTheDevicesOrder)
         Driver::unlock();
         observations["calls"] = recorder.joined();
     });
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
-    EXPECT_EQ(observed(seen, "calls"),
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["calls"],
         // Locking: the lock screen's view is made (its media controls set
         // their badge and buttons), activated (the status bar asks its
         // colour), then laid out by the next display pass.
@@ -236,8 +238,8 @@ TEST_F(LockScreenHost, WithoutThePluginBundleTheControlsStillShow)
         observations["plugin"] = yesNo(bool(ivarNamed(Id(view), "_pluginView")));
         observations["controlsAlpha"] = std::to_string(view->mediaControlsView()->alpha());
     });
-    EXPECT_EQ(observed(seen, "plugin"), "no") << childError(seen);
-    EXPECT_EQ(observed(seen, "controlsAlpha"), "1.000000");
+    EXPECT_EQ(seen["plugin"], "no") << seen["error"];
+    EXPECT_EQ(seen["controlsAlpha"], "1.000000");
 }
 
 TEST_F(LockScreenHost, InformationOfWrongTypesIsShownAsNothingWithoutFailing)
@@ -258,10 +260,10 @@ TEST_F(LockScreenHost, InformationOfWrongTypesIsShownAsNothingWithoutFailing)
         observations["placeholder"] = yesNo(at(dump, "\"role\": \"artworkView\"") != std::string::npos);
         observations["emptyTitle"] = yesNo(at(dump, "\"role\": \"_titleLabel\"") != std::string::npos);
     });
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
-    EXPECT_EQ(observed(seen, "stringInfo"), "no");
-    EXPECT_EQ(observed(seen, "placeholder"), "yes");
-    EXPECT_EQ(observed(seen, "emptyTitle"), "yes");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["stringInfo"], "no");
+    EXPECT_EQ(seen["placeholder"], "yes");
+    EXPECT_EQ(seen["emptyTitle"], "yes");
 }
 
 TEST_F(LockScreenHost, CanBeBuiltWithoutAVariableThatOthersReadByName)
@@ -277,11 +279,11 @@ TEST_F(LockScreenHost, CanBeBuiltWithoutAVariableThatOthersReadByName)
         Driver::runFor(Driver::settleTime);
         observations["dateView"] = ViewTreeDump::screenJson().find("\"role\": \"dateView\"") != std::string::npos ? "shown" : "missing";
     });
-    EXPECT_EQ(seen.count("error"), 0u) << childError(seen);
-    EXPECT_EQ(observed(seen, "foreground"), "absent");
-    EXPECT_EQ(observed(seen, "badge"), "absent");
-    EXPECT_EQ(observed(seen, "plugin"), "declared");
-    EXPECT_EQ(observed(seen, "dateView"), "shown");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["foreground"], "absent");
+    EXPECT_EQ(seen["badge"], "absent");
+    EXPECT_EQ(seen["plugin"], "declared");
+    EXPECT_EQ(seen["dateView"], "shown");
 }
 
 TEST_F(LockScreenHost, TimePassesOnlyOnTheVirtualClockWithADisplayPassEachFrame)
@@ -304,10 +306,10 @@ TEST_F(LockScreenHost, TimePassesOnlyOnTheVirtualClockWithADisplayPassEachFrame)
         Driver::runFor(1.0 / 60);
         observations["laidOut"] = yesNo(!view->needsLayout());
     });
-    EXPECT_EQ(observed(seen, "early"), "no") << childError(seen);
-    EXPECT_EQ(observed(seen, "due"), "yes");
-    EXPECT_EQ(observed(seen, "elapsed"), "0.110000");
-    EXPECT_EQ(observed(seen, "laidOut"), "yes");
+    EXPECT_EQ(seen["early"], "no") << seen["error"];
+    EXPECT_EQ(seen["due"], "yes");
+    EXPECT_EQ(seen["elapsed"], "0.110000");
+    EXPECT_EQ(seen["laidOut"], "yes");
 }
 
 }

@@ -75,7 +75,7 @@ struct ColourPage {
 
 // Lays the built pane out in a fresh device root, opens the colour page in
 // a child process and runs the scenario there.
-Observations onColourPage(const std::function<void(ColourPage&, Observations&)>& scenario, DeviceDescription::Overrides device = {}, const std::string& storedColour = {})
+ChildReport onColourPage(const std::function<void(ColourPage&, Observations&)>& scenario, DeviceDescription::Overrides device = {}, const std::string& storedColour = {})
 {
     TemporaryDeviceRoot root;
     if (!storedColour.empty())

@@ -38,11 +38,11 @@ ChildOutcome runInChildProcess(const std::function<int()>& body, std::chrono::mi
 
 }
 
-Observations inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit)
+ChildReport inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit)
 {
     int channel[2];
     if (pipe(channel) != 0)
-        return { { "error", "pipe" } };
+        return ChildReport(Observations { { "error", "pipe" } });
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
@@ -93,20 +93,22 @@ Observations inChildProcess(const std::function<void(Observations&)>& scenario, 
         observations["error"] = "child process did not finish in " + std::to_string(timeLimit.count()) + " s";
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         observations["error"] = "child process failed";
-    return observations;
+    return ChildReport(std::move(observations));
 }
 
-std::string observed(const Observations& observations, const std::string& key)
+ChildReport::ChildReport(Observations observations)
+    : m_observations(std::move(observations))
 {
-    auto found = observations.find(key);
-    if (found != observations.end())
+    m_observations.try_emplace("error");
+}
+
+const std::string& ChildReport::operator[](const std::string& name) const
+{
+    static const std::string neverObserved = "(never observed)";
+    auto found = m_observations.find(name);
+    if (found != m_observations.end())
         return found->second;
-    ADD_FAILURE() << "the child process never observed \"" << key << "\"" << (observations.count("error") ? ": " + observations.at("error") : std::string());
-    return "(never observed)";
-}
-
-std::string childError(const Observations& observations)
-{
-    auto found = observations.find("error");
-    return found == observations.end() ? std::string() : found->second;
+    const std::string& error = m_observations.at("error");
+    ADD_FAILURE() << "the child process never observed \"" << name << "\"" << (error.empty() ? std::string() : ": " + error);
+    return neverObserved;
 }

@@ -25,10 +25,21 @@ ChildOutcome runInChildProcess(const std::function<int()>& body, std::chrono::mi
 // one that has not finished within `timeLimit` is killed and reported as an
 // "error" (a load that hangs fails its test).
 using Observations = std::map<std::string, std::string>;
-Observations inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit = std::chrono::seconds(60));
-// What the child observed under a key. A key it never wrote fails the test
-// (read with [] it would be an empty text, and pass wherever an empty one is
-// expected) and reads as "(never observed)".
-std::string observed(const Observations&, const std::string& key);
-// The child's error, or "" when it reported none.
-std::string childError(const Observations&);
+
+// What a scenario's child process reported, read by name. A name the child
+// never wrote fails the test and reads as "(never observed)": read from a
+// plain map it would be an empty text, and pass wherever an empty one is
+// expected. The child writes "error" only when it fails, so that one reads
+// as "" otherwise.
+class ChildReport {
+public:
+    explicit ChildReport(Observations);
+    const std::string& operator[](const std::string& name) const;
+    // Everything, for a test that compares the whole report.
+    const Observations& all() const { return m_observations; }
+
+private:
+    Observations m_observations;
+};
+
+ChildReport inChildProcess(const std::function<void(Observations&)>& scenario, std::chrono::seconds timeLimit = std::chrono::seconds(60));

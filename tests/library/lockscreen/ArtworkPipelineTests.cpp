@@ -97,17 +97,17 @@ TEST(ArtworkPipeline, AnArtworkThatEncodesLikeTheCurrentOneChangesNothing)
         seen["coverArtwork"] = boolText(coverArtwork() == imageText(currentArtwork()));
         seen["trackAfterwards"] = trackOfCurrentArtwork();
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "bytesDiffer"), "true");
-    EXPECT_EQ(observed(seen, "sameArtwork"), "true");
-    EXPECT_EQ(observed(seen, "track"), "11") << "the second track's identifier was not recorded";
-    EXPECT_EQ(observed(seen, "sameColours"), "true");
-    EXPECT_EQ(observed(seen, "record22"), "none");
-    EXPECT_EQ(observed(seen, "changedAfterwards"), "true");
-    EXPECT_EQ(observed(seen, "coverStillHidden"), "true");
-    EXPECT_EQ(observed(seen, "coverShownAgain"), "true");
-    EXPECT_EQ(observed(seen, "coverArtwork"), "true");
-    EXPECT_EQ(observed(seen, "trackAfterwards"), "22");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["bytesDiffer"], "true");
+    EXPECT_EQ(seen["sameArtwork"], "true");
+    EXPECT_EQ(seen["track"], "11") << "the second track's identifier was not recorded";
+    EXPECT_EQ(seen["sameColours"], "true");
+    EXPECT_EQ(seen["record22"], "none");
+    EXPECT_EQ(seen["changedAfterwards"], "true");
+    EXPECT_EQ(seen["coverStillHidden"], "true");
+    EXPECT_EQ(seen["coverShownAgain"], "true");
+    EXPECT_EQ(seen["coverArtwork"], "true");
+    EXPECT_EQ(seen["trackAfterwards"], "22");
 }
 
 TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
@@ -134,12 +134,12 @@ TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
         driver::runFor(driver::settleTime);
         seen["recorded"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_NE(observed(seen, "first"), "none");
-    EXPECT_NE(observed(seen, "late"), observed(seen, "first")) << "the record was overwritten with the late artwork's colours";
-    EXPECT_NE(observed(seen, "lateColour"), observed(seen, "firstColour"));
-    EXPECT_EQ(observed(seen, "flagAfter"), "false") << "the resolution consumed the flag";
-    EXPECT_EQ(observed(seen, "recorded"), "#123456ff #010203ff");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["first"], "none");
+    EXPECT_NE(seen["late"], seen["first"]) << "the record was overwritten with the late artwork's colours";
+    EXPECT_NE(seen["lateColour"], seen["firstColour"]);
+    EXPECT_EQ(seen["flagAfter"], "false") << "the resolution consumed the flag";
+    EXPECT_EQ(seen["recorded"], "#123456ff #010203ff");
 }
 
 TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothing)
@@ -175,13 +175,13 @@ TEST(ArtworkPipeline, InformationWithoutArtworkShowsThePlaceholderAndCachesNothi
             driver::runFor(driver::settleTime);
             seen["reloaded"] = boolText(!currentArtwork() || currentArtwork()->identity() != first);
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "artwork"), test.artwork);
-        EXPECT_EQ(observed(seen, "cover"), test.shown);
-        EXPECT_EQ(observed(seen, "record44"), "none");
-        EXPECT_EQ(observed(seen, "backdrop"), test.placeholder ? "image" : "empty");
-        EXPECT_EQ(observed(seen, "darkenHidden"), boolText(!test.placeholder));
-        EXPECT_EQ(observed(seen, "reloaded"), "true");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["artwork"], test.artwork);
+        EXPECT_EQ(seen["cover"], test.shown);
+        EXPECT_EQ(seen["record44"], "none");
+        EXPECT_EQ(seen["backdrop"], test.placeholder ? "image" : "empty");
+        EXPECT_EQ(seen["darkenHidden"], boolText(!test.placeholder));
+        EXPECT_EQ(seen["reloaded"], "true");
     }
 }
 
@@ -220,16 +220,16 @@ TEST(ArtworkPipeline, TheDefaultThemeShiftsThePluginsArtworkViewByTheOffsets)
             Rect again = send<Rect>(artworkView, "frame");
             seen["stable"] = boolText(again == frame);
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "cover"), boolText(test.cover));
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["cover"], boolText(test.cover));
         if (test.cover) {
-            EXPECT_EQ(observed(seen, "artworkView"), "removed");
+            EXPECT_EQ(seen["artworkView"], "removed");
             continue;
         }
-        EXPECT_EQ(observed(seen, "theme"), "Default");
-        EXPECT_EQ(observed(seen, "shift"), std::to_string(test.dx) + "," + std::to_string(test.dy));
-        EXPECT_EQ(observed(seen, "size"), "true");
-        EXPECT_EQ(observed(seen, "stable"), "true");
+        EXPECT_EQ(seen["theme"], "Default");
+        EXPECT_EQ(seen["shift"], std::to_string(test.dx) + "," + std::to_string(test.dy));
+        EXPECT_EQ(seen["size"], "true");
+        EXPECT_EQ(seen["stable"], "true");
     }
 }
 
@@ -287,20 +287,20 @@ TEST(ArtworkPipeline, TheLockControllerAndThePluginDriveTheFlagsAndTheBackdrops)
             seen["unlocked"] = boolText(libraryGlobal<bool>("lockScreenActive"));
         },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "beforeLock"), "false");
-    EXPECT_EQ(observed(seen, "locked"), "true");
-    EXPECT_EQ(observed(seen, "playing"), "true true");
-    EXPECT_EQ(observed(seen, "stopped"), "false false");
-    EXPECT_EQ(observed(seen, "sameAgain"), "true true");
-    EXPECT_EQ(observed(seen, "again"), "true true");
-    EXPECT_EQ(observed(seen, "appearance"), "true true");
-    EXPECT_EQ(observed(seen, "newArtwork"), "true");
-    EXPECT_EQ(observed(seen, "colour"), "true");
-    EXPECT_EQ(observed(seen, "colourStopped"), "false");
-    EXPECT_EQ(observed(seen, "colourAppearance"), "true");
-    EXPECT_EQ(observed(seen, "colourAgain"), "true");
-    EXPECT_EQ(observed(seen, "unlocked"), "false");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["beforeLock"], "false");
+    EXPECT_EQ(seen["locked"], "true");
+    EXPECT_EQ(seen["playing"], "true true");
+    EXPECT_EQ(seen["stopped"], "false false");
+    EXPECT_EQ(seen["sameAgain"], "true true");
+    EXPECT_EQ(seen["again"], "true true");
+    EXPECT_EQ(seen["appearance"], "true true");
+    EXPECT_EQ(seen["newArtwork"], "true");
+    EXPECT_EQ(seen["colour"], "true");
+    EXPECT_EQ(seen["colourStopped"], "false");
+    EXPECT_EQ(seen["colourAppearance"], "true");
+    EXPECT_EQ(seen["colourAgain"], "true");
+    EXPECT_EQ(seen["unlocked"], "false");
 }
 
 TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
@@ -313,9 +313,9 @@ TEST(ArtworkPipeline, TracksWithoutAnIdentifierAreNeverCached)
         seen["cache"] = cacheFileText();
         seen["coloured"] = boolText(colourText(libraryGlobal<Ref<Color>>("pCol")) != "nil");
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "cache"), "none");
-    EXPECT_EQ(observed(seen, "coloured"), "true");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cache"], "none");
+    EXPECT_EQ(seen["coloured"], "true");
 }
 
 TEST(ArtworkPipeline, WithoutArtworkOrPlaceholderTheFixedColoursApplyAndTheBackdropClears)
@@ -331,8 +331,8 @@ TEST(ArtworkPipeline, WithoutArtworkOrPlaceholderTheFixedColoursApplyAndTheBackd
         seen["colours"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("sCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));
         seen["fill"] = colourBackdrop ? colourText(colourBackdrop->backgroundColor()) : "none";
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_NE(observed(seen, "artworkFill"), "#00000000");
-    EXPECT_EQ(observed(seen, "colours"), "#ffffffff #ffffff80 #00000000");
-    EXPECT_EQ(observed(seen, "fill"), "#00000000");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["artworkFill"], "#00000000");
+    EXPECT_EQ(seen["colours"], "#ffffffff #ffffff80 #00000000");
+    EXPECT_EQ(seen["fill"], "#00000000");
 }

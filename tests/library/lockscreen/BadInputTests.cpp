@@ -138,12 +138,12 @@ TEST(BadInput, BrokenArtworkAndWrongTypesShowThePlaceholderAndLeaveTheCacheAlone
             seen["records"] = records ? std::to_string(records->count()) : "unreadable";
             seen["earlierRecord"] = records && records->objectForKey("900") ? "kept" : "lost";
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "artwork"), test.artwork);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["artwork"], test.artwork);
         bool recorded = test.artwork == "3000x3000@1";
-        EXPECT_EQ(observed(seen, "cacheUnchanged"), boolText(!recorded));
-        EXPECT_EQ(observed(seen, "records"), recorded ? "3" : "2");
-        EXPECT_EQ(observed(seen, "earlierRecord"), "kept");
+        EXPECT_EQ(seen["cacheUnchanged"], boolText(!recorded));
+        EXPECT_EQ(seen["records"], recorded ? "3" : "2");
+        EXPECT_EQ(seen["earlierRecord"], "kept");
     }
 }
 
@@ -228,9 +228,9 @@ TEST(BadInput, AHostViewWithoutAPartTheStepsNeedSkipsThoseSteps)
             playArtworkTrack();
             test.look(seen);
         });
-        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(seen["error"], "");
         for (auto& [key, value] : test.expected)
-            EXPECT_EQ(observed(seen, key), value) << key;
+            EXPECT_EQ(seen[key], value) << key;
     }
 }
 
@@ -260,13 +260,13 @@ TEST(BadInput, PreferencesOfTheWrongTypesFallBack)
         seen["controlsY"] = std::to_string(send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame").y());
         seen["controlsHidden"] = boolText(send<bool>(hostPart(lockScreenView(), "mediaControlsView"), "isHidden"));
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "cover"), "made") << "a name that is no text names an empty theme";
-    EXPECT_EQ(observed(seen, "artwork"), "nil") << "and no placeholder";
-    EXPECT_EQ(observed(seen, "darkening"), "#000000b3") << "\"yes\" reads as on, an array as mode 0";
-    EXPECT_EQ(observed(seen, "colours"), "#ffffffff #ffffff80");
-    EXPECT_EQ(observed(seen, "controlsY"), "20.000000") << "a present offset that reads as 0";
-    EXPECT_EQ(observed(seen, "controlsHidden"), "false");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["cover"], "made") << "a name that is no text names an empty theme";
+    EXPECT_EQ(seen["artwork"], "nil") << "and no placeholder";
+    EXPECT_EQ(seen["darkening"], "#000000b3") << "\"yes\" reads as on, an array as mode 0";
+    EXPECT_EQ(seen["colours"], "#ffffffff #ffffff80");
+    EXPECT_EQ(seen["controlsY"], "20.000000") << "a present offset that reads as 0";
+    EXPECT_EQ(seen["controlsHidden"], "false");
 }
 
 TEST(BadInput, WithoutTheCacheFolderNothingIsCachedAndTheColoursStillCome)
@@ -280,8 +280,8 @@ TEST(BadInput, WithoutTheCacheFolderNothingIsCachedAndTheColoursStillCome)
         seen["cache"] = cacheFileText();
         seen["folder"] = boolText(std::filesystem::exists(DevicePath::resolve(cachePath)->parent_path()));
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_NE(observed(seen, "colours"), "#ffffffff");
-    EXPECT_EQ(observed(seen, "cache"), "none");
-    EXPECT_EQ(observed(seen, "folder"), "false");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_NE(seen["colours"], "#ffffffff");
+    EXPECT_EQ(seen["cache"], "none");
+    EXPECT_EQ(seen["folder"], "false");
 }

@@ -136,17 +136,17 @@ TEST(Convergence, ALockWithMusicPlacesTheCoverAndTheArtworkWallpaper)
             seen["pluginCover"] = boolText(cover() && cover()->superview() && cover()->superview() != cast<View>(scrollView()).get());
         },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "flags"), "true true");
-    EXPECT_EQ(observed(seen, "saved"), "true");
-    EXPECT_EQ(observed(seen, "cover"), "back, band");
-    EXPECT_EQ(observed(seen, "coverShown"), "true");
-    EXPECT_EQ(observed(seen, "coverContent"), "160,300") << "the theme's layers at the band's centre";
-    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
-    EXPECT_EQ(observed(seen, "scroll"), "#00000080");
-    EXPECT_EQ(observed(seen, "ownArtwork"), "removed");
-    EXPECT_EQ(observed(seen, "stock"), "");
-    EXPECT_EQ(observed(seen, "pluginCover"), "false");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["flags"], "true true");
+    EXPECT_EQ(seen["saved"], "true");
+    EXPECT_EQ(seen["cover"], "back, band");
+    EXPECT_EQ(seen["coverShown"], "true");
+    EXPECT_EQ(seen["coverContent"], "160,300") << "the theme's layers at the band's centre";
+    EXPECT_EQ(seen["wallpapers"], "the artwork");
+    EXPECT_EQ(seen["scroll"], "#00000080");
+    EXPECT_EQ(seen["ownArtwork"], "removed");
+    EXPECT_EQ(seen["stock"], "");
+    EXPECT_EQ(seen["pluginCover"], "false");
 }
 
 TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
@@ -179,15 +179,15 @@ TEST(Convergence, ALockWhilePausedHidesTheCoverUntilPlaybackStarts)
             seen["nextScroll"] = scrollBackground();
         },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "pausedCover"), "true");
-    EXPECT_EQ(observed(seen, "pausedPlace"), "back, band");
-    EXPECT_EQ(observed(seen, "pausedWallpapers"), "its own");
-    EXPECT_EQ(observed(seen, "pausedScroll"), "#00000000");
-    EXPECT_EQ(observed(seen, "pausedNoArtwork"), "true");
-    EXPECT_EQ(observed(seen, "playingCover"), "true");
-    EXPECT_EQ(observed(seen, "playingWallpapers"), "the artwork");
-    EXPECT_EQ(observed(seen, "nextScroll"), "#00000080");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["pausedCover"], "true");
+    EXPECT_EQ(seen["pausedPlace"], "back, band");
+    EXPECT_EQ(seen["pausedWallpapers"], "its own");
+    EXPECT_EQ(seen["pausedScroll"], "#00000000");
+    EXPECT_EQ(seen["pausedNoArtwork"], "true");
+    EXPECT_EQ(seen["playingCover"], "true");
+    EXPECT_EQ(seen["playingWallpapers"], "the artwork");
+    EXPECT_EQ(seen["nextScroll"], "#00000080");
 }
 
 TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
@@ -213,12 +213,12 @@ TEST(Convergence, ANotificationFadesTheCoverAndTheMusicViewBringsItBack)
         seen["music"] = std::to_string(cover()->alpha());
     },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "lockedWallpapers"), "its own, #00000000");
-    EXPECT_EQ(observed(seen, "resumedWallpapers"), "its own");
-    EXPECT_EQ(observed(seen, "before"), "1.000000");
-    EXPECT_EQ(observed(seen, "notified"), "0.000000");
-    EXPECT_EQ(observed(seen, "music"), "1.000000");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["lockedWallpapers"], "its own, #00000000");
+    EXPECT_EQ(seen["resumedWallpapers"], "its own");
+    EXPECT_EQ(seen["before"], "1.000000");
+    EXPECT_EQ(seen["notified"], "0.000000");
+    EXPECT_EQ(seen["music"], "1.000000");
 }
 
 TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
@@ -261,19 +261,19 @@ TEST(Convergence, ArtworkChangesGoToTheCoverAndTheWallpaperAsThePreferencesSay)
         seen["offScroll"] = scrollBackground();
         seen["cache"] = cacheFileText();
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "sameEncoding"), "true");
-    EXPECT_EQ(observed(seen, "changed"), "true");
-    EXPECT_EQ(observed(seen, "cover"), "true");
-    EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
-    EXPECT_EQ(observed(seen, "track"), "nil");
-    EXPECT_EQ(observed(seen, "pluginArtwork"), "true");
-    EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
-    EXPECT_EQ(observed(seen, "placeholderWallpapers"), "its own") << "no artwork, no backdrop: never an empty wallpaper";
-    EXPECT_EQ(observed(seen, "onWallpapers"), "the artwork");
-    EXPECT_EQ(observed(seen, "offWallpapers"), "its own");
-    EXPECT_EQ(observed(seen, "offScroll"), "#00000000");
-    EXPECT_EQ(observed(seen, "cache"), "none") << "no colours are resolved under the replacement";
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["sameEncoding"], "true");
+    EXPECT_EQ(seen["changed"], "true");
+    EXPECT_EQ(seen["cover"], "true");
+    EXPECT_EQ(seen["wallpapers"], "the artwork");
+    EXPECT_EQ(seen["track"], "nil");
+    EXPECT_EQ(seen["pluginArtwork"], "true");
+    EXPECT_EQ(seen["placeholder"], "64x64@1 #5a5a5aff");
+    EXPECT_EQ(seen["placeholderWallpapers"], "its own") << "no artwork, no backdrop: never an empty wallpaper";
+    EXPECT_EQ(seen["onWallpapers"], "the artwork");
+    EXPECT_EQ(seen["offWallpapers"], "its own");
+    EXPECT_EQ(seen["offScroll"], "#00000000");
+    EXPECT_EQ(seen["cache"], "none") << "no colours are resolved under the replacement";
 }
 
 TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacementInCharge)
@@ -295,13 +295,13 @@ TEST(Convergence, ASecondLockBeforeDeactivateSetsNothingUpAndKeepsTheReplacement
         driver::runFor(driver::settleTime);
         seen["third"] = coverPlace();
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "first"), "back, band");
-    EXPECT_EQ(observed(seen, "second"), "outside") << "no second set-up";
-    EXPECT_EQ(observed(seen, "isConvergence"), "true");
-    EXPECT_EQ(observed(seen, "stockBackdrop"), "none");
-    EXPECT_EQ(observed(seen, "configured"), "false");
-    EXPECT_EQ(observed(seen, "third"), "back, band");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["first"], "back, band");
+    EXPECT_EQ(seen["second"], "outside") << "no second set-up";
+    EXPECT_EQ(seen["isConvergence"], "true");
+    EXPECT_EQ(seen["stockBackdrop"], "none");
+    EXPECT_EQ(seen["configured"], "false");
+    EXPECT_EQ(seen["third"], "back, band");
 }
 
 TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkBG)
@@ -320,10 +320,10 @@ TEST(Convergence, TheDefaultThemeMakesNoCoverButTheWallpaperStillFollowsArtworkB
             Id theme = libraryGlobal<Id>("selectedThemeName");
             seen["theme"] = theme ? theme->description() : "nil";
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "cover"), "none");
-        EXPECT_EQ(observed(seen, "wallpapers"), "the artwork");
-        EXPECT_EQ(observed(seen, "theme"), "Default");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["cover"], "none");
+        EXPECT_EQ(seen["wallpapers"], "the artwork");
+        EXPECT_EQ(seen["theme"], "Default");
     }
 }
 
@@ -345,9 +345,9 @@ TEST(Convergence, TheRestoredWallpaperIsTheOneFirstSeen)
             seen["restored"] = boolText(wallpaper("background") == own) + " " + boolText(wallpaper("blurredBackground") == ownBlurred);
         },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "locked"), "the artwork");
-    EXPECT_EQ(observed(seen, "restored"), "true true");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["locked"], "the artwork");
+    EXPECT_EQ(seen["restored"], "true true");
 }
 
 TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
@@ -373,11 +373,11 @@ TEST(Convergence, SwitchedOffOrAbsentTheStockPathRuns)
                 hooks += record.installer == "Tessaline.dylib";
             seen["hooks"] = std::to_string(hooks);
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "isConvergence"), "false");
-        EXPECT_EQ(observed(seen, "backdrop"), "made");
-        EXPECT_EQ(observed(seen, "cover"), "true");
-        EXPECT_EQ(observed(seen, "hooks"), std::to_string(test.hooks));
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["isConvergence"], "false");
+        EXPECT_EQ(seen["backdrop"], "made");
+        EXPECT_EQ(seen["cover"], "true");
+        EXPECT_EQ(seen["hooks"], std::to_string(test.hooks));
     }
 }
 
@@ -414,15 +414,15 @@ TEST(Convergence, AThemeChosenWhileUnlockedTakesTheOldCoversPlaceAtTheNextLock)
         seen["defaultAgain"] = coversInScrollView() + ", " + boolText(send<Id>(ownArtwork, "superview") == scrollView());
     },
         false);
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "first"), "Frame");
-    EXPECT_EQ(observed(seen, "other"), "Other") << "the old cover left the scroll view";
-    EXPECT_EQ(observed(seen, "otherArtwork"), "true") << "the new cover shows the artwork already playing";
-    EXPECT_EQ(observed(seen, "otherPlace"), "back, band");
-    EXPECT_EQ(observed(seen, "default"), "none");
-    EXPECT_EQ(observed(seen, "ownArtwork"), "true") << "the replacement's artwork view is back";
-    EXPECT_EQ(observed(seen, "ownArtworkPlace"), "below the view above it");
-    EXPECT_EQ(observed(seen, "defaultAgain"), "none, true");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["first"], "Frame");
+    EXPECT_EQ(seen["other"], "Other") << "the old cover left the scroll view";
+    EXPECT_EQ(seen["otherArtwork"], "true") << "the new cover shows the artwork already playing";
+    EXPECT_EQ(seen["otherPlace"], "back, band");
+    EXPECT_EQ(seen["default"], "none");
+    EXPECT_EQ(seen["ownArtwork"], "true") << "the replacement's artwork view is back";
+    EXPECT_EQ(seen["ownArtworkPlace"], "below the view above it");
+    EXPECT_EQ(seen["defaultAgain"], "none, true");
 }
 
 TEST(Convergence, TheStockPathsCoverReusedInTheBandIsCentredAsANewOne)
@@ -439,11 +439,11 @@ TEST(Convergence, TheStockPathsCoverReusedInTheBandIsCentredAsANewOne)
         seen["place"] = coverPlace();
         seen["content"] = coverContentCentre();
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "stock"), "true");
-    EXPECT_EQ(observed(seen, "reused"), "true");
-    EXPECT_EQ(observed(seen, "place"), "back, band");
-    EXPECT_EQ(observed(seen, "content"), "160,300") << "where a cover made for the band has it";
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["stock"], "true");
+    EXPECT_EQ(seen["reused"], "true");
+    EXPECT_EQ(seen["place"], "back, band");
+    EXPECT_EQ(seen["content"], "160,300") << "where a cover made for the band has it";
 }
 
 TEST(Convergence, APluginLoadedAfterTheReplacementWasSwitchedOffTakesTheStockPath)
@@ -456,9 +456,9 @@ TEST(Convergence, APluginLoadedAfterTheReplacementWasSwitchedOffTakesTheStockPat
         seen["cover"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());
         seen["backdrop"] = libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "made" : "none";
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "locked"), "true");
-    EXPECT_EQ(observed(seen, "isConvergence"), "false") << "the plug-in's view asks the replacement again";
-    EXPECT_EQ(observed(seen, "cover"), "true");
-    EXPECT_EQ(observed(seen, "backdrop"), "made");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["locked"], "true");
+    EXPECT_EQ(seen["isConvergence"], "false") << "the plug-in's view asks the replacement again";
+    EXPECT_EQ(seen["cover"], "true");
+    EXPECT_EQ(seen["backdrop"], "made");
 }

@@ -190,25 +190,25 @@ TEST(LayoutAndColours, TheThreeBackdropConfigurations)
             // the track's record is written in every configuration.
             seen["cached"] = boolText(cacheFileText().find("<key>11</key>") != std::string::npos);
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "artworkBackdrop"), test.artworkBackdrop);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["artworkBackdrop"], test.artworkBackdrop);
         if (test.artworkBackdrop != "none") {
-            EXPECT_EQ(observed(seen, "darkening"), test.darkening);
-            EXPECT_EQ(observed(seen, "backdropImage"), test.backdropImage);
-            EXPECT_EQ(observed(seen, "backdropShown"), "true");
-            EXPECT_EQ(observed(seen, "backdropLook"), "2 clipped");
-            EXPECT_EQ(observed(seen, "tone"), test.tone);
-            EXPECT_EQ(observed(seen, "transition"), "0.200000") << "a cross-dissolve of two tenths of a second";
+            EXPECT_EQ(seen["darkening"], test.darkening);
+            EXPECT_EQ(seen["backdropImage"], test.backdropImage);
+            EXPECT_EQ(seen["backdropShown"], "true");
+            EXPECT_EQ(seen["backdropLook"], "2 clipped");
+            EXPECT_EQ(seen["tone"], test.tone);
+            EXPECT_EQ(seen["transition"], "0.200000") << "a cross-dissolve of two tenths of a second";
         }
-        EXPECT_EQ(observed(seen, "colourBackdrop"), test.colourBackdrop);
+        EXPECT_EQ(seen["colourBackdrop"], test.colourBackdrop);
         if (test.colourBackdrop != "none") {
-            EXPECT_EQ(observed(seen, "colourBackdropFill"), "true");
-            EXPECT_EQ(observed(seen, "colourBackdropFrame"), "true");
-            EXPECT_EQ(observed(seen, "colourBackdropLook"), "2 clipped");
+            EXPECT_EQ(seen["colourBackdropFill"], "true");
+            EXPECT_EQ(seen["colourBackdropFrame"], "true");
+            EXPECT_EQ(seen["colourBackdropLook"], "2 clipped");
         }
-        EXPECT_EQ(observed(seen, "artworkColours"), boolText(test.artworkColours));
-        EXPECT_EQ(observed(seen, "overlay"), boolText(test.overlay));
-        EXPECT_EQ(observed(seen, "cached"), "true");
+        EXPECT_EQ(seen["artworkColours"], boolText(test.artworkColours));
+        EXPECT_EQ(seen["overlay"], boolText(test.overlay));
+        EXPECT_EQ(seen["cached"], "true");
     }
 }
 
@@ -234,14 +234,14 @@ TEST(LayoutAndColours, WithBothBackdropsOnTheFirstInsertionIsFixedAndTheNextArtw
         driver::runFor(driver::settleTime);
         seen["afterAPass"] = global("pCol") + " " + global("sCol");
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "inserted"), "below foreground");
-    EXPECT_EQ(observed(seen, "first"), "#ffffffff #ffffff80");
-    EXPECT_EQ(observed(seen, "colourBackdrop"), "none");
-    EXPECT_NE(observed(seen, "next"), observed(seen, "first"));
-    EXPECT_EQ(observed(seen, "firstDarkening"), "true") << "hidden until an artwork is applied";
-    EXPECT_EQ(observed(seen, "nextDarkening"), "false");
-    EXPECT_EQ(observed(seen, "afterAPass"), observed(seen, "next")) << "later passes leave the artwork colours";
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["inserted"], "below foreground");
+    EXPECT_EQ(seen["first"], "#ffffffff #ffffff80");
+    EXPECT_EQ(seen["colourBackdrop"], "none");
+    EXPECT_NE(seen["next"], seen["first"]);
+    EXPECT_EQ(seen["firstDarkening"], "true") << "hidden until an artwork is applied";
+    EXPECT_EQ(seen["nextDarkening"], "false");
+    EXPECT_EQ(seen["afterAPass"], seen["next"]) << "later passes leave the artwork colours";
 }
 
 TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
@@ -290,17 +290,17 @@ TEST(LayoutAndColours, FixedColoursReachTheControlsTheDateAndTheStatusBar)
                     duration = std::to_string(animation.duration);
             seen["colourAnimation"] = duration;
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "pCol"), test.primary);
-        EXPECT_EQ(observed(seen, "sCol"), test.secondary);
-        EXPECT_EQ(observed(seen, "date"), test.primary);
-        EXPECT_EQ(observed(seen, "title"), test.primary);
-        EXPECT_EQ(observed(seen, "detail"), test.secondary);
-        EXPECT_EQ(observed(seen, "elapsed"), test.secondary);
-        EXPECT_EQ(observed(seen, "remaining"), test.secondary);
-        EXPECT_EQ(observed(seen, "statusBar"), test.primary);
-        EXPECT_EQ(observed(seen, "grabbers"), test.secondary + " " + test.secondary + " " + test.secondary + " ");
-        EXPECT_EQ(observed(seen, "colourAnimation"), "0.200000");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["pCol"], test.primary);
+        EXPECT_EQ(seen["sCol"], test.secondary);
+        EXPECT_EQ(seen["date"], test.primary);
+        EXPECT_EQ(seen["title"], test.primary);
+        EXPECT_EQ(seen["detail"], test.secondary);
+        EXPECT_EQ(seen["elapsed"], test.secondary);
+        EXPECT_EQ(seen["remaining"], test.secondary);
+        EXPECT_EQ(seen["statusBar"], test.primary);
+        EXPECT_EQ(seen["grabbers"], test.secondary + " " + test.secondary + " " + test.secondary + " ");
+        EXPECT_EQ(seen["colourAnimation"], "0.200000");
     }
 }
 
@@ -355,15 +355,15 @@ TEST(LayoutAndColours, TheControlsOffsetMovesTheDateAndTheControlsWhileThePlugin
             double stoppedStockY = springboard::Metrics::lockScreen(send<Rect>(lockScreenView(), "bounds").size).mediaControlsY;
             seen["controlsBack"] = boolText(send<Rect>(hostPart(lockScreenView(), "mediaControlsView"), "frame").y() == stoppedStockY);
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "recorded"), "true");
-        EXPECT_EQ(observed(seen, "dateShift"), std::to_string(test.dateShift));
-        EXPECT_EQ(observed(seen, "controlsY"), test.controlsY ? exact(*test.controlsY) : observed(seen, "stockY"));
-        EXPECT_EQ(observed(seen, "hostMovesTheDate"), "true");
-        EXPECT_EQ(observed(seen, "resizedShift"), std::to_string(test.dateShift));
-        EXPECT_EQ(observed(seen, "dateBack"), "true");
-        EXPECT_EQ(observed(seen, "dateColourBack"), "#ffffffff") << "the legibility colour";
-        EXPECT_EQ(observed(seen, "controlsBack"), "true") << "the host's own place without the plug-in";
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["recorded"], "true");
+        EXPECT_EQ(seen["dateShift"], std::to_string(test.dateShift));
+        EXPECT_EQ(seen["controlsY"], test.controlsY ? exact(*test.controlsY) : seen["stockY"]);
+        EXPECT_EQ(seen["hostMovesTheDate"], "true");
+        EXPECT_EQ(seen["resizedShift"], std::to_string(test.dateShift));
+        EXPECT_EQ(seen["dateBack"], "true");
+        EXPECT_EQ(seen["dateColourBack"], "#ffffffff") << "the legibility colour";
+        EXPECT_EQ(seen["controlsBack"], "true") << "the host's own place without the plug-in";
     }
 }
 
@@ -378,9 +378,9 @@ TEST(LayoutAndColours, HideControlsFollowsThePreferenceOnEveryPass)
         changePreferences(withTheme({ { "HideControls", Number::make(false) } }));
         seen["shown"] = boolText(!send<bool>(controls, "isHidden"));
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "hidden"), "true");
-    EXPECT_EQ(observed(seen, "shown"), "true");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["hidden"], "true");
+    EXPECT_EQ(seen["shown"], "true");
 }
 
 TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
@@ -467,29 +467,29 @@ TEST(LayoutAndColours, TheSlidersTheThumbAndTheTransportButtons)
             send(lockScreenView(), "updateControlColours:", true);
             seen["translucentTrack"] = alphaOf(progress->currentMinimumTrackImage());
         });
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "progressTracks"), "#ff0000 #0000ff");
-        EXPECT_EQ(observed(seen, "thumbBar"), "#ff0000ff");
-        EXPECT_EQ(observed(seen, "valueImages"), "#0000ff #0000ff");
-        EXPECT_EQ(observed(seen, "volumeThumb"), "#ff0000");
-        EXPECT_EQ(observed(seen, "buttons"), "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ");
-        EXPECT_EQ(observed(seen, "drawnVolumeTrack"), "#ff0000 #0000ff");
-        EXPECT_EQ(observed(seen, "progressAlphas"), "ff fa") << "tinted opaque";
-        EXPECT_EQ(observed(seen, "trackAlphas"), "1.0 1.0 1.0 1.0 ");
-        EXPECT_EQ(observed(seen, "badgeTint"), "#ff0000ff");
-        EXPECT_EQ(observed(seen, "sameBar"), "true");
-        EXPECT_EQ(observed(seen, "savedValueImages"), "true");
-        EXPECT_EQ(observed(seen, "valueImageSizes"), "12x16 18x16");
-        EXPECT_EQ(observed(seen, "translucentTrack"), "ff") << "tinted opaque";
-        EXPECT_EQ(observed(seen, "thumbAlpha"), "true");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["progressTracks"], "#ff0000 #0000ff");
+        EXPECT_EQ(seen["thumbBar"], "#ff0000ff");
+        EXPECT_EQ(seen["valueImages"], "#0000ff #0000ff");
+        EXPECT_EQ(seen["volumeThumb"], "#ff0000");
+        EXPECT_EQ(seen["buttons"], "#ff0000/#ff0000 #ff0000/#ff0000 #ff0000/#ff0000 ");
+        EXPECT_EQ(seen["drawnVolumeTrack"], "#ff0000 #0000ff");
+        EXPECT_EQ(seen["progressAlphas"], "ff fa") << "tinted opaque";
+        EXPECT_EQ(seen["trackAlphas"], "1.0 1.0 1.0 1.0 ");
+        EXPECT_EQ(seen["badgeTint"], "#ff0000ff");
+        EXPECT_EQ(seen["sameBar"], "true");
+        EXPECT_EQ(seen["savedValueImages"], "true");
+        EXPECT_EQ(seen["valueImageSizes"], "12x16 18x16");
+        EXPECT_EQ(seen["translucentTrack"], "ff") << "tinted opaque";
+        EXPECT_EQ(seen["thumbAlpha"], "true");
         if (test.imagesOnTheVolumeTrack) {
-            EXPECT_EQ(observed(seen, "minTrackFill"), "#ff0000ff");
-            EXPECT_EQ(observed(seen, "corners"), "1.000000 1.000000");
-            EXPECT_EQ(observed(seen, "volumeTracks"), "transparent #0000ff");
-            EXPECT_EQ(observed(seen, "trackTints"), "nil nil");
+            EXPECT_EQ(seen["minTrackFill"], "#ff0000ff");
+            EXPECT_EQ(seen["corners"], "1.000000 1.000000");
+            EXPECT_EQ(seen["volumeTracks"], "transparent #0000ff");
+            EXPECT_EQ(seen["trackTints"], "nil nil");
         } else {
-            EXPECT_EQ(observed(seen, "trackTints"), "#ff0000ff #0000ffff");
-            EXPECT_EQ(observed(seen, "corners"), "0.000000 0.000000");
+            EXPECT_EQ(seen["trackTints"], "#ff0000ff #0000ffff");
+            EXPECT_EQ(seen["corners"], "0.000000 0.000000");
         }
     }
 }
@@ -508,9 +508,9 @@ TEST(LayoutAndColours, WithoutTintingTheButtonsAndTheBadgeKeepTheirOwnLook)
         seen["button"] = tintOf(button->imageForState(ControlState::Normal));
         seen["badge"] = colourText(cast<View>(ivarNamed(send<Id>(controls, "trackInformationView"), "_explicitImageView"))->ownTintColor());
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "button"), "#ffffff") << "the host's own white glyph";
-    EXPECT_EQ(observed(seen, "badge"), "#ffffffff");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["button"], "#ffffff") << "the host's own white glyph";
+    EXPECT_EQ(seen["badge"], "#ffffffff");
 }
 
 TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitles)
@@ -543,10 +543,10 @@ TEST(LayoutAndColours, TheExplicitBadgeIsWhiteInTheControlCentreAndTheMusicTitle
         send(music, "layoutSubviews");
         seen["music"] = badgeOf(music);
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "lockScreen"), "#ff0000ff template");
-    EXPECT_EQ(observed(seen, "controlCentre"), "#ffffffff template");
-    EXPECT_EQ(observed(seen, "music"), "#ffffffff template");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["lockScreen"], "#ff0000ff template");
+    EXPECT_EQ(seen["controlCentre"], "#ffffffff template");
+    EXPECT_EQ(seen["music"], "#ffffffff template");
 }
 
 TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
@@ -576,11 +576,11 @@ TEST(LayoutAndColours, OnAPadTheBackdropsFollowTheScreensSize)
             seen["placeholder"] = imageText(libraryGlobal<Ref<Image>>("currentArtwork"));
         });
         std::string mask = std::to_string(test.mask);
-        EXPECT_EQ(childError(seen), "");
-        EXPECT_EQ(observed(seen, "artwork"), mask);
-        EXPECT_EQ(observed(seen, "darkening"), mask);
-        EXPECT_EQ(observed(seen, "colour"), mask);
-        EXPECT_EQ(observed(seen, "placeholder"), "64x64@1 #5a5a5aff");
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["artwork"], mask);
+        EXPECT_EQ(seen["darkening"], mask);
+        EXPECT_EQ(seen["colour"], mask);
+        EXPECT_EQ(seen["placeholder"], "64x64@1 #5a5a5aff");
     }
 }
 
@@ -639,16 +639,16 @@ TEST(LayoutAndColours, TheTintConditionDecidesWhatTakesThePrimaryColour)
             setIvarNamed(lockScreenView(), "_pluginView", pluginView);
             seen["pluginStatusBar"] = askedStatusBar();
         });
-        EXPECT_EQ(childError(seen), "");
+        EXPECT_EQ(seen["error"], "");
         std::string glyph = test.tinted ? leftBehind.substr(0, 7) : "#ffffff";
-        EXPECT_EQ(observed(seen, "button"), glyph + "/" + (test.tinted ? glyph : "#00ff00"));
-        EXPECT_EQ(observed(seen, "badge"), test.tinted ? leftBehind : "#ffffffff");
-        std::string statusBar = test.statusBar ? leftBehind : observed(seen, "hostStatusBar");
-        EXPECT_EQ(observed(seen, "statusBar"), statusBar);
-        EXPECT_EQ(observed(seen, "pluginStatusBar"), statusBar);
-        EXPECT_EQ(observed(seen, "inactiveStatusBar"), observed(seen, "hostStatusBar"));
-        EXPECT_EQ(observed(seen, "otherPlugin"), "false") << "another plug-in's view";
-        EXPECT_EQ(observed(seen, "otherPluginStatusBar"), observed(seen, "hostStatusBar"));
+        EXPECT_EQ(seen["button"], glyph + "/" + (test.tinted ? glyph : "#00ff00"));
+        EXPECT_EQ(seen["badge"], test.tinted ? leftBehind : "#ffffffff");
+        std::string statusBar = test.statusBar ? leftBehind : seen["hostStatusBar"];
+        EXPECT_EQ(seen["statusBar"], statusBar);
+        EXPECT_EQ(seen["pluginStatusBar"], statusBar);
+        EXPECT_EQ(seen["inactiveStatusBar"], seen["hostStatusBar"]);
+        EXPECT_EQ(seen["otherPlugin"], "false") << "another plug-in's view";
+        EXPECT_EQ(seen["otherPluginStatusBar"], seen["hostStatusBar"]);
     }
 }
 
@@ -671,10 +671,10 @@ TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
         send(otherPlugin, "setOverlay:", View::create());
         seen["otherPlugin"] = boolText(static_cast<bool>(send<Id>(otherPlugin, "overlay")));
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "overlay"), "false");
-    EXPECT_EQ(observed(seen, "theme"), "Frame");
-    EXPECT_EQ(observed(seen, "otherPlugin"), "true");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["overlay"], "false");
+    EXPECT_EQ(seen["theme"], "Frame");
+    EXPECT_EQ(seen["otherPlugin"], "true");
 }
 
 // Preferences changed while locked take effect at the next layout pass: the
@@ -706,12 +706,12 @@ TEST(LayoutAndColours, TheBackdropsFollowChangedPreferencesAtTheNextPass)
         seen["globals"] = std::string(libraryGlobal<Ref<ImageView>>("backgroundArtworkView") ? "artwork " : "") + (libraryGlobal<Ref<View>>("backgroundColourView") ? "colour" : "");
         seen["inTheView"] = boolText(artworkBackdrop && artworkBackdrop->superview()) + " " + boolText(colourBackdrop->superview());
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "colourAtFirst"), "true") << "hidden until an artwork is applied";
-    EXPECT_EQ(observed(seen, "colourApplied"), "true");
-    EXPECT_EQ(observed(seen, "colourAtInsertion"), "true #00000000 #00000000");
-    EXPECT_EQ(observed(seen, "dark"), "#000000b3");
-    EXPECT_EQ(observed(seen, "light"), "#ffffff4d");
-    EXPECT_EQ(observed(seen, "globals"), "");
-    EXPECT_EQ(observed(seen, "inTheView"), "false false");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["colourAtFirst"], "true") << "hidden until an artwork is applied";
+    EXPECT_EQ(seen["colourApplied"], "true");
+    EXPECT_EQ(seen["colourAtInsertion"], "true #00000000 #00000000");
+    EXPECT_EQ(seen["dark"], "#000000b3");
+    EXPECT_EQ(seen["light"], "#ffffff4d");
+    EXPECT_EQ(seen["globals"], "");
+    EXPECT_EQ(seen["inTheView"], "false false");
 }

@@ -111,7 +111,7 @@ std::string hexByte(double unit)
 
 }
 
-Observations onLockScreen(const DeviceSetup& setup, const std::function<void(Observations&)>& scenario, bool locked)
+ChildReport onLockScreen(const DeviceSetup& setup, const std::function<void(Observations&)>& scenario, bool locked)
 {
     return inChildProcess([&](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;

@@ -49,7 +49,7 @@ inline constexpr uint8_t placeholderGrey = 90;
 
 // Runs `scenario` in a child process on a booted lock screen of that device.
 // Before the scenario the device is locked unless `locked` is false.
-Observations onLockScreen(const DeviceSetup&, const std::function<void(Observations&)>& scenario, bool locked = true);
+ChildReport onLockScreen(const DeviceSetup&, const std::function<void(Observations&)>& scenario, bool locked = true);
 
 // A library global read through its exported name, in the child.
 template<typename T>

@@ -121,25 +121,9 @@ music::Track track(uint64_t id, uint8_t shade)
     return t;
 }
 
-Report::Report(Observations observations)
-    : m_observations(std::move(observations))
-{
-    m_observations.try_emplace("error");
-}
-
-const std::string& Report::operator[](const std::string& name) const
-{
-    static const std::string neverReported = "<never reported>";
-    auto found = m_observations.find(name);
-    if (found != m_observations.end())
-        return found->second;
-    ADD_FAILURE() << "the scenario never reported \"" << name << "\"";
-    return neverReported;
-}
-
 Report onNowPlaying(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)
 {
-    return Report(inChildProcess([&](Observations& seen) {
+    return inChildProcess([&](Observations& seen) {
         testing_support::TemporaryDeviceRoot root;
         testing_support::LockScreenInstallation installation;
         installation.plugin = false;
@@ -173,7 +157,7 @@ Report onNowPlaying(Dictionary::Entries preferences, const std::function<void(Ob
         if (options.show && options.settle)
             driver::runFor(driver::settleTime);
         scenario(seen);
-    }));
+    });
 }
 
 Report inMusicApp(Dictionary::Entries preferences, const std::function<void(Observations&)>& scenario, ScreenOptions options)

@@ -67,18 +67,7 @@ struct ScreenOptions {
     std::function<void()> beforeBoot = {};
 };
 
-// What a scenario's child process reported. Reading a name the child never
-// wrote fails the test (and reads as "<never reported>"): an observation the
-// scenario did not reach must not pass as an empty one. The child writes
-// "error" only when it failed, so that one reads as "" otherwise.
-class Report {
-public:
-    explicit Report(Observations);
-    const std::string& operator[](const std::string& name) const;
-
-private:
-    Observations m_observations;
-};
+using Report = ChildReport;
 
 // Boots the Music app with the library on a fresh phone root (with the
 // theme "Frame": the artwork 200 × 200 around the anchor) and these

@@ -144,16 +144,16 @@ TEST(Initialisers, RunInOrderAndSetTheFamilyVersionAndPreferences)
             seen["observing"] = std::count_if(entries.begin(), entries.end(), [](auto& name) { return name.ends_with(".fifo"); }) == 1 ? "yes" : "no";
         });
         std::string label = testCase.bundle + " " + testCase.systemVersion;
-        EXPECT_EQ(childError(seen), "") << label;
-        EXPECT_EQ(observed(seen, "loaded"), "Tessaline.dylib") << label;
-        EXPECT_EQ(observed(seen, "order"), "idiom,plugin,version") << label;
-        EXPECT_EQ(observed(seen, "deviceName"), testCase.deviceName) << label;
-        EXPECT_EQ(observed(seen, "isAtLeast71"), testCase.isAtLeast71) << label;
-        EXPECT_EQ(observed(seen, "preferences"), testCase.withPreferences ? "3" : "nil") << label;
-        EXPECT_EQ(observed(seen, "selectedThemeName"), testCase.withPreferences ? "Vinyl" : "nil") << label;
-        EXPECT_EQ(observed(seen, "musicSelectedThemeName"), testCase.withPreferences ? "Polaroid" : "nil") << label;
-        EXPECT_EQ(observed(seen, "IDNumberObject"), "object") << label;
-        EXPECT_EQ(observed(seen, "observing"), "yes") << label;
+        EXPECT_EQ(seen["error"], "") << label;
+        EXPECT_EQ(seen["loaded"], "Tessaline.dylib") << label;
+        EXPECT_EQ(seen["order"], "idiom,plugin,version") << label;
+        EXPECT_EQ(seen["deviceName"], testCase.deviceName) << label;
+        EXPECT_EQ(seen["isAtLeast71"], testCase.isAtLeast71) << label;
+        EXPECT_EQ(seen["preferences"], testCase.withPreferences ? "3" : "nil") << label;
+        EXPECT_EQ(seen["selectedThemeName"], testCase.withPreferences ? "Vinyl" : "nil") << label;
+        EXPECT_EQ(seen["musicSelectedThemeName"], testCase.withPreferences ? "Polaroid" : "nil") << label;
+        EXPECT_EQ(seen["IDNumberObject"], "object") << label;
+        EXPECT_EQ(seen["observing"], "yes") << label;
     }
 }
 
@@ -192,9 +192,9 @@ TEST(Initialisers, AnArtworkPlugInLinkedOutOfTheRootIsNotLoaded)
             seen["order"] = orderLog();
             seen["outside"] = dlopen(outsidePlugin.c_str(), RTLD_NOW | RTLD_NOLOAD) ? "loaded" : "not loaded";
         });
-        EXPECT_EQ(childError(seen), "") << testCase.what;
-        EXPECT_EQ(observed(seen, "order"), testCase.order) << testCase.what;
-        EXPECT_EQ(observed(seen, "outside"), "not loaded") << testCase.what;
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["order"], testCase.order) << testCase.what;
+        EXPECT_EQ(seen["outside"], "not loaded") << testCase.what;
     }
     std::filesystem::remove_all(outside);
 }
@@ -214,8 +214,8 @@ TEST(Initialisers, ADeviceThatCannotTellItsIdiomIsAPhone)
         TweakLoader::loadTweaks();
         observeGlobals(seen);
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "deviceName"), "iPhone");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["deviceName"], "iPhone");
 }
 
 TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
@@ -233,11 +233,11 @@ TEST(Initialisers, OtherProcessesGetNoHooksButStillLoadAndObservePreferences)
         seen["hooks"] = std::to_string(installedHooks().size() - hooksBefore);
         observeGlobals(seen);
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "opened"), "yes");
-    EXPECT_EQ(observed(seen, "hooks"), "0");
-    EXPECT_EQ(observed(seen, "preferences"), "3");
-    EXPECT_EQ(observed(seen, "selectedThemeName"), "Vinyl");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["opened"], "yes");
+    EXPECT_EQ(seen["hooks"], "0");
+    EXPECT_EQ(seen["preferences"], "3");
+    EXPECT_EQ(seen["selectedThemeName"], "Vinyl");
 }
 
 TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
@@ -279,13 +279,13 @@ TEST(Preferences, TheChangeNotificationRereadsTheFileAndBadFilesReadAsNil)
         seen["bad.directory"] = seen["preferences"];
         seen["untouched"] = std::filesystem::is_directory(root.hostPath(preferencesPath)) ? "yes" : "no";
     });
-    EXPECT_EQ(childError(seen), "");
-    EXPECT_EQ(observed(seen, "beforeNotification"), "Vinyl") << "values change only on the notification";
-    EXPECT_EQ(observed(seen, "afterNotification"), "Card/Vinyl");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["beforeNotification"], "Vinyl") << "values change only on the notification";
+    EXPECT_EQ(seen["afterNotification"], "Card/Vinyl");
     for (auto* name : { "bad.truncated", "bad.garbage", "bad.array", "bad.empty" })
-        EXPECT_EQ(observed(seen, name), "nil/nil") << name;
-    EXPECT_EQ(observed(seen, "bad.directory"), "nil");
-    EXPECT_EQ(observed(seen, "untouched"), "yes");
+        EXPECT_EQ(seen[name], "nil/nil") << name;
+    EXPECT_EQ(seen["bad.directory"], "nil");
+    EXPECT_EQ(seen["untouched"], "yes");
 }
 
 // Whatever stands in the preferences file's place, the load goes on: a FIFO
@@ -325,9 +325,9 @@ TEST(Preferences, WhatIsNotARegularFileInsideTheRootReadsAsNoPreferencesAndNever
             seen["loaded"] = loaded.empty() ? "none" : loaded.front();
             observeGlobals(seen);
         }, std::chrono::seconds(20));
-        EXPECT_EQ(childError(seen), "") << testCase.what;
-        EXPECT_EQ(observed(seen, "loaded"), "Tessaline.dylib") << testCase.what;
-        EXPECT_EQ(observed(seen, "preferences"), testCase.preferences) << testCase.what;
+        EXPECT_EQ(seen["error"], "") << testCase.what;
+        EXPECT_EQ(seen["loaded"], "Tessaline.dylib") << testCase.what;
+        EXPECT_EQ(seen["preferences"], testCase.preferences) << testCase.what;
     }
     std::filesystem::remove(outside);
 }

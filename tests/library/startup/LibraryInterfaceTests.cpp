@@ -35,7 +35,7 @@ TEST(LibraryInterface, TheLoadedLibrarysTableHoldsItsExportedGlobalsAndWorkingFu
         seen["sameTableAgain"] = tessaline::lookUpLibraryInterface(RTLD_DEFAULT).interface == &library ? "yes" : "no";
     });
     // An error would be one more entry.
-    EXPECT_EQ(seen, (Observations { { "deviceName", "iPhone" }, { "hex", "#ff2d55" }, { "notExportedAsInTheTable", "" }, { "sameTableAgain", "yes" } }));
+    EXPECT_EQ(seen.all(), (Observations { { "deviceName", "iPhone" }, { "error", "" }, { "hex", "#ff2d55" }, { "notExportedAsInTheTable", "" }, { "sameTableAgain", "yes" } }));
 }
 
 TEST(LibraryInterface, ATableOfAnotherBuildIsRefusedBeforeAnyRowIsRead)
