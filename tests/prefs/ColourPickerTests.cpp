@@ -112,34 +112,73 @@ Observations onColourPage(const std::function<void(ColourPage&, Observations&)>&
     });
 }
 
+// What the child observed under a name; a name it never wrote reads as
+// `missing`, which no expected value is.
+std::string observed(const Observations& seen, const std::string& name, const std::string& missing = "(not observed)")
+{
+    auto found = seen.find(name);
+    return found == seen.end() ? missing : found->second;
+}
+
 std::string frameText(const Rect& frame)
 {
     auto number = [](double value) { return std::to_string(long(value)); };
     return number(frame.x()) + "," + number(frame.y()) + " " + number(frame.width()) + "x" + number(frame.height());
 }
 
-TEST(ColourPicker, OpensAtTheStoredColourLaidOutAsThePhonePage)
+// The page lays out as on the device, where the table runs under the
+// navigation bar: the picker is the table's height from the top of the
+// screen less 66 points, the map whole tiles at its bottom, and the info view
+// and the slider in the space between the bar and the map.
+TEST(ColourPicker, OpensAtTheStoredColourLaidOutAsTheDevicePage)
 {
-    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
-        seen["page"] = page.page->isa()->name();
-        seen["picker"] = frameText(cast<View>(page.picker)->frame());
-        seen["map"] = frameText(page.map->frame());
-        seen["info"] = frameText(page.info->frame());
-        seen["slider"] = frameText(page.slider->frame());
-        auto label = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"));
-        seen["label"] = label ? label->text() : "(none)";
-        seen["rows"] = std::to_string(cast<Array>(send<Id>(page.page, "specifiers"))->count());
-    });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["page"], "QVTLColourPickerController");
-    // The table below the navigation bar is 320 × 504; the picker leaves 66
-    // points of it, the map takes whole 16-point tiles at the bottom.
-    EXPECT_EQ(seen["picker"], "0,0 320x438");
-    EXPECT_EQ(seen["map"], "0,118 320x320");
-    EXPECT_EQ(seen["info"], "8,17 66x84");
-    EXPECT_EQ(seen["slider"], "63,62 268x31");
-    EXPECT_EQ(seen["label"], "#ffffff");
-    EXPECT_EQ(seen["rows"], "1");
+    DeviceDescription::Overrides shortPhone;
+    shortPhone.screenHeight = 480;
+    DeviceDescription::Overrides pad;
+    pad.idiom = DeviceDescription::Idiom::Pad;
+    pad.screenWidth = 768;
+    pad.screenHeight = 1024;
+    struct Case {
+        const char* name;
+        DeviceDescription::Overrides device;
+        std::string picker, map, info, slider;
+        std::string infoOnScreen, sliderOnScreen, mapOnScreen;
+    } cases[] = {
+        // 568 - 66 = 502 high: a map of 20 × 24 tiles.
+        { "568-point phone", {}, "0,0 320x502", "0,118 320x384", "8,17 66x84", "63,62 268x31", "8,81 66x84", "83,136 228x11", "0,182 320x384" },
+        // 480 - 66 = 414 high: the map is as high as it is wide, the info
+        // view below the bar and the slider above the map.
+        { "480-point phone", shortPhone, "0,0 320x414", "0,94 320x320", "8,5 66x84", "63,50 268x31", "8,69 66x84", "83,124 228x11", "0,158 320x320" },
+        { "pad", pad, "184,25 400x600", "0,104 400x496", "8,10 66x84", "63,55 348x31", "192,99 66x84", "267,154 308x11", "184,193 400x496" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+            seen["page"] = page.page->isa()->name();
+            seen["picker"] = frameText(cast<View>(page.picker)->frame());
+            seen["map"] = frameText(page.map->frame());
+            seen["info"] = frameText(page.info->frame());
+            seen["slider"] = frameText(page.slider->frame());
+            auto onScreen = [&](const Ref<View>& view, Rect rect) { return frameText(view->convertRectToView(rect, &page.root())); };
+            seen["info on screen"] = onScreen(page.info, page.info->bounds());
+            seen["slider on screen"] = onScreen(page.slider, send<Rect>(page.slider, "alignmentRectForFrame:", page.slider->bounds()));
+            seen["map on screen"] = onScreen(page.map, page.map->bounds());
+            auto label = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"));
+            seen["label"] = label ? label->text() : "(none)";
+            seen["rows"] = std::to_string(cast<Array>(send<Id>(page.page, "specifiers"))->count());
+        }, c.device);
+        EXPECT_EQ(observed(seen, "error", ""), "");
+        EXPECT_EQ(observed(seen, "page"), "QVTLColourPickerController");
+        EXPECT_EQ(observed(seen, "picker"), c.picker);
+        EXPECT_EQ(observed(seen, "map"), c.map);
+        EXPECT_EQ(observed(seen, "info"), c.info);
+        EXPECT_EQ(observed(seen, "slider"), c.slider);
+        EXPECT_EQ(observed(seen, "info on screen"), c.infoOnScreen);
+        EXPECT_EQ(observed(seen, "slider on screen"), c.sliderOnScreen);
+        EXPECT_EQ(observed(seen, "map on screen"), c.mapOnScreen);
+        EXPECT_EQ(observed(seen, "label"), "#ffffff");
+        EXPECT_EQ(observed(seen, "rows"), "1");
+    }
 }
 
 TEST(ColourPicker, TheStoredColourPlacesTheCursors)
@@ -151,24 +190,32 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
         // Pure red: the first tile of the top row, full brightness at the
         // slider's left end.
         { "#ff0000", "#ff0000", "-6,-6", "28" },
-        // Hue 0.5 (column 10), saturation 0.5 (row 9.5, rounded to 10),
+        // Hue 0.5 (column 10), saturation 0.5 (row 11.5, rounded to 12),
         // brightness 128 / 255 (just left of the middle of the 212-point
         // control, 28 to 240).
-        { "#408080", "#408080", "154,154", "133" },
+        { "#408080", "#408080", "154,186", "133" },
         // Only the low three bytes of a longer code count.
         { "#80ff0000", "#ff0000", "-6,-6", "28" },
+        // Colours that come back from hue, saturation and brightness a hair
+        // under their bytes show the code they were stored as: #34aadc is
+        // hue 0.5496 (column 11), saturation 0.7636 (row 5); #ff0008 has
+        // hue 0.9948, past the middle of the last column: the nearest tile
+        // is the first one, as hue wraps.
+        { "#34aadc", "#34aadc", "170,74", "57" },
+        { "#ff0008", "#ff0008", "-6,-6", "28" },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         auto seen = onColourPage([](ColourPage& page, Observations& seen) {
             seen["label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
             auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
             seen["map cursor"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
             seen["slider cursor"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
         }, {}, c.stored);
-        EXPECT_EQ(seen["error"], "") << c.stored;
-        EXPECT_EQ(seen["label"], c.label) << c.stored;
-        EXPECT_EQ(seen["map cursor"], c.mapCursor) << c.stored;
-        EXPECT_EQ(seen["slider cursor"], c.sliderCursor) << c.stored;
+        EXPECT_EQ(observed(seen, "error", ""), "") << c.stored;
+        EXPECT_EQ(observed(seen, "label"), c.label) << c.stored;
+        EXPECT_EQ(observed(seen, "map cursor"), c.mapCursor) << c.stored;
+        EXPECT_EQ(observed(seen, "slider cursor"), c.sliderCursor) << c.stored;
     }
 }
 
@@ -197,13 +244,13 @@ TEST(ColourPicker, TheExportedHSVFormKeepsHueSaturationAndBrightness)
             seen[c.name] = std::to_string(hsv.h) + " " + std::to_string(hsv.s) + " " + std::to_string(hsv.v);
         }
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["red at half alpha"], "0.000000 1.000000 1.000000");
-    EXPECT_EQ(seen["teal"], "0.500000 0.500000 0.500000");
-    EXPECT_EQ(seen["grey"], "0.000000 0.000000 0.500000");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "red at half alpha"), "0.000000 1.000000 1.000000");
+    EXPECT_EQ(observed(seen, "teal"), "0.500000 0.500000 0.500000");
+    EXPECT_EQ(observed(seen, "grey"), "0.000000 0.000000 0.500000");
     // Colours without hue, saturation and brightness leave the record alone.
-    EXPECT_EQ(seen["a pattern"], "0.125000 0.250000 0.375000");
-    EXPECT_EQ(seen["nil"], "0.125000 0.250000 0.375000");
+    EXPECT_EQ(observed(seen, "a pattern"), "0.125000 0.250000 0.375000");
+    EXPECT_EQ(observed(seen, "nil"), "0.125000 0.250000 0.375000");
 }
 
 TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
@@ -243,16 +290,16 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         seen["fresh image"] = freshLayer && freshLayer->contents() ? std::to_string(long(freshLayer->contents()->size().width)) + "x" + std::to_string(long(freshLayer->contents()->size().height)) : "none";
         seen["fresh opacity"] = std::to_string(freshLayer ? freshLayer->opacity() : -1);
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["image"], "320x320@2");
-    EXPECT_EQ(seen["alpha"], "1.000000");
-    EXPECT_EQ(seen["opacity"], "1.000000");
-    EXPECT_EQ(seen["draws without a frame"], "0");
-    EXPECT_EQ(seen["draws with a frame"], "1");
-    EXPECT_EQ(seen["drawn on the main thread"], "no");
-    EXPECT_EQ(seen["draws after resizing"], "1");
-    EXPECT_EQ(seen["fresh image"], "160x96");
-    EXPECT_EQ(seen["fresh opacity"], "0.250000");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "image"), "320x384@2");
+    EXPECT_EQ(observed(seen, "alpha"), "1.000000");
+    EXPECT_EQ(observed(seen, "opacity"), "1.000000");
+    EXPECT_EQ(observed(seen, "draws without a frame"), "0");
+    EXPECT_EQ(observed(seen, "draws with a frame"), "1");
+    EXPECT_EQ(observed(seen, "drawn on the main thread"), "no");
+    EXPECT_EQ(observed(seen, "draws after resizing"), "1");
+    EXPECT_EQ(observed(seen, "fresh image"), "160x96");
+    EXPECT_EQ(observed(seen, "fresh opacity"), "0.250000");
 }
 
 // A count of the value-changed events a control sends to it.
@@ -285,12 +332,12 @@ long sendsCounted(const SendCounter& counter)
 TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
 {
     auto seen = onColourPage([](ColourPage& page, Observations& seen) {
-        // 20 columns and 20 rows, saturation limit 1: tile (i, j) is hue
-        // i / 20 at saturation 1 - j / 19, at the current brightness (1).
+        // 20 columns and 24 rows, saturation limit 1: tile (i, j) is hue
+        // i / 20 at saturation 1 - j / 23, at the current brightness (1).
         struct Case {
             long column, row;
         };
-        for (Case pick : std::vector<Case> { { 0, 0 }, { 19, 0 }, { 10, 19 }, { 7, 5 } }) {
+        for (Case pick : std::vector<Case> { { 0, 0 }, { 19, 0 }, { 10, 23 }, { 7, 5 } }) {
             page.tap(page.tile(pick.column, pick.row));
             page.app->runFor(0.1);
             seen[std::to_string(pick.column) + "," + std::to_string(pick.row)] = page.stored();
@@ -309,17 +356,17 @@ TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
         auto swatch = cell ? cast<View>(ivarNamed(Id(cell), "circle")) : nullptr;
         seen["swatch"] = swatch && swatch->backgroundColor() ? swatch->backgroundColor()->description() : "(none)";
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["0,0"], "#ff0000");
-    EXPECT_EQ(seen["19,0"], "#ff004c"); // hue 19 / 20
-    EXPECT_EQ(seen["10,19"], "#ffffff"); // the bottom row: saturation 0
-    EXPECT_EQ(seen["7,5"], "#43ff55"); // hue 0.35, saturation 14 / 19
-    EXPECT_EQ(seen["posted"], "4");
-    EXPECT_EQ(seen["drag"], "#481aff"); // hue 14 / 20, saturation 1 - 2 / 19
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "0,0"), "#ff0000");
+    EXPECT_EQ(observed(seen, "19,0"), "#ff004c"); // hue 19 / 20
+    EXPECT_EQ(observed(seen, "10,23"), "#ffffff"); // the bottom row: saturation 0
+    EXPECT_EQ(observed(seen, "7,5"), "#37ff4b"); // hue 0.35, saturation 18 / 23
+    EXPECT_EQ(observed(seen, "posted"), "4");
+    EXPECT_EQ(observed(seen, "drag"), "#4416ff"); // hue 14 / 20, saturation 1 - 2 / 23
     // The first move begins the pan; each of the six after it is stored.
-    EXPECT_EQ(seen["drag posted"], "6");
-    EXPECT_EQ(seen["info label"], "#481aff");
-    EXPECT_EQ(seen["swatch"], "UIDeviceRGBColorSpace 0.282353 0.101961 1 1");
+    EXPECT_EQ(observed(seen, "drag posted"), "6");
+    EXPECT_EQ(observed(seen, "info label"), "#4416ff");
+    EXPECT_EQ(observed(seen, "swatch"), "UIDeviceRGBColorSpace 0.266667 0.0862745 1 1");
 }
 
 TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
@@ -342,14 +389,14 @@ TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
         }
         seen["same image"] = mapLayer && mapLayer->contents() == image ? "yes" : "no";
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["right edge"], "#000000");
-    EXPECT_EQ(seen["right edge opacity"], "0.000000");
-    EXPECT_EQ(seen["quarter"], "#bfbfbf");
-    EXPECT_EQ(seen["quarter opacity"], "0.750000");
-    EXPECT_EQ(seen["past the left edge"], "#ffffff");
-    EXPECT_EQ(seen["past the right edge"], "#000000");
-    EXPECT_EQ(seen["same image"], "yes");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "right edge"), "#000000");
+    EXPECT_EQ(observed(seen, "right edge opacity"), "0.000000");
+    EXPECT_EQ(observed(seen, "quarter"), "#bfbfbf");
+    EXPECT_EQ(observed(seen, "quarter opacity"), "0.750000");
+    EXPECT_EQ(observed(seen, "past the left edge"), "#ffffff");
+    EXPECT_EQ(observed(seen, "past the right edge"), "#000000");
+    EXPECT_EQ(observed(seen, "same image"), "yes");
 }
 
 TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
@@ -386,20 +433,20 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
             }
         }
     });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["'1F334A' starts"], "# / #ffffff");
-    EXPECT_EQ(seen["'1F334A'"], "#1f334a");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "'1F334A' starts"), "# / #ffffff");
+    EXPECT_EQ(observed(seen, "'1F334A'"), "#1f334a");
     // Through the picker's HSV form and back, the code is stored as typed.
-    EXPECT_EQ(seen["'#34aadc'"], "#34aadc");
-    EXPECT_EQ(seen["'#1'"], "#000001");
-    EXPECT_EQ(seen["''"], "#000000");
+    EXPECT_EQ(observed(seen, "'#34aadc'"), "#34aadc");
+    EXPECT_EQ(observed(seen, "'#1'"), "#000001");
+    EXPECT_EQ(observed(seen, "''"), "#000000");
     const std::string refused = "Invalid HEX code: Please enter a valid HEX code e.g. #1F334A";
-    EXPECT_EQ(seen["'12 34'"], refused);
-    EXPECT_EQ(seen["'12 34' then"], "Hex Value");
-    EXPECT_EQ(seen["'12 34' keeps"], "#000000");
-    EXPECT_EQ(seen["'#ggg'"], refused);
+    EXPECT_EQ(observed(seen, "'12 34'"), refused);
+    EXPECT_EQ(observed(seen, "'12 34' then"), "Hex Value");
+    EXPECT_EQ(observed(seen, "'12 34' keeps"), "#000000");
+    EXPECT_EQ(observed(seen, "'#ggg'"), refused);
     // No length check: the alpha byte in front is dropped.
-    EXPECT_EQ(seen["'#ff000080'"], "#000080");
+    EXPECT_EQ(observed(seen, "'#ff000080'"), "#000080");
 }
 
 TEST(ColourPicker, ADragOfAThousandMovesSendsAtMostFifteenChangesASecond)
@@ -413,15 +460,15 @@ TEST(ColourPicker, ADragOfAThousandMovesSendsAtMostFifteenChangesASecond)
         seen["picker"] = std::to_string(sendsCounted(pickerSends));
         seen["posted"] = std::to_string(page.postedCount());
     });
-    EXPECT_EQ(seen["error"], "");
-    long map = std::stol(seen["map"]), picker = std::stol(seen["picker"]);
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    long map = std::stol(observed(seen, "map")), picker = std::stol(observed(seen, "picker"));
     // Every move after the pan has begun (10 points from the start) reaches
     // the map.
     EXPECT_GE(map, 950);
     // The moves 70 ms apart pass, those in between are dropped: one in seven.
     EXPECT_GE(picker, map / 7 - 1);
     EXPECT_LE(picker, long(10.01 / 0.066666) + 1);
-    EXPECT_EQ(seen["posted"], seen["picker"]);
+    EXPECT_EQ(observed(seen, "posted"), observed(seen, "picker"));
 }
 
 TEST(ColourPicker, OnATabletThePickerIsAPanelOfItsOwnSize)
@@ -434,9 +481,9 @@ TEST(ColourPicker, OnATabletThePickerIsAPanelOfItsOwnSize)
         seen["picker"] = frameText(cast<View>(page.picker)->frame());
         seen["map"] = frameText(page.map->frame());
     }, pad);
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["picker"], "184,25 400x600");
-    EXPECT_EQ(seen["map"], "0,104 400x496");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "picker"), "184,25 400x600");
+    EXPECT_EQ(observed(seen, "map"), "0,104 400x496");
 }
 
 }

@@ -6,6 +6,8 @@
 #include "prefs/ThemeList.h"
 #include "prefs/TypedValue.h"
 
+#include "platform/graphics/ColourText.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -84,15 +86,42 @@ TEST(TypedOffset, TakesTheLeadingInteger)
 
 TEST(ColourString, WritesAndReadsTheSharedForm)
 {
-    EXPECT_EQ(colourHexString(*platform::Color::rgba(1, 0.5, 0.2, 0.3)), "#ff7f33");
-    auto red = colourFromHexString(std::string("#ff0000"));
-    EXPECT_DOUBLE_EQ(red->red(), 1);
-    EXPECT_DOUBLE_EQ(red->alpha(), 1);
-    // An alpha byte in front is dropped; no digits give black; nothing gives clear.
-    auto withAlpha = colourFromHexString(std::string("#80112233"));
-    EXPECT_EQ(colourHexString(*withAlpha), "#112233");
-    EXPECT_EQ(colourHexString(*colourFromHexString(std::string("#"))), "#000000");
+    EXPECT_EQ(platform::colourHexText(platform::Color::rgba(1, 0.5, 0.2, 0.3)), "#ff7f33");
+    // The pane reads a stored colour as the library does: white space, a
+    // "0x" and overflow included.
+    struct Case {
+        const char* text;
+        const char* read;
+    } cases[] = {
+        { "#ff0000", "#ff0000" },
+        { "#80112233", "#112233" }, // an alpha byte in front is dropped
+        { "#2d55", "#002d55" },
+        { "#", "#000000" },
+        { "#zz", "#000000" },
+        { "#0xff0000", "#ff0000" },
+        { "#1ff0000ff", "#ffffff" },
+        { "# \t34aadc", "#34aadc" },
+        { "#34 aadc", "#000034" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto colour = colourFromHexString(std::string(c.text));
+        EXPECT_EQ(platform::colourHexText(colour), c.read);
+        EXPECT_DOUBLE_EQ(colour->alpha(), 1);
+    }
     EXPECT_TRUE(colourFromHexString(std::nullopt)->isEqual(*platform::Color::clear()));
+}
+
+// What the picker shows and stores for a colour it holds as hue,
+// saturation and brightness is the code it was given.
+TEST(ColourString, PickedColoursWriteTheCodeTheyCameFrom)
+{
+    for (auto* code : { "#34aadc", "#ff0008", "#408080", "#010203", "#ffffff", "#000000", "#7f7f7f" }) {
+        SCOPED_TRACE(code);
+        double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+        ASSERT_TRUE(colourFromHexString(std::string(code))->getHSBA(hue, saturation, brightness, alpha));
+        EXPECT_EQ(pickedColourHexString(platform::Color::hsba(hue, saturation, brightness, 1)), code);
+    }
 }
 
 TEST(ColourString, BorderIsDarkerByAQuarter)

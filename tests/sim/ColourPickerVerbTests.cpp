@@ -116,7 +116,7 @@ TEST_F(PickerVerb, BadArgumentsAreRefusedWithTheReason)
         { "--pick HideControls=#ff0000", "no colour row 'HideControls' on the open page" },
         { "--drag-map 10,10", "--drag-map: the open page shows no colour picker" },
         { "--tap LSPrimaryCol --drag-map 10", "--drag-map wants X,Y in points on the map, not '10'" },
-        { "--tap LSPrimaryCol --drag-map 400,10", "--drag-map: the point lies outside the 320 x 320 area" },
+        { "--tap LSPrimaryCol --drag-map 400,10", "--drag-map: the point lies outside the 320 x 384 area" },
         { "--tap LSPrimaryCol --drag-brightness left", "--drag-brightness wants X in points on the slider, not 'left'" },
         { "--hex 123456", "--hex: the open page shows no colour picker" },
     };
