@@ -287,17 +287,21 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
 }
 
 // Each family lists the theme folders that hold its own folder, in the
-// listing's order, by their names unchanged.
+// listing's order (the platform lists a folder in byte order), by their
+// names unchanged.
 TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
 {
     struct Case {
         const char* device;
         Rows listed;
     } cases[] = {
-        { "iphone", { "Both", "Phone only", "Phone file", ".appledouble", "odd 'name' $(x); ü", "Linked" } },
-        { "ipad", { "Both", "Pad only", "Linked" } },
+        // The package's demo themes (Instant Photo, Picture Disc, Tilt) have
+        // both families' folders.
+        { "iphone", { ".appledouble", "Both", "Elsewhere", "Instant Photo", "Linked", "Phone file", "Phone only", "Picture Disc", "Tilt", "odd 'name' $(x); ü" } },
+        { "ipad", { "Both", "Elsewhere", "Instant Photo", "Linked", "Pad only", "Picture Disc", "Tilt" } },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.device);
         makeRoot(std::string("--device ") + c.device);
         for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
             fs::create_directories(device() / themesPath / folder);
@@ -305,21 +309,13 @@ TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
         write(themesPath + "/plain file", "not a theme");
         fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
         fs::create_symlink("plain file", device() / themesPath / "Linked file");
-        Rows expected = c.listed;
-        expected.push_back("Elsewhere");
-        // The package's demo themes, which have both families' folders.
-        for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
-            expected.push_back(demo);
-        std::sort(expected.begin(), expected.end());
         for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+            SCOPED_TRACE(row);
             auto run = settings(std::string("--tap ") + row);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            auto choices = rows();
-            ASSERT_FALSE(choices.empty());
-            EXPECT_EQ(choices.front(), "") << "the choice page's group";
-            choices.erase(choices.begin());
-            std::sort(choices.begin(), choices.end());
-            EXPECT_EQ(choices, expected) << c.device << " " << row;
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            Rows expected = c.listed;
+            expected.insert(expected.begin(), ""); // the choice page's group
+            EXPECT_EQ(rows(), expected);
         }
     }
 
