@@ -38,7 +38,9 @@ TEST(ThemeList, KeepsFoldersWithTheFamilyInListingOrder)
         { theme("Zed"), true }, { theme("Zed") + "/iPhone", true }, { theme("Zed") + "/iPad", true },
         { theme("PhoneOnly"), true }, { theme("PhoneOnly") + "/iPhone", false },
         { theme("PadOnly"), true }, { theme("PadOnly") + "/iPad", true },
-        { theme("file"), false },
+        // A plain file is no theme, whatever the existence test says of a
+        // family entry under it.
+        { theme("file"), false }, { theme("file") + "/iPhone", true },
         { theme(".AppleDouble"), true }, { theme(".AppleDouble") + "/iPhone", true }, { theme(".AppleDouble") + "/iPad", true },
         { theme(".appledouble"), true }, { theme(".appledouble") + "/iPhone", true },
     });

@@ -256,6 +256,21 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
     EXPECT_NE(elsewhere.output.find("--share: the open page has no share button"), std::string::npos) << elsewhere.output;
 }
 
+namespace {
+
+const Json* viewWithRole(const Json& view, const std::string& role)
+{
+    if (!view["role"].isNull() && view["role"].string() == role)
+        return &view;
+    for (auto& subview : view["subviews"].array()) {
+        if (auto* found = viewWithRole(subview, role))
+            return found;
+    }
+    return nullptr;
+}
+
+}
+
 // The pane tints the bar while its pages show and gives the Settings app
 // its own tint back when its root page goes, however deep the user went.
 TEST_F(SettingsRun, TintIsKeptAndGivenBack)
@@ -264,15 +279,18 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         std::string actions;
         std::string page;
         std::string tint;
+        std::string viewTint; // the page's own view, null when it inherits
     } cases[] = {
-        { "", "TessalinePrefsListController", "#34aadcff" },
-        { "--page lockOptions", "LockOtherSettingsController", "#34aadcff" },
-        { "--tap SelectedTheme", "QVTLPSListItemsController", "#34aadcff" },
-        { "--back", "PrefsListController", "#007affff" },
-        { "--page lockOptions --back --back", "PrefsListController", "#007affff" },
-        { "--page offsets --back", "TessalinePrefsListController", "#34aadcff" },
+        { "", "TessalinePrefsListController", "#34aadcff", "#34aadcff" },
+        { "--page lockOptions", "LockOtherSettingsController", "#34aadcff", "#34aadcff" },
+        { "--tap SelectedTheme", "QVTLPSListItemsController", "#34aadcff", "#34aadcff" },
+        { "--page lockOptions --tap LSPrimaryCol", "QVTLColourPickerController", "#34aadcff", "#34aadcff" },
+        { "--back", "PrefsListController", "#007affff", "null" },
+        { "--page lockOptions --back --back", "PrefsListController", "#007affff", "null" },
+        { "--page offsets --back", "TessalinePrefsListController", "#34aadcff", "#34aadcff" },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.actions);
         auto run = settings(c.actions + " --tree " + shellQuoted(tree().string()));
         ASSERT_EQ(run.exitCode, 0) << c.actions << "\n" << run.output;
         auto state = stateJson();
@@ -283,6 +301,11 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         for (auto& window : screen["windows"].array())
             barTints(window, tints);
         EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
+        const Json* table = nullptr;
+        for (auto& window : screen["windows"].array())
+            table = table ? table : viewWithRole(window, "table");
+        ASSERT_TRUE(table);
+        EXPECT_EQ((*table)["tintColor"].isNull() ? "null" : (*table)["tintColor"].string(), c.viewTint);
     }
 }
 
@@ -579,21 +602,6 @@ TEST_F(SettingsRun, DamagedRowFilesShowWhatTheyCan)
     }
 }
 
-namespace {
-
-const Json* viewWithRole(const Json& view, const std::string& role)
-{
-    if (!view["role"].isNull() && view["role"].string() == role)
-        return &view;
-    for (auto& subview : view["subviews"].array()) {
-        if (auto* found = viewWithRole(subview, role))
-            return found;
-    }
-    return nullptr;
-}
-
-}
-
 // The root page's share button shows the bundle's heart (none when the image
 // is missing) and goes with the root page.
 TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
@@ -628,6 +636,79 @@ TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
         EXPECT_EQ(!(*button)["hidden"].boolean(), c.shown) << c.name;
         if (c.shown) {
             EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
+        }
+    }
+}
+
+namespace {
+
+std::string frameOf(const Json& view)
+{
+    std::string text;
+    for (auto& number : view["frame"].array())
+        text += (text.empty() ? "" : ",") + std::to_string(long(number.number()));
+    return text;
+}
+
+}
+
+// The banner is a container of the row's width and 100 points with the
+// family's image in it; a pad's crops the image to fill, with round corners.
+// The button rows draw their titles in the pane's tint.
+TEST_F(SettingsRun, BannerAndButtonRowsPerFamily)
+{
+    struct Case {
+        const char* device;
+        std::string container, image;
+        long containerMask, imageMask, contentMode;
+        bool clips;
+        double cornerRadius;
+        std::string imageSize;
+    } cases[] = {
+        { "iphone", "0,0,320,100", "0,0,320,100", 2, 0, 0, false, 0, "320,100" },
+        { "ipad", "0,0,768,100", "0,0,768,100", 2, 2, 2, true, 5, "704,100" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        makeRoot(std::string("--device ") + c.device);
+        auto run = settings("--tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Json screen = Json::parseFile(tree());
+        const Json* banner = nullptr;
+        const Json* support = nullptr;
+        const Json* profile = nullptr;
+        for (auto& window : screen["windows"].array()) {
+            banner = banner ? banner : viewWithRole(window, "banner");
+            support = support ? support : viewWithRole(window, "support");
+            profile = profile ? profile : viewWithRole(window, "profile");
+        }
+        ASSERT_TRUE(banner && support && profile);
+        // The content view's last subview is the banner's container.
+        const Json& content = (*banner)["subviews"].array().at(0);
+        ASSERT_FALSE(content["subviews"].array().empty());
+        const Json& container = content["subviews"].array().back();
+        ASSERT_EQ(container["subviews"].array().size(), 1u);
+        const Json& image = container["subviews"].array().at(0);
+        EXPECT_EQ(frameOf(container), c.container);
+        EXPECT_EQ(frameOf(image), c.image);
+        EXPECT_EQ(long(container["autoresizingMask"].number()), c.containerMask);
+        EXPECT_EQ(long(image["autoresizingMask"].number()), c.imageMask);
+        EXPECT_EQ(long(image["contentMode"].number()), c.contentMode);
+        EXPECT_EQ(container["clipsToBounds"].boolean(), c.clips);
+        EXPECT_EQ(container["layer"]["cornerRadius"].number(), c.cornerRadius);
+        ASSERT_FALSE(image["image"].isNull());
+        EXPECT_EQ(std::to_string(long(image["image"]["size"].array().at(0).number())) + "," + std::to_string(long(image["image"]["size"].array().at(1).number())), c.imageSize);
+        for (const Json* row : { support, profile }) {
+            std::vector<std::string> colours;
+            std::function<void(const Json&)> titles = [&](const Json& view) {
+                if (view.contains("text") && !view["text"].isNull() && !view["text"].string().empty())
+                    colours.push_back(view["text"].string() + " " + view["textColor"].string());
+                for (auto& subview : view["subviews"].array())
+                    titles(subview);
+            };
+            titles(*row);
+            ASSERT_FALSE(colours.empty());
+            EXPECT_TRUE(colours.front().ends_with(" #34aadcff")) << colours.front();
         }
     }
 }
