@@ -106,8 +106,9 @@ void barTints(const Json& view, std::vector<std::string>& tints)
 }
 
 // The switches of each option page exclude each other; the rows move in and
-// out in the order the page's setters give at once (--at 0), and the rebuild
-// 0.3 seconds later settles the final rows (--at 1).
+// out in the order the page's setters give at once (still so at 0.25
+// seconds), and the rebuild 0.3 seconds later settles the final rows (so at
+// 0.35 seconds).
 TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
 {
     struct Case {
@@ -139,17 +140,24 @@ TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
             lock({ 0, 1, 2, 3, 4 }), lock({ 0, 1, 2, 3, 4 }), {} },
         { "both on by hand, artwork flipped off", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions --toggle ArtworkBG",
             lock({ 0, 1, 2, 3 }), lock({ 0, 1, 2, 3 }), { "set ArtworkBG = false", posted } },
+        // Artwork as background still on: "NoBlur" stays out.
+        { "both on by hand, colours flipped off", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions --toggle colourFromArtwork",
+            lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), { "set colourFromArtwork = false", posted } },
         { "music artwork on", "", "--page musicOptions --toggle ArtworkBG",
             music({ 0, 1, 2, 3, 4, 5 }), music({ 0, 1, 2, 3, 4, 5 }),
             { "set MusicArtworkBG = true", posted, "set MusicColourFromArtwork = 0", posted } },
+        { "music artwork off again", "<key>MusicArtworkBG</key><true/>", "--page musicOptions --toggle ArtworkBG",
+            music({ 0, 1, 2, 4, 5 }), music({ 0, 1, 2, 4, 5 }),
+            { "set MusicArtworkBG = false", posted } },
         { "music colours on while artwork was on", "<key>MusicArtworkBG</key><true/>", "--page musicOptions --toggle colourFromArtwork",
             music({ 0, 1, 2, 4, 5 }), music({ 0, 1, 2, 4, 5 }),
             { "set MusicColourFromArtwork = true", posted, "set MusicArtworkBG = 0", posted } },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
         for (bool settled : { false, true }) {
             write(preferencesPath, plist(c.preferences));
-            auto run = settings(c.actions + (settled ? " --at 1" : " --at 0"));
+            auto run = settings(c.actions + (settled ? " --at 0.35" : " --at 0.25"));
             ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
             EXPECT_EQ(run.lines(), c.output) << c.name;
             EXPECT_EQ(rows(), settled ? c.settled : c.atOnce) << c.name << (settled ? ", settled" : ", at once");
