@@ -6,18 +6,21 @@
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
+#include "hosts/settings/Specifier.h"
 #include "prefs/PaneInterface.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/ValueConversions.h"
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Autoresizing.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
@@ -210,6 +214,9 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
             seen["label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
             auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
             seen["map cursor"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
+            auto cursorColour = cast<Color>(send<Id>(Id(cursor), "color"));
+            auto mapColour = cast<Color>(send<Id>(page.map, "color"));
+            seen["cursor colour"] = cursorColour && mapColour && cursorColour->isEqual(*mapColour) ? "the map's" : "other";
             seen["slider cursor"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
         }, {}, c.stored);
         EXPECT_EQ(observed(seen, "error", ""), "") << c.stored;
@@ -217,6 +224,72 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
         EXPECT_EQ(observed(seen, "map cursor"), c.mapCursor) << c.stored;
         EXPECT_EQ(observed(seen, "slider cursor"), c.sliderCursor) << c.stored;
     }
+}
+
+// The colour row below shows the picked colour as soon as it is stored,
+// as a round swatch at its right end whose border is the colour a quarter
+// darker; a value that becomes nil keeps the swatch as it was.
+TEST(ColourPicker, TheRowsSwatchFollowsEveryStoredColour)
+{
+    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+        auto picker = cast<View>(page.picker);
+        seen["picker mask"] = std::to_string(picker->autoresizingMask());
+        seen["picker background"] = picker->backgroundColor() ? picker->backgroundColor()->description() : "(none)";
+        auto rows = cast<Array>(send<Id>(page.page, "specifiers"));
+        auto group = rows && rows->count() ? cast<settings::Specifier>(rows->objectAtIndex(0)) : nullptr;
+        seen["group"] = group ? "'" + group->name() + "' " + (group->cellType() == settings::cellTypeNamed("PSGroupCell") ? "group" : "other") : "(none)";
+
+        page.tap(page.tile(7, 5));
+        page.app->runFor(0.1);
+        // Still on the colour page: the row below was reloaded already.
+        auto parent = cast<settings::ListController>(ivarNamed(page.page, "_parentController"));
+        auto row = cast<settings::Specifier>(send<Id>(page.page, "specifier"));
+        if (!parent || !row)
+            return;
+        auto [section, index] = parent->positionOf(row.get());
+        auto cell = parent->table()->cellAt(section, index);
+        auto swatch = cell ? cast<View>(ivarNamed(Id(cell), "circle")) : nullptr;
+        if (!swatch)
+            return;
+        auto describe = [&] {
+            return (swatch->isHidden() ? "hidden " : "shown ") + (swatch->backgroundColor() ? swatch->backgroundColor()->description() : "(none)")
+                + " border " + (swatch->layer().borderColor() ? swatch->layer().borderColor()->description() : "(none)");
+        };
+        seen["swatch"] = describe();
+        seen["swatch frame"] = frameText(swatch->frame());
+        seen["swatch in"] = swatch->superview() == cast<View>(send<Id>(Id(cell), "contentView")).get() ? "content view" : "elsewhere";
+        seen["swatch mask"] = std::to_string(swatch->autoresizingMask());
+        seen["swatch shape"] = std::to_string(swatch->layer().cornerRadius()) + " " + std::to_string(swatch->layer().borderWidth());
+        auto valueLabel = cast<Label>(send<Id>(Id(cell), "valueLabel"));
+        seen["value label"] = valueLabel ? (valueLabel->isHidden() ? "hidden" : "shown") : "(none)";
+        send(Id(cell), "setValue:", Id());
+        seen["after nil"] = describe();
+
+        // A swatch made with the clear colour starts hidden.
+        Id fresh = send<Id>(send<Id>(objc_getClass("CircleColourView"), "alloc"), "initWithFrame:andColour:", Rect { 0, 0, 30, 30 }, Id(Color::clear()));
+        seen["made clear"] = cast<View>(fresh)->isHidden() ? "hidden" : "shown";
+        // A picker of its own is white; the page makes its picker clear.
+        auto own = cast<View>(send<Id>(send<Id>(objc_getClass("HRColorPickerView"), "alloc"), "initWithFrame:", Rect { 0, 0, 100, 100 }));
+        seen["own picker background"] = own && own->backgroundColor() ? own->backgroundColor()->description() : "(none)";
+    }, {}, "#ff0000");
+    EXPECT_EQ(observed(seen, "error", ""), "");
+    EXPECT_EQ(observed(seen, "picker mask"), std::to_string(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin));
+    EXPECT_EQ(observed(seen, "picker background"), Color::clear()->description());
+    EXPECT_EQ(observed(seen, "group"), "' ' group");
+    // Tile (7, 5): hue 0.35 at saturation 18 / 23, stored as #37ff4b; its
+    // border is that hue and saturation at brightness 0.75.
+    auto picked = Color::rgba(0x37 / 255.0, 1, 0x4b / 255.0, 1);
+    double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+    ASSERT_TRUE(picked->getHSBA(hue, saturation, brightness, alpha));
+    EXPECT_EQ(observed(seen, "swatch"), "shown " + picked->description() + " border " + Color::hsba(hue, saturation, 0.75, 1)->description());
+    EXPECT_EQ(observed(seen, "swatch frame"), "290,7 30x30");
+    EXPECT_EQ(observed(seen, "swatch in"), "content view");
+    EXPECT_EQ(observed(seen, "swatch mask"), std::to_string(Autoresizing::FlexibleLeftMargin));
+    EXPECT_EQ(observed(seen, "swatch shape"), "15.000000 2.000000");
+    EXPECT_EQ(observed(seen, "value label"), "hidden");
+    EXPECT_EQ(observed(seen, "after nil"), observed(seen, "swatch"));
+    EXPECT_EQ(observed(seen, "made clear"), "hidden");
+    EXPECT_EQ(observed(seen, "own picker background"), Color::white()->description());
 }
 
 TEST(ColourPicker, TheExportedHSVFormKeepsHueSaturationAndBrightness)
@@ -262,6 +335,10 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         seen["image"] = image ? std::to_string(long(image->size().width)) + "x" + std::to_string(long(image->size().height)) + "@" + std::to_string(long(image->scale())) : "none";
         seen["alpha"] = std::to_string(page.map->alpha());
         seen["opacity"] = std::to_string(layer ? layer->opacity() : -1);
+        // The tiles over the black, both under the cursor's layer.
+        auto& sublayers = page.map->layer().sublayers();
+        auto at = [&](const Ref<Layer>& wanted) { return std::to_string(std::find(sublayers.begin(), sublayers.end(), wanted) - sublayers.begin()); };
+        seen["layer order"] = at(cast<Layer>(send<Id>(page.map, "colorMapBackgroundLayer"))) + " " + at(layer);
 
         static long draws = 0;
         static bool onMainThread = true;
@@ -274,7 +351,14 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         }));
         // A fresh map draws once, on its queue, as soon as it has a size.
         Id fresh = send<Id>(objc_getClass("HRColorMapView"), "colorMapWithFrame:saturationUpperLimit:", Rect {}, Id(Number::make(1.0)));
+        Id plain = send<Id>(objc_getClass("HRColorMapView"), "colorMapWithFrame:", Rect {});
+        seen["default limit"] = std::to_string(doubleValue(send<Id>(plain, "saturationUpperLimit")));
+        // It starts transparent, at brightness 0.5.
+        seen["fresh at first"] = std::to_string(cast<View>(fresh)->alpha()) + " " + std::to_string(send<double>(fresh, "brightness"));
         send(fresh, "setTileSize:", Id(Number::make(16.0)));
+        // The tile size alone centres the cursor on tile (0, 0).
+        auto freshCursor = cast<View>(ivarNamed(fresh, "_colorCursor"));
+        seen["fresh cursor"] = freshCursor ? frameText(freshCursor->frame()) : "(none)";
         page.root().addSubview(cast<View>(fresh));
         page.app->runFor(0.1);
         seen["draws without a frame"] = std::to_string(draws);
@@ -282,6 +366,8 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         page.app->runFor(0.1);
         seen["draws with a frame"] = std::to_string(draws);
         seen["drawn on the main thread"] = onMainThread ? "yes" : "no";
+        auto shownLayer = cast<Layer>(send<Id>(fresh, "colorMapLayer"));
+        seen["fresh opacity when shown"] = std::to_string(shownLayer ? shownLayer->opacity() : -1);
         send(fresh, "setFrame:", Rect { 0, 0, 320, 200 });
         send(fresh, "setBrightness:", 0.25);
         page.app->runFor(0.5);
@@ -294,6 +380,11 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
     EXPECT_EQ(observed(seen, "image"), "320x384@2");
     EXPECT_EQ(observed(seen, "alpha"), "1.000000");
     EXPECT_EQ(observed(seen, "opacity"), "1.000000");
+    EXPECT_EQ(observed(seen, "layer order"), "0 1");
+    EXPECT_EQ(observed(seen, "fresh at first"), "0.000000 0.500000");
+    EXPECT_EQ(observed(seen, "default limit"), "0.950000");
+    EXPECT_EQ(observed(seen, "fresh cursor"), "-6,-6 28x28");
+    EXPECT_EQ(observed(seen, "fresh opacity when shown"), "0.500000");
     EXPECT_EQ(observed(seen, "draws without a frame"), "0");
     EXPECT_EQ(observed(seen, "draws with a frame"), "1");
     EXPECT_EQ(observed(seen, "drawn on the main thread"), "no");
@@ -348,7 +439,15 @@ TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
         TouchSimulator::pan(page.root(), page.tile(7, 5), page.tile(14, 2), 7, 0.1);
         seen["drag"] = page.stored();
         seen["drag posted"] = std::to_string(page.postedCount());
+        // The pan has ended without a touch: the cursor rests again.
+        seen["cursor editing after the drag"] = send<bool>(ivarNamed(Id(page.map), "_colorCursor"), "editing") ? "yes" : "no";
         seen["info label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
+        double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+        if (auto sliderColour = cast<Color>(send<Id>(page.slider, "color")); sliderColour && sliderColour->getHSBA(hue, saturation, brightness, alpha)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f %.3f %.3f", hue, saturation, brightness);
+            seen["slider colour"] = text;
+        }
         page.app->back();
         page.app->runFor(0.5);
         auto row = page.app->findRow("LSPrimaryCol");
@@ -365,7 +464,9 @@ TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
     EXPECT_EQ(observed(seen, "drag"), "#4416ff"); // hue 14 / 20, saturation 1 - 2 / 23
     // The first move begins the pan; each of the six after it is stored.
     EXPECT_EQ(observed(seen, "drag posted"), "6");
+    EXPECT_EQ(observed(seen, "cursor editing after the drag"), "no");
     EXPECT_EQ(observed(seen, "info label"), "#4416ff");
+    EXPECT_EQ(observed(seen, "slider colour"), "0.700 0.913 1.000");
     EXPECT_EQ(observed(seen, "swatch"), "UIDeviceRGBColorSpace 0.266667 0.0862745 1 1");
 }
 
@@ -386,6 +487,7 @@ TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
             page.app->runFor(0.1);
             seen[touch.name] = page.stored();
             seen[std::string(touch.name) + " opacity"] = std::to_string(mapLayer ? mapLayer->opacity() : -1);
+            seen[std::string(touch.name) + " label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
         }
         seen["same image"] = mapLayer && mapLayer->contents() == image ? "yes" : "no";
     });
@@ -394,6 +496,7 @@ TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
     EXPECT_EQ(observed(seen, "right edge opacity"), "0.000000");
     EXPECT_EQ(observed(seen, "quarter"), "#bfbfbf");
     EXPECT_EQ(observed(seen, "quarter opacity"), "0.750000");
+    EXPECT_EQ(observed(seen, "quarter label"), "#bfbfbf");
     EXPECT_EQ(observed(seen, "past the left edge"), "#ffffff");
     EXPECT_EQ(observed(seen, "past the right edge"), "#000000");
     EXPECT_EQ(observed(seen, "same image"), "yes");
@@ -422,6 +525,13 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
             page.app->runFor(0.1);
             auto refusal = page.app->topAlert();
             seen[key] = refusal ? refusal->title() + ": " + refusal->message() : page.stored();
+            if (std::string(entry.typed) == "1F334A") {
+                auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
+                seen["map cursor after '1F334A'"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
+                auto mapLayer = cast<Layer>(send<Id>(page.map, "colorMapLayer"));
+                seen["map opacity after '1F334A'"] = std::to_string(mapLayer ? mapLayer->opacity() : -1);
+                seen["slider cursor after '1F334A'"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
+            }
             if (refusal) {
                 page.app->pressAlertButton("OK");
                 page.app->runFor(0.1);
@@ -436,6 +546,11 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
     EXPECT_EQ(observed(seen, "error", ""), "");
     EXPECT_EQ(observed(seen, "'1F334A' starts"), "# / #ffffff");
     EXPECT_EQ(observed(seen, "'1F334A'"), "#1f334a");
+    // The map and the slider follow the entered colour: hue 0.589 (column
+    // 12), saturation 0.581 (row 10), brightness 74 / 255.
+    EXPECT_EQ(observed(seen, "map cursor after '1F334A'"), "186,154");
+    EXPECT_EQ(observed(seen, "map opacity after '1F334A'"), "0.290196");
+    EXPECT_EQ(observed(seen, "slider cursor after '1F334A'"), "178");
     // Through the picker's HSV form and back, the code is stored as typed.
     EXPECT_EQ(observed(seen, "'#34aadc'"), "#34aadc");
     EXPECT_EQ(observed(seen, "'#1'"), "#000001");

@@ -7,6 +7,7 @@
 #include "prefs/TypedValue.h"
 
 #include "platform/graphics/ColourText.h"
+#include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,14 @@ TEST(ColourString, BorderIsDarkerByAQuarter)
     EXPECT_NEAR(s, 1, 1e-9);
     ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(0.2, 0.1, 0.1, 1))->getHSBA(h, s, b, a));
     EXPECT_NEAR(b, 0, 1e-9);
+    // Grey colours darken their white, held at 0; a pattern has no shade.
+    double white = 0;
+    ASSERT_TRUE(circleBorderColour(*platform::Color::grey(0.6, 0.5))->getWhite(white, a));
+    EXPECT_NEAR(white, 0.35, 1e-9);
+    EXPECT_DOUBLE_EQ(a, 1);
+    ASSERT_TRUE(circleBorderColour(*platform::Color::grey(0.1, 1))->getWhite(white, a));
+    EXPECT_DOUBLE_EQ(white, 0);
+    EXPECT_TRUE(circleBorderColour(*platform::Color::pattern(platform::Image::withBitmap(platform::Bitmap::allocate(1, 1), 1)))->isEqual(*platform::Color::clear()));
 }
 
 TEST(SupportText, SubjectAndFooter)
