@@ -130,9 +130,11 @@ TEST(ColourString, PickedColoursWriteTheCodeTheyCameFrom)
 TEST(ColourString, BorderIsDarkerByAQuarter)
 {
     double h, s, b, a;
-    ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(1, 0, 0, 1))->getHSBA(h, s, b, a));
+    // A translucent colour's border is opaque.
+    ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(1, 0, 0, 0.5))->getHSBA(h, s, b, a));
     EXPECT_NEAR(b, 0.75, 1e-9);
     EXPECT_NEAR(s, 1, 1e-9);
+    EXPECT_DOUBLE_EQ(a, 1);
     ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(0.2, 0.1, 0.1, 1))->getHSBA(h, s, b, a));
     EXPECT_NEAR(b, 0, 1e-9);
     // Grey colours darken their white, held at 0; a pattern has no shade.
