@@ -1,5 +1,6 @@
-// The offset page's slider rows with their typed entry, in the Settings app
-// with the pane loaded from its preference-loader entry. Each scenario runs
+// The pane's pages in the Settings app with the pane loaded from its
+// preference-loader entry: the offset page's slider rows with their typed
+// entry, the root page's button rows and its support mail. Each scenario runs
 // in a child process: the app and the pane's classes exist once per process.
 #include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -89,6 +91,7 @@ struct OffsetPage {
 Observations onOffsetPage(const std::function<void(OffsetPage&, Observations&)>& scenario, DeviceDescription::Overrides device = {})
 {
     TemporaryDeviceRoot root;
+    root.writeFile("/var/mobile/Library/Accounts/Accounts.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>Mail</key><true/></dict>\n</plist>\n");
     fs::create_directories(root.path() / "Library");
     fs::create_directories(root.hostPath(preferencesPath).parent_path());
     for (auto* folder : { "Library/PreferenceBundles", "Library/PreferenceLoader" })
@@ -97,7 +100,32 @@ Observations onOffsetPage(const std::function<void(OffsetPage&, Observations&)>&
         DeviceDescription::setOverrides(device);
         static std::vector<std::string> log;
         auto& app = settings::SettingsApp::launch([](const std::string& line) { log.push_back(line); });
-        if (!app.openEntry("Tessaline") || !app.tapRow("offsets")) {
+        if (!app.openEntry("Tessaline")) {
+            seen["error"] = "no root page";
+            return;
+        }
+        app.runFor(0.5);
+        if (auto support = app.findRow("support")) {
+            // The button row's title keeps the pane's tint when the tint it
+            // would inherit is another.
+            auto cell = app.cellFor(*support);
+            send(send<Id>(Id(app.topPage()), "view"), "setTintColor:", Id(Color::rgba(1, 0, 0, 1)));
+            send(Id(cell), "layoutSubviews");
+            auto title = cast<Label>(send<Id>(Id(cell), "titleTextLabel"));
+            seen["support title"] = title && title->textColor() ? title->textColor()->description() : "(none)";
+            // The support mail opens over the app's root controller; its
+            // Cancel closes it through the page.
+            app.tapRow("support");
+            app.runFor(0.5);
+            auto rootController = app.navigation();
+            auto composer = rootController->presentedViewController();
+            seen["mail shown"] = composer ? composer->isa()->name() : "(none)";
+            if (composer)
+                send(Id(composer), "_cancel");
+            app.runFor(0.5);
+            seen["mail after cancel"] = rootController->presentedViewController() ? "shown" : "closed";
+        }
+        if (!app.tapRow("offsets")) {
             seen["error"] = "no offset page";
             return;
         }
@@ -203,4 +231,13 @@ TEST(SliderCell, CancelStoresNothingAndEnterStoresAndRedraws)
     EXPECT_EQ(observedValue(seen, "enter stores"), "set manualOffsetX = 42");
     EXPECT_EQ(observedValue(seen, "remembered after enter"), "no");
     EXPECT_EQ(observedValue(seen, "slider"), "42");
+}
+
+TEST(PaneRoot, ButtonRowsKeepThePaneTintAndTheMailClosesThroughThePage)
+{
+    auto seen = onOffsetPage([](OffsetPage&, Observations&) { });
+    EXPECT_EQ(observedValue(seen, "error", ""), "");
+    EXPECT_EQ(observedValue(seen, "support title"), Color::rgba(52 / 255.0, 170 / 255.0, 220 / 255.0, 1)->description());
+    EXPECT_EQ(observedValue(seen, "mail shown"), "MFMailComposeViewController");
+    EXPECT_EQ(observedValue(seen, "mail after cancel"), "closed");
 }
