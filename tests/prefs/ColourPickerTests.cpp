@@ -223,6 +223,7 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
         EXPECT_EQ(observed(seen, "label"), c.label) << c.stored;
         EXPECT_EQ(observed(seen, "map cursor"), c.mapCursor) << c.stored;
         EXPECT_EQ(observed(seen, "slider cursor"), c.sliderCursor) << c.stored;
+        EXPECT_EQ(observed(seen, "cursor colour"), "the map's");
     }
 }
 
