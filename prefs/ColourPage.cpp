@@ -13,8 +13,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 
-#include <algorithm>
-
 using namespace platform;
 
 namespace tessaline::prefs {
@@ -103,8 +101,15 @@ void createPickerView(Id self)
     auto pickerView = cast<View>(picker);
     if (!table || !pickerView)
         return;
+    // On the device the table runs under the navigation bar to the top of
+    // the screen, and the picker, placed at its top, shows below the bar by
+    // the table's content inset. Here the table starts below the bar, so
+    // its height counts from the top of the window: the page lays out as on
+    // the device (a 320 × 384 map on the taller phone; on the shorter one the
+    // info view and the slider clear the bar and the map).
     Rect area = table->frame();
-    pickerView->setFrame(iPad ? Rect { area.width() * 0.5 - 200, 25, 400, 600 } : Rect { 0, 0, area.width(), area.height() - 66 });
+    double height = table->convertRectToView(table->bounds(), nullptr).maxY();
+    pickerView->setFrame(iPad ? Rect { area.width() * 0.5 - 200, 25, 400, 600 } : Rect { 0, 0, area.width(), height - 66 });
     pickerView->setAutoresizingMask(flexibleSideMargins);
     pickerView->setBackgroundColor(Color::clear());
 
@@ -120,18 +125,10 @@ void createPickerView(Id self)
 void storePickedColour(Id self, Id picker)
 {
     auto colour = cast<Color>(send<Id>(picker, "color"));
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    if (!colour || !colour->getRGBA(red, green, blue, alpha))
+    if (!colour)
         return;
-    // The picker holds its colour as hue, saturation and brightness; back in
-    // red, green and blue a component can land a hair under its byte
-    // (0.2039... × 255 = 51.99999), which the codec's truncation would store
-    // a step lower: a typed "#34aadc" came back as "#33a9dc". The nudge is
-    // far below a step, so no other colour changes.
-    constexpr double hair = 1e-9;
-    auto nudged = Color::rgba(std::min(1.0, red + hair), std::min(1.0, green + hair), std::min(1.0, blue + hair), 1);
     Id row = send<Id>(self, "specifier");
-    send(self, "setPreferenceValue:specifier:", text(colourHexString(*nudged)), row);
+    send(self, "setPreferenceValue:specifier:", text(pickedColourHexString(colour)), row);
     send(ivarNamed(self, "_parentController"), "reloadSpecifier:", row);
 }
 

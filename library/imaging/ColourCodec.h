@@ -1,15 +1,9 @@
 #pragma once
 
-#include "platform/graphics/Color.h"
+#include "platform/graphics/ColourText.h"
 
-#include <optional>
-#include <string>
-#include <string_view>
-
-// The one textual colour form of the system, written "#" and six lower-case
-// hexadecimal digits of the truncated 8-bit red, green and blue; read by
-// skipping the first character and taking the low 24 bits of a hexadecimal
-// number, always opaque. Programs that load the library reach these two
+// The one textual colour form of the system (platform/graphics/ColourText.h)
+// as NSStrings. Programs that load the library reach these two
 // through its interface table (library/startup/LibraryInterface.h).
 // An NSString; nil for nil.
 platform::Id colourHexString(const platform::Id& colour);
@@ -18,7 +12,9 @@ platform::Id colourFromHexString(const platform::Id& text);
 
 namespace tessaline::imaging {
 
-std::string colourHexText(const platform::Ref<platform::Color>&);
-platform::Ref<platform::Color> colourFromHexText(std::string_view);
+// The reader and writer live in the platform, where the settings pane,
+// which may not include the library, reads the same strings by the same rules.
+using platform::colourFromHexText;
+using platform::colourHexText;
 
 }

@@ -67,7 +67,7 @@ public:
     void setColor(Ref<Color> colour)
     {
         m_color = std::move(colour);
-        m_hexColorLabel->setText(m_color ? colourHexString(*m_color) : "#000000");
+        m_hexColorLabel->setText(pickedColourHexString(m_color));
         draw();
     }
 

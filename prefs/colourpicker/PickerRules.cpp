@@ -38,8 +38,10 @@ std::optional<HueSaturation> colourAtPoint(double x, double y, double width, dou
 
 Offset cursorOffset(const MapGrid& grid, HueSaturation colour, double tile, double limit)
 {
-    double hue = colour.hue == 1.0 ? 0.0 : colour.hue;
-    double x = std::floor((double(grid.columns) * hue * tile + 0.5 * tile) / tile) * tile;
+    // Hue 1, and hues close to it, round to the column past the last: hue
+    // wraps, so the nearest tile is the first one.
+    double column = std::floor((double(grid.columns) * colour.hue * tile + 0.5 * tile) / tile);
+    double x = (column >= double(grid.columns) ? 0 : column) * tile;
     double y = limit > 0 ? std::floor((double(grid.rows - 1) * (1.0 - colour.saturation) / limit * tile + 0.5 * tile) / tile) * tile : 0;
     return { x, y };
 }

@@ -6,18 +6,21 @@
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
+#include "hosts/settings/Specifier.h"
 #include "prefs/PaneInterface.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/ValueConversions.h"
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Autoresizing.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
@@ -118,28 +122,59 @@ std::string frameText(const Rect& frame)
     return number(frame.x()) + "," + number(frame.y()) + " " + number(frame.width()) + "x" + number(frame.height());
 }
 
-TEST(ColourPicker, OpensAtTheStoredColourLaidOutAsThePhonePage)
+// The page lays out as on the device, where the table runs under the
+// navigation bar: the picker is the table's height from the top of the
+// screen less 66 points, the map whole tiles at its bottom, and the info view
+// and the slider in the space between the bar and the map.
+TEST(ColourPicker, OpensAtTheStoredColourLaidOutAsTheDevicePage)
 {
-    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
-        seen["page"] = page.page->isa()->name();
-        seen["picker"] = frameText(cast<View>(page.picker)->frame());
-        seen["map"] = frameText(page.map->frame());
-        seen["info"] = frameText(page.info->frame());
-        seen["slider"] = frameText(page.slider->frame());
-        auto label = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"));
-        seen["label"] = label ? label->text() : "(none)";
-        seen["rows"] = std::to_string(cast<Array>(send<Id>(page.page, "specifiers"))->count());
-    });
-    EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["page"], "QVTLColourPickerController");
-    // The table below the navigation bar is 320 × 504; the picker leaves 66
-    // points of it, the map takes whole 16-point tiles at the bottom.
-    EXPECT_EQ(seen["picker"], "0,0 320x438");
-    EXPECT_EQ(seen["map"], "0,118 320x320");
-    EXPECT_EQ(seen["info"], "8,17 66x84");
-    EXPECT_EQ(seen["slider"], "63,62 268x31");
-    EXPECT_EQ(seen["label"], "#ffffff");
-    EXPECT_EQ(seen["rows"], "1");
+    DeviceDescription::Overrides shortPhone;
+    shortPhone.screenHeight = 480;
+    DeviceDescription::Overrides pad;
+    pad.idiom = DeviceDescription::Idiom::Pad;
+    pad.screenWidth = 768;
+    pad.screenHeight = 1024;
+    struct Case {
+        const char* name;
+        DeviceDescription::Overrides device;
+        std::string picker, map, info, slider;
+        std::string infoOnScreen, sliderOnScreen, mapOnScreen;
+    } cases[] = {
+        // 568 - 66 = 502 high: a map of 20 × 24 tiles.
+        { "568-point phone", {}, "0,0 320x502", "0,118 320x384", "8,17 66x84", "63,62 268x31", "8,81 66x84", "83,136 228x11", "0,182 320x384" },
+        // 480 - 66 = 414 high: the map is as high as it is wide, the info
+        // view below the bar and the slider above the map.
+        { "480-point phone", shortPhone, "0,0 320x414", "0,94 320x320", "8,5 66x84", "63,50 268x31", "8,69 66x84", "83,124 228x11", "0,158 320x320" },
+        { "pad", pad, "184,25 400x600", "0,104 400x496", "8,10 66x84", "63,55 348x31", "192,99 66x84", "267,154 308x11", "184,193 400x496" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+            seen["page"] = page.page->isa()->name();
+            seen["picker"] = frameText(cast<View>(page.picker)->frame());
+            seen["map"] = frameText(page.map->frame());
+            seen["info"] = frameText(page.info->frame());
+            seen["slider"] = frameText(page.slider->frame());
+            auto onScreen = [&](const Ref<View>& view, Rect rect) { return frameText(view->convertRectToView(rect, &page.root())); };
+            seen["info on screen"] = onScreen(page.info, page.info->bounds());
+            seen["slider on screen"] = onScreen(page.slider, send<Rect>(page.slider, "alignmentRectForFrame:", page.slider->bounds()));
+            seen["map on screen"] = onScreen(page.map, page.map->bounds());
+            auto label = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"));
+            seen["label"] = label ? label->text() : "(none)";
+            seen["rows"] = std::to_string(cast<Array>(send<Id>(page.page, "specifiers"))->count());
+        }, c.device);
+        EXPECT_EQ(seen["error"], "");
+        EXPECT_EQ(seen["page"], "QVTLColourPickerController");
+        EXPECT_EQ(seen["picker"], c.picker);
+        EXPECT_EQ(seen["map"], c.map);
+        EXPECT_EQ(seen["info"], c.info);
+        EXPECT_EQ(seen["slider"], c.slider);
+        EXPECT_EQ(seen["info on screen"], c.infoOnScreen);
+        EXPECT_EQ(seen["slider on screen"], c.sliderOnScreen);
+        EXPECT_EQ(seen["map on screen"], c.mapOnScreen);
+        EXPECT_EQ(seen["label"], "#ffffff");
+        EXPECT_EQ(seen["rows"], "1");
+    }
 }
 
 TEST(ColourPicker, TheStoredColourPlacesTheCursors)
@@ -151,25 +186,103 @@ TEST(ColourPicker, TheStoredColourPlacesTheCursors)
         // Pure red: the first tile of the top row, full brightness at the
         // slider's left end.
         { "#ff0000", "#ff0000", "-6,-6", "28" },
-        // Hue 0.5 (column 10), saturation 0.5 (row 9.5, rounded to 10),
+        // Hue 0.5 (column 10), saturation 0.5 (row 11.5, rounded to 12),
         // brightness 128 / 255 (just left of the middle of the 212-point
         // control, 28 to 240).
-        { "#408080", "#408080", "154,154", "133" },
+        { "#408080", "#408080", "154,186", "133" },
         // Only the low three bytes of a longer code count.
         { "#80ff0000", "#ff0000", "-6,-6", "28" },
+        // Colours that come back from hue, saturation and brightness a hair
+        // under their bytes show the code they were stored as: #34aadc is
+        // hue 0.5496 (column 11), saturation 0.7636 (row 5); #ff0008 has
+        // hue 0.9948, past the middle of the last column: the nearest tile
+        // is the first one, as hue wraps.
+        { "#34aadc", "#34aadc", "170,74", "57" },
+        { "#ff0008", "#ff0008", "-6,-6", "28" },
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         auto seen = onColourPage([](ColourPage& page, Observations& seen) {
             seen["label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
             auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
             seen["map cursor"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
+            auto cursorColour = cast<Color>(send<Id>(Id(cursor), "color"));
+            auto mapColour = cast<Color>(send<Id>(page.map, "color"));
+            seen["cursor colour"] = cursorColour && mapColour && cursorColour->isEqual(*mapColour) ? "the map's" : "other";
             seen["slider cursor"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
         }, {}, c.stored);
         EXPECT_EQ(seen["error"], "") << c.stored;
         EXPECT_EQ(seen["label"], c.label) << c.stored;
         EXPECT_EQ(seen["map cursor"], c.mapCursor) << c.stored;
         EXPECT_EQ(seen["slider cursor"], c.sliderCursor) << c.stored;
+        EXPECT_EQ(seen["cursor colour"], "the map's");
     }
+}
+
+// The colour row below shows the picked colour as soon as it is stored,
+// as a round swatch at its right end whose border is the colour a quarter
+// darker; a value that becomes nil keeps the swatch as it was.
+TEST(ColourPicker, TheRowsSwatchFollowsEveryStoredColour)
+{
+    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+        auto picker = cast<View>(page.picker);
+        seen["picker mask"] = std::to_string(picker->autoresizingMask());
+        seen["picker background"] = picker->backgroundColor() ? picker->backgroundColor()->description() : "(none)";
+        auto rows = cast<Array>(send<Id>(page.page, "specifiers"));
+        auto group = rows && rows->count() ? cast<settings::Specifier>(rows->objectAtIndex(0)) : nullptr;
+        seen["group"] = group ? "'" + group->name() + "' " + (group->cellType() == settings::cellTypeNamed("PSGroupCell") ? "group" : "other") : "(none)";
+
+        page.tap(page.tile(7, 5));
+        page.app->runFor(0.1);
+        // Still on the colour page: the row below was reloaded already.
+        auto parent = cast<settings::ListController>(ivarNamed(page.page, "_parentController"));
+        auto row = cast<settings::Specifier>(send<Id>(page.page, "specifier"));
+        if (!parent || !row)
+            return;
+        auto [section, index] = parent->positionOf(row.get());
+        auto cell = parent->table()->cellAt(section, index);
+        auto swatch = cell ? cast<View>(ivarNamed(Id(cell), "circle")) : nullptr;
+        if (!swatch)
+            return;
+        auto describe = [&] {
+            return (swatch->isHidden() ? "hidden " : "shown ") + (swatch->backgroundColor() ? swatch->backgroundColor()->description() : "(none)")
+                + " border " + (swatch->layer().borderColor() ? swatch->layer().borderColor()->description() : "(none)");
+        };
+        seen["swatch"] = describe();
+        seen["swatch frame"] = frameText(swatch->frame());
+        seen["swatch in"] = swatch->superview() == cast<View>(send<Id>(Id(cell), "contentView")).get() ? "content view" : "elsewhere";
+        seen["swatch mask"] = std::to_string(swatch->autoresizingMask());
+        seen["swatch shape"] = std::to_string(swatch->layer().cornerRadius()) + " " + std::to_string(swatch->layer().borderWidth());
+        auto valueLabel = cast<Label>(send<Id>(Id(cell), "valueLabel"));
+        seen["value label"] = valueLabel ? (valueLabel->isHidden() ? "hidden" : "shown") : "(none)";
+        send(Id(cell), "setValue:", Id());
+        seen["after nil"] = describe();
+
+        // A swatch made with the clear colour starts hidden.
+        Id fresh = send<Id>(send<Id>(objc_getClass("CircleColourView"), "alloc"), "initWithFrame:andColour:", Rect { 0, 0, 30, 30 }, Id(Color::clear()));
+        seen["made clear"] = cast<View>(fresh)->isHidden() ? "hidden" : "shown";
+        // A picker of its own is white; the page makes its picker clear.
+        auto own = cast<View>(send<Id>(send<Id>(objc_getClass("HRColorPickerView"), "alloc"), "initWithFrame:", Rect { 0, 0, 100, 100 }));
+        seen["own picker background"] = own && own->backgroundColor() ? own->backgroundColor()->description() : "(none)";
+    }, {}, "#ff0000");
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["picker mask"], std::to_string(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin));
+    EXPECT_EQ(seen["picker background"], Color::clear()->description());
+    EXPECT_EQ(seen["group"], "' ' group");
+    // Tile (7, 5): hue 0.35 at saturation 18 / 23, stored as #37ff4b; its
+    // border is that hue and saturation at brightness 0.75.
+    auto picked = Color::rgba(0x37 / 255.0, 1, 0x4b / 255.0, 1);
+    double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+    ASSERT_TRUE(picked->getHSBA(hue, saturation, brightness, alpha));
+    EXPECT_EQ(seen["swatch"], "shown " + picked->description() + " border " + Color::hsba(hue, saturation, 0.75, 1)->description());
+    EXPECT_EQ(seen["swatch frame"], "290,7 30x30");
+    EXPECT_EQ(seen["swatch in"], "content view");
+    EXPECT_EQ(seen["swatch mask"], std::to_string(Autoresizing::FlexibleLeftMargin));
+    EXPECT_EQ(seen["swatch shape"], "15.000000 2.000000");
+    EXPECT_EQ(seen["value label"], "hidden");
+    EXPECT_EQ(seen["after nil"], seen["swatch"]);
+    EXPECT_EQ(seen["made clear"], "hidden");
+    EXPECT_EQ(seen["own picker background"], Color::white()->description());
 }
 
 TEST(ColourPicker, TheExportedHSVFormKeepsHueSaturationAndBrightness)
@@ -215,6 +328,10 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         seen["image"] = image ? std::to_string(long(image->size().width)) + "x" + std::to_string(long(image->size().height)) + "@" + std::to_string(long(image->scale())) : "none";
         seen["alpha"] = std::to_string(page.map->alpha());
         seen["opacity"] = std::to_string(layer ? layer->opacity() : -1);
+        // The tiles over the black, both under the cursor's layer.
+        auto& sublayers = page.map->layer().sublayers();
+        auto at = [&](const Ref<Layer>& wanted) { return std::to_string(std::find(sublayers.begin(), sublayers.end(), wanted) - sublayers.begin()); };
+        seen["layer order"] = at(cast<Layer>(send<Id>(page.map, "colorMapBackgroundLayer"))) + " " + at(layer);
 
         static long draws = 0;
         static bool onMainThread = true;
@@ -227,7 +344,14 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         }));
         // A fresh map draws once, on its queue, as soon as it has a size.
         Id fresh = send<Id>(objc_getClass("HRColorMapView"), "colorMapWithFrame:saturationUpperLimit:", Rect {}, Id(Number::make(1.0)));
+        Id plain = send<Id>(objc_getClass("HRColorMapView"), "colorMapWithFrame:", Rect {});
+        seen["default limit"] = std::to_string(doubleValue(send<Id>(plain, "saturationUpperLimit")));
+        // It starts transparent, at brightness 0.5.
+        seen["fresh at first"] = std::to_string(cast<View>(fresh)->alpha()) + " " + std::to_string(send<double>(fresh, "brightness"));
         send(fresh, "setTileSize:", Id(Number::make(16.0)));
+        // The tile size alone centres the cursor on tile (0, 0).
+        auto freshCursor = cast<View>(ivarNamed(fresh, "_colorCursor"));
+        seen["fresh cursor"] = freshCursor ? frameText(freshCursor->frame()) : "(none)";
         page.root().addSubview(cast<View>(fresh));
         page.app->runFor(0.1);
         seen["draws without a frame"] = std::to_string(draws);
@@ -235,6 +359,8 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         page.app->runFor(0.1);
         seen["draws with a frame"] = std::to_string(draws);
         seen["drawn on the main thread"] = onMainThread ? "yes" : "no";
+        auto shownLayer = cast<Layer>(send<Id>(fresh, "colorMapLayer"));
+        seen["fresh opacity when shown"] = std::to_string(shownLayer ? shownLayer->opacity() : -1);
         send(fresh, "setFrame:", Rect { 0, 0, 320, 200 });
         send(fresh, "setBrightness:", 0.25);
         page.app->runFor(0.5);
@@ -244,9 +370,14 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         seen["fresh opacity"] = std::to_string(freshLayer ? freshLayer->opacity() : -1);
     });
     EXPECT_EQ(seen["error"], "");
-    EXPECT_EQ(seen["image"], "320x320@2");
+    EXPECT_EQ(seen["image"], "320x384@2");
     EXPECT_EQ(seen["alpha"], "1.000000");
     EXPECT_EQ(seen["opacity"], "1.000000");
+    EXPECT_EQ(seen["layer order"], "0 1");
+    EXPECT_EQ(seen["fresh at first"], "0.000000 0.500000");
+    EXPECT_EQ(seen["default limit"], "0.950000");
+    EXPECT_EQ(seen["fresh cursor"], "-6,-6 28x28");
+    EXPECT_EQ(seen["fresh opacity when shown"], "0.500000");
     EXPECT_EQ(seen["draws without a frame"], "0");
     EXPECT_EQ(seen["draws with a frame"], "1");
     EXPECT_EQ(seen["drawn on the main thread"], "no");
@@ -285,12 +416,12 @@ long sendsCounted(const SendCounter& counter)
 TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
 {
     auto seen = onColourPage([](ColourPage& page, Observations& seen) {
-        // 20 columns and 20 rows, saturation limit 1: tile (i, j) is hue
-        // i / 20 at saturation 1 - j / 19, at the current brightness (1).
+        // 20 columns and 24 rows, saturation limit 1: tile (i, j) is hue
+        // i / 20 at saturation 1 - j / 23, at the current brightness (1).
         struct Case {
             long column, row;
         };
-        for (Case pick : std::vector<Case> { { 0, 0 }, { 19, 0 }, { 10, 19 }, { 7, 5 } }) {
+        for (Case pick : std::vector<Case> { { 0, 0 }, { 19, 0 }, { 10, 23 }, { 7, 5 } }) {
             page.tap(page.tile(pick.column, pick.row));
             page.app->runFor(0.1);
             seen[std::to_string(pick.column) + "," + std::to_string(pick.row)] = page.stored();
@@ -301,7 +432,15 @@ TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
         TouchSimulator::pan(page.root(), page.tile(7, 5), page.tile(14, 2), 7, 0.1);
         seen["drag"] = page.stored();
         seen["drag posted"] = std::to_string(page.postedCount());
+        // The pan has ended without a touch: the cursor rests again.
+        seen["cursor editing after the drag"] = send<bool>(ivarNamed(Id(page.map), "_colorCursor"), "editing") ? "yes" : "no";
         seen["info label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
+        double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+        if (auto sliderColour = cast<Color>(send<Id>(page.slider, "color")); sliderColour && sliderColour->getHSBA(hue, saturation, brightness, alpha)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f %.3f %.3f", hue, saturation, brightness);
+            seen["slider colour"] = text;
+        }
         page.app->back();
         page.app->runFor(0.5);
         auto row = page.app->findRow("LSPrimaryCol");
@@ -312,14 +451,16 @@ TEST(ColourPicker, PickingATileStoresItsColourAndTheRowShowsIt)
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["0,0"], "#ff0000");
     EXPECT_EQ(seen["19,0"], "#ff004c"); // hue 19 / 20
-    EXPECT_EQ(seen["10,19"], "#ffffff"); // the bottom row: saturation 0
-    EXPECT_EQ(seen["7,5"], "#43ff55"); // hue 0.35, saturation 14 / 19
+    EXPECT_EQ(seen["10,23"], "#ffffff"); // the bottom row: saturation 0
+    EXPECT_EQ(seen["7,5"], "#37ff4b"); // hue 0.35, saturation 18 / 23
     EXPECT_EQ(seen["posted"], "4");
-    EXPECT_EQ(seen["drag"], "#481aff"); // hue 14 / 20, saturation 1 - 2 / 19
+    EXPECT_EQ(seen["drag"], "#4416ff"); // hue 14 / 20, saturation 1 - 2 / 23
     // The first move begins the pan; each of the six after it is stored.
     EXPECT_EQ(seen["drag posted"], "6");
-    EXPECT_EQ(seen["info label"], "#481aff");
-    EXPECT_EQ(seen["swatch"], "UIDeviceRGBColorSpace 0.282353 0.101961 1 1");
+    EXPECT_EQ(seen["cursor editing after the drag"], "no");
+    EXPECT_EQ(seen["info label"], "#4416ff");
+    EXPECT_EQ(seen["slider colour"], "0.700 0.913 1.000");
+    EXPECT_EQ(seen["swatch"], "UIDeviceRGBColorSpace 0.266667 0.0862745 1 1");
 }
 
 TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
@@ -339,6 +480,7 @@ TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
             page.app->runFor(0.1);
             seen[touch.name] = page.stored();
             seen[std::string(touch.name) + " opacity"] = std::to_string(mapLayer ? mapLayer->opacity() : -1);
+            seen[std::string(touch.name) + " label"] = cast<Label>(send<Id>(page.info, "viewForBaselineLayout"))->text();
         }
         seen["same image"] = mapLayer && mapLayer->contents() == image ? "yes" : "no";
     });
@@ -347,6 +489,7 @@ TEST(ColourPicker, BrightnessSliderDimsTheMapWithoutRedrawingIt)
     EXPECT_EQ(seen["right edge opacity"], "0.000000");
     EXPECT_EQ(seen["quarter"], "#bfbfbf");
     EXPECT_EQ(seen["quarter opacity"], "0.750000");
+    EXPECT_EQ(seen["quarter label"], "#bfbfbf");
     EXPECT_EQ(seen["past the left edge"], "#ffffff");
     EXPECT_EQ(seen["past the right edge"], "#000000");
     EXPECT_EQ(seen["same image"], "yes");
@@ -375,6 +518,13 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
             page.app->runFor(0.1);
             auto refusal = page.app->topAlert();
             seen[key] = refusal ? refusal->title() + ": " + refusal->message() : page.stored();
+            if (std::string(entry.typed) == "1F334A") {
+                auto cursor = cast<View>(ivarNamed(Id(page.map), "_colorCursor"));
+                seen["map cursor after '1F334A'"] = std::to_string(long(cursor->frame().x())) + "," + std::to_string(long(cursor->frame().y()));
+                auto mapLayer = cast<Layer>(send<Id>(page.map, "colorMapLayer"));
+                seen["map opacity after '1F334A'"] = std::to_string(mapLayer ? mapLayer->opacity() : -1);
+                seen["slider cursor after '1F334A'"] = std::to_string(long(cast<View>(ivarNamed(Id(page.slider), "_brightnessCursor"))->center().x));
+            }
             if (refusal) {
                 page.app->pressAlertButton("OK");
                 page.app->runFor(0.1);
@@ -389,6 +539,11 @@ TEST(ColourPicker, HexEntryAcceptsHexDigitsAndRefusesTheRest)
     EXPECT_EQ(seen["error"], "");
     EXPECT_EQ(seen["'1F334A' starts"], "# / #ffffff");
     EXPECT_EQ(seen["'1F334A'"], "#1f334a");
+    // The map and the slider follow the entered colour: hue 0.589 (column
+    // 12), saturation 0.581 (row 10), brightness 74 / 255.
+    EXPECT_EQ(seen["map cursor after '1F334A'"], "186,154");
+    EXPECT_EQ(seen["map opacity after '1F334A'"], "0.290196");
+    EXPECT_EQ(seen["slider cursor after '1F334A'"], "178");
     // Through the picker's HSV form and back, the code is stored as typed.
     EXPECT_EQ(seen["'#34aadc'"], "#34aadc");
     EXPECT_EQ(seen["'#1'"], "#000001");

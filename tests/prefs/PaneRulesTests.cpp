@@ -6,6 +6,9 @@
 #include "prefs/ThemeList.h"
 #include "prefs/TypedValue.h"
 
+#include "platform/graphics/ColourText.h"
+#include "platform/graphics/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,7 +39,9 @@ TEST(ThemeList, KeepsFoldersWithTheFamilyInListingOrder)
         { theme("Zed"), true }, { theme("Zed") + "/iPhone", true }, { theme("Zed") + "/iPad", true },
         { theme("PhoneOnly"), true }, { theme("PhoneOnly") + "/iPhone", false },
         { theme("PadOnly"), true }, { theme("PadOnly") + "/iPad", true },
-        { theme("file"), false },
+        // A plain file is no theme, whatever the existence test says of a
+        // family entry under it.
+        { theme("file"), false }, { theme("file") + "/iPhone", true },
         { theme(".AppleDouble"), true }, { theme(".AppleDouble") + "/iPhone", true }, { theme(".AppleDouble") + "/iPad", true },
         { theme(".appledouble"), true }, { theme(".appledouble") + "/iPhone", true },
     });
@@ -84,25 +89,62 @@ TEST(TypedOffset, TakesTheLeadingInteger)
 
 TEST(ColourString, WritesAndReadsTheSharedForm)
 {
-    EXPECT_EQ(colourHexString(*platform::Color::rgba(1, 0.5, 0.2, 0.3)), "#ff7f33");
-    auto red = colourFromHexString(std::string("#ff0000"));
-    EXPECT_DOUBLE_EQ(red->red(), 1);
-    EXPECT_DOUBLE_EQ(red->alpha(), 1);
-    // An alpha byte in front is dropped; no digits give black; nothing gives clear.
-    auto withAlpha = colourFromHexString(std::string("#80112233"));
-    EXPECT_EQ(colourHexString(*withAlpha), "#112233");
-    EXPECT_EQ(colourHexString(*colourFromHexString(std::string("#"))), "#000000");
+    EXPECT_EQ(platform::colourHexText(platform::Color::rgba(1, 0.5, 0.2, 0.3)), "#ff7f33");
+    // The pane reads a stored colour as the library does: white space, a
+    // "0x" and overflow included.
+    struct Case {
+        const char* text;
+        const char* read;
+    } cases[] = {
+        { "#ff0000", "#ff0000" },
+        { "#80112233", "#112233" }, // an alpha byte in front is dropped
+        { "#2d55", "#002d55" },
+        { "#", "#000000" },
+        { "#zz", "#000000" },
+        { "#0xff0000", "#ff0000" },
+        { "#1ff0000ff", "#ffffff" },
+        { "# \t34aadc", "#34aadc" },
+        { "#34 aadc", "#000034" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto colour = colourFromHexString(std::string(c.text));
+        EXPECT_EQ(platform::colourHexText(colour), c.read);
+        EXPECT_DOUBLE_EQ(colour->alpha(), 1);
+    }
     EXPECT_TRUE(colourFromHexString(std::nullopt)->isEqual(*platform::Color::clear()));
+}
+
+// What the picker shows and stores for a colour it holds as hue,
+// saturation and brightness is the code it was given.
+TEST(ColourString, PickedColoursWriteTheCodeTheyCameFrom)
+{
+    for (auto* code : { "#34aadc", "#ff0008", "#408080", "#010203", "#ffffff", "#000000", "#7f7f7f" }) {
+        SCOPED_TRACE(code);
+        double hue = 0, saturation = 0, brightness = 0, alpha = 0;
+        ASSERT_TRUE(colourFromHexString(std::string(code))->getHSBA(hue, saturation, brightness, alpha));
+        EXPECT_EQ(pickedColourHexString(platform::Color::hsba(hue, saturation, brightness, 1)), code);
+    }
 }
 
 TEST(ColourString, BorderIsDarkerByAQuarter)
 {
     double h, s, b, a;
-    ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(1, 0, 0, 1))->getHSBA(h, s, b, a));
+    // A translucent colour's border is opaque.
+    ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(1, 0, 0, 0.5))->getHSBA(h, s, b, a));
     EXPECT_NEAR(b, 0.75, 1e-9);
     EXPECT_NEAR(s, 1, 1e-9);
+    EXPECT_DOUBLE_EQ(a, 1);
     ASSERT_TRUE(circleBorderColour(*platform::Color::rgba(0.2, 0.1, 0.1, 1))->getHSBA(h, s, b, a));
     EXPECT_NEAR(b, 0, 1e-9);
+    // Grey colours darken their white, held at 0; a pattern has no shade.
+    double white = 0;
+    ASSERT_TRUE(circleBorderColour(*platform::Color::grey(0.6, 0.5))->getWhite(white, a));
+    EXPECT_NEAR(white, 0.35, 1e-9);
+    EXPECT_DOUBLE_EQ(a, 1);
+    ASSERT_TRUE(circleBorderColour(*platform::Color::grey(0.1, 1))->getWhite(white, a));
+    EXPECT_DOUBLE_EQ(white, 0);
+    EXPECT_TRUE(circleBorderColour(*platform::Color::pattern(platform::Image::withBitmap(platform::Bitmap::allocate(1, 1), 1)))->isEqual(*platform::Color::clear()));
 }
 
 TEST(SupportText, SubjectAndFooter)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 using namespace tessaline::prefs::picker;
 
@@ -41,16 +42,26 @@ TEST(ColourMap, CursorSitsOnTheTileOfTheColour)
     struct Case {
         double hue, saturation;
         double x, y;
+        double limit = 1.0;
     } cases[] = {
         { 0, 1, 0, 0 },
         { 1.0, 1, 0, 0 },
         { 19.0 / 20, 0, 19 * 16, 23 * 16 },
         { 0.51, 0.5, 10 * 16, 12 * 16 },
+        // Past the middle of the last column the nearest tile is the first:
+        // hue wraps.
+        { 0.974, 1, 19 * 16, 0 },
+        { 0.976, 1, 0, 0 },
+        { 0.9999, 1, 0, 0 },
+        // Under a limit of 0.5 the bottom row is saturation 0.5.
+        { 0.51, 0.5, 10 * 16, 23 * 16, 0.5 },
+        { 0.51, 0.75, 10 * 16, 12 * 16, 0.5 },
     };
     for (auto& c : cases) {
-        Offset offset = cursorOffset(grid, { c.hue, c.saturation }, 16, 1.0);
-        EXPECT_DOUBLE_EQ(offset.x, c.x) << c.hue;
-        EXPECT_DOUBLE_EQ(offset.y, c.y) << c.saturation;
+        SCOPED_TRACE("hue " + std::to_string(c.hue) + ", saturation " + std::to_string(c.saturation) + ", limit " + std::to_string(c.limit));
+        Offset offset = cursorOffset(grid, { c.hue, c.saturation }, 16, c.limit);
+        EXPECT_DOUBLE_EQ(offset.x, c.x);
+        EXPECT_DOUBLE_EQ(offset.y, c.y);
     }
 }
 

@@ -1,5 +1,6 @@
 // tessaline-sim settings driving the colour page's picker: --pick,
 // --drag-map, --drag-brightness and --hex, as a user runs them.
+#include "Json.h"
 #include "PreferencesFile.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
@@ -116,7 +117,7 @@ TEST_F(PickerVerb, BadArgumentsAreRefusedWithTheReason)
         { "--pick HideControls=#ff0000", "no colour row 'HideControls' on the open page" },
         { "--drag-map 10,10", "--drag-map: the open page shows no colour picker" },
         { "--tap LSPrimaryCol --drag-map 10", "--drag-map wants X,Y in points on the map, not '10'" },
-        { "--tap LSPrimaryCol --drag-map 400,10", "--drag-map: the point lies outside the 320 x 320 area" },
+        { "--tap LSPrimaryCol --drag-map 400,10", "--drag-map: the point lies outside the 320 x 384 area" },
         { "--tap LSPrimaryCol --drag-brightness left", "--drag-brightness wants X in points on the slider, not 'left'" },
         { "--hex 123456", "--hex: the open page shows no colour picker" },
     };
@@ -124,5 +125,51 @@ TEST_F(PickerVerb, BadArgumentsAreRefusedWithTheReason)
         auto run = settings(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+namespace {
+
+// The text of the first label under the view held as `role` in a tree dump.
+std::string labelTextOf(const testing_support::Json& view, const std::string& role)
+{
+    if (!view["role"].isNull() && view["role"].string() == role)
+        return view.contains("text") && !view["text"].isNull() ? view["text"].string() : "(no text)";
+    for (auto& subview : view["subviews"].array()) {
+        std::string text = labelTextOf(subview, role);
+        if (!text.empty())
+            return text;
+    }
+    return "";
+}
+
+}
+
+// The page opens at the stored colour, or at the row's default while none is
+// stored; the info view shows its code.
+TEST_F(PickerVerb, ThePageOpensAtTheStoredColourOrTheRowsDefault)
+{
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string page, row;
+        std::string shown;
+    } cases[] = {
+        { "lock default", "", "lockOptions", "LSPrimaryCol", "#ffffff" },
+        { "Music default", "", "musicOptions", "MusicTintColour", "#ff2d55" },
+        { "Music stored", "<key>MusicTintColour</key><string>#0xff8000</string>", "musicOptions", "MusicTintColour", "#ff8000" },
+    };
+    const fs::path tree = m_folder.path() / "tree.json";
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories((device() / preferencesPath).parent_path());
+        std::ofstream(device() / preferencesPath) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>" << c.stored << "</dict>\n</plist>\n";
+        auto run = runSimulator("--root " + shellQuoted(device().string()) + " settings --page " + c.page + " --tap " + c.row + " --tree " + shellQuoted(tree.string()), StandardError::Captured);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        auto screen = testing_support::Json::parseFile(tree);
+        std::string shown;
+        for (auto& window : screen["windows"].array())
+            shown = shown.empty() ? labelTextOf(window, "_hexColorLabel") : shown;
+        EXPECT_EQ(shown, c.shown);
     }
 }

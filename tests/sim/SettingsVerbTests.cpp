@@ -110,8 +110,9 @@ void barTints(const Json& view, std::vector<std::string>& tints)
 }
 
 // The switches of each option page exclude each other; the rows move in and
-// out in the order the page's setters give at once (--at 0), and the rebuild
-// 0.3 seconds later settles the final rows (--at 1).
+// out in the order the page's setters give at once (still so at 0.25
+// seconds), and the rebuild 0.3 seconds later settles the final rows (so at
+// 0.35 seconds).
 TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
 {
     struct Case {
@@ -143,9 +144,15 @@ TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
             lock({ 0, 1, 2, 3, 4 }), lock({ 0, 1, 2, 3, 4 }), {} },
         { "both on by hand, artwork flipped off", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions --toggle ArtworkBG",
             lock({ 0, 1, 2, 3 }), lock({ 0, 1, 2, 3 }), { "set ArtworkBG = false", posted } },
+        // Artwork as background still on: "NoBlur" stays out.
+        { "both on by hand, colours flipped off", "<key>ArtworkBG</key><true/><key>colourFromArtwork</key><true/>", "--page lockOptions --toggle colourFromArtwork",
+            lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), lock({ 0, 1, 2, 3, 4, 6, 7, 8 }), { "set colourFromArtwork = false", posted } },
         { "music artwork on", "", "--page musicOptions --toggle ArtworkBG",
             music({ 0, 1, 2, 3, 4, 5 }), music({ 0, 1, 2, 3, 4, 5 }),
             { "set MusicArtworkBG = true", posted, "set MusicColourFromArtwork = 0", posted } },
+        { "music artwork off again", "<key>MusicArtworkBG</key><true/>", "--page musicOptions --toggle ArtworkBG",
+            music({ 0, 1, 2, 4, 5 }), music({ 0, 1, 2, 4, 5 }),
+            { "set MusicArtworkBG = false", posted } },
         { "music colours on while artwork was on", "<key>MusicArtworkBG</key><true/>", "--page musicOptions --toggle colourFromArtwork",
             music({ 0, 1, 2, 4, 5 }), music({ 0, 1, 2, 4, 5 }),
             { "set MusicColourFromArtwork = true", posted, "set MusicArtworkBG = 0", posted } },
@@ -155,7 +162,7 @@ TEST_F(SettingsRun, DependentRowsFollowTheSwitchesInOrder)
         [&] {
             for (bool settled : { false, true }) {
                 write(preferencesPath, plist(c.preferences));
-                auto run = settings(c.actions + (settled ? " --at 1" : " --at 0"));
+                auto run = settings(c.actions + (settled ? " --at 0.35" : " --at 0.25"));
                 ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
                 EXPECT_EQ(run.lines(), c.output) << c.name;
                 EXPECT_EQ(rows(), settled ? c.settled : c.atOnce) << c.name << (settled ? ", settled" : ", at once");
@@ -439,6 +446,21 @@ TEST_F(SettingsRun, SupportActionsOpenWhatTheDeviceOffers)
     EXPECT_NE(elsewhere.output.find("--share: the open page has no share button"), std::string::npos) << elsewhere.output;
 }
 
+namespace {
+
+const Json* viewWithRole(const Json& view, const std::string& role)
+{
+    if (!view["role"].isNull() && view["role"].string() == role)
+        return &view;
+    for (auto& subview : view["subviews"].array()) {
+        if (auto* found = viewWithRole(subview, role))
+            return found;
+    }
+    return nullptr;
+}
+
+}
+
 // The pane tints the bar while its pages show and gives the Settings app
 // its own tint back when its root page goes, however deep the user went.
 TEST_F(SettingsRun, TintIsKeptAndGivenBack)
@@ -447,13 +469,15 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
         std::string actions;
         std::string page;
         std::string tint;
+        std::string viewTint; // the page's own view, null when it inherits
     } cases[] = {
-        { "", "TessalinePrefsListController", "#34aadcff" },
-        { "--page lockOptions", "LockOtherSettingsController", "#34aadcff" },
-        { "--tap SelectedTheme", "QVTLPSListItemsController", "#34aadcff" },
-        { "--back", "PrefsListController", "#007affff" },
-        { "--page lockOptions --back --back", "PrefsListController", "#007affff" },
-        { "--page offsets --back", "TessalinePrefsListController", "#34aadcff" },
+        { "", "TessalinePrefsListController", "#34aadcff", "#34aadcff" },
+        { "--page lockOptions", "LockOtherSettingsController", "#34aadcff", "#34aadcff" },
+        { "--tap SelectedTheme", "QVTLPSListItemsController", "#34aadcff", "#34aadcff" },
+        { "--page lockOptions --tap LSPrimaryCol", "QVTLColourPickerController", "#34aadcff", "#34aadcff" },
+        { "--back", "PrefsListController", "#007affff", "null" },
+        { "--page lockOptions --back --back", "PrefsListController", "#007affff", "null" },
+        { "--page offsets --back", "TessalinePrefsListController", "#34aadcff", "#34aadcff" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.actions);
@@ -468,48 +492,46 @@ TEST_F(SettingsRun, TintIsKeptAndGivenBack)
             for (auto& window : screen["windows"].array())
                 barTints(window, tints);
             EXPECT_EQ(tints, std::vector<std::string> { c.tint }) << c.actions;
+            const Json* table = nullptr;
+            for (auto& window : screen["windows"].array())
+                table = table ? table : viewWithRole(window, "table");
+            ASSERT_TRUE(table);
+            EXPECT_EQ((*table)["tintColor"].isNull() ? "null" : (*table)["tintColor"].string(), c.viewTint);
         }();
     }
 }
 
 // Each family lists the theme folders that hold its own folder, in the
-// listing's order, by their names unchanged.
+// listing's order (the platform lists a folder in byte order), by their
+// names unchanged.
 TEST_F(SettingsRun, ThemeChoicesPerDeviceFamily)
 {
     struct Case {
         const char* device;
         Rows listed;
     } cases[] = {
-        { "iphone", { "Both", "Phone only", "Phone file", ".appledouble", "odd 'name' $(x); ü", "Linked" } },
-        { "ipad", { "Both", "Pad only", "Linked" } },
+        // The package's demo themes (Instant Photo, Picture Disc, Tilt) have
+        // both families' folders.
+        { "iphone", { ".appledouble", "Both", "Elsewhere", "Instant Photo", "Linked", "Phone file", "Phone only", "Picture Disc", "Tilt", "odd 'name' $(x); ü" } },
+        { "ipad", { "Both", "Elsewhere", "Instant Photo", "Linked", "Pad only", "Picture Disc", "Tilt" } },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.device);
-        [&] {
-            makeRoot(std::string("--device ") + c.device);
-            for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
-                fs::create_directories(device() / themesPath / folder);
-            write(themesPath + "/Phone file/iPhone", "a file where the folder goes");
-            write(themesPath + "/plain file", "not a theme");
-            fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
-            fs::create_symlink("plain file", device() / themesPath / "Linked file");
+        makeRoot(std::string("--device ") + c.device);
+        for (auto* folder : { "Both/iPhone", "Both/iPad", "Phone only/iPhone", "Pad only/iPad", ".AppleDouble/iPhone", ".AppleDouble/iPad", ".appledouble/iPhone", "odd 'name' $(x); ü/iPhone", "Elsewhere/iPhone", "Elsewhere/iPad" })
+            fs::create_directories(device() / themesPath / folder);
+        write(themesPath + "/Phone file/iPhone", "a file where the folder goes");
+        write(themesPath + "/plain file", "not a theme");
+        fs::create_directory_symlink("Elsewhere", device() / themesPath / "Linked");
+        fs::create_symlink("plain file", device() / themesPath / "Linked file");
+        for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
+            SCOPED_TRACE(row);
+            auto run = settings(std::string("--tap ") + row);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
             Rows expected = c.listed;
-            expected.push_back("Elsewhere");
-            // The package's demo themes, which have both families' folders.
-            for (auto* demo : { "Instant Photo", "Picture Disc", "Tilt" })
-                expected.push_back(demo);
-            std::sort(expected.begin(), expected.end());
-            for (auto* row : { "SelectedTheme", "MusicSelectedTheme" }) {
-                auto run = settings(std::string("--tap ") + row);
-                ASSERT_EQ(run.exitCode, 0) << run.output;
-                auto choices = rows();
-                ASSERT_FALSE(choices.empty());
-                EXPECT_EQ(choices.front(), "") << "the choice page's group";
-                choices.erase(choices.begin());
-                std::sort(choices.begin(), choices.end());
-                EXPECT_EQ(choices, expected) << c.device << " " << row;
-            }
-        }();
+            expected.insert(expected.begin(), ""); // the choice page's group
+            EXPECT_EQ(rows(), expected);
+        }
     }
 
     // No themes root: both choosers are empty, and the pane still opens.
@@ -802,21 +824,6 @@ TEST_F(SettingsRun, DamagedRowFilesShowWhatTheyCan)
     }
 }
 
-namespace {
-
-const Json* viewWithRole(const Json& view, const std::string& role)
-{
-    if (!view["role"].isNull() && view["role"].string() == role)
-        return &view;
-    for (auto& subview : view["subviews"].array()) {
-        if (auto* found = viewWithRole(subview, role))
-            return found;
-    }
-    return nullptr;
-}
-
-}
-
 // The root page's share button shows the bundle's heart (none when the image
 // is missing) and goes with the root page.
 TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
@@ -855,5 +862,78 @@ TEST_F(SettingsRun, ShareButtonShowsTheHeartOnTheRootPageOnly)
                 EXPECT_EQ((*button)["images"].contains("normal"), c.hasImage) << c.name;
             }
         }();
+    }
+}
+
+namespace {
+
+std::string frameOf(const Json& view)
+{
+    std::string text;
+    for (auto& number : view["frame"].array())
+        text += (text.empty() ? "" : ",") + std::to_string(long(number.number()));
+    return text;
+}
+
+}
+
+// The banner is a container of the row's width and 100 points with the
+// family's image in it; a pad's crops the image to fill, with round corners.
+// The button rows draw their titles in the pane's tint.
+TEST_F(SettingsRun, BannerAndButtonRowsPerFamily)
+{
+    struct Case {
+        const char* device;
+        std::string container, image;
+        long containerMask, imageMask, contentMode;
+        bool clips;
+        double cornerRadius;
+        std::string imageSize;
+    } cases[] = {
+        { "iphone", "0,0,320,100", "0,0,320,100", 2, 0, 0, false, 0, "320,100" },
+        { "ipad", "0,0,768,100", "0,0,768,100", 2, 2, 2, true, 5, "704,100" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        makeRoot(std::string("--device ") + c.device);
+        auto run = settings("--tree " + shellQuoted(tree().string()));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Json screen = Json::parseFile(tree());
+        const Json* banner = nullptr;
+        const Json* support = nullptr;
+        const Json* profile = nullptr;
+        for (auto& window : screen["windows"].array()) {
+            banner = banner ? banner : viewWithRole(window, "banner");
+            support = support ? support : viewWithRole(window, "support");
+            profile = profile ? profile : viewWithRole(window, "profile");
+        }
+        ASSERT_TRUE(banner && support && profile);
+        // The content view's last subview is the banner's container.
+        const Json& content = (*banner)["subviews"].array().at(0);
+        ASSERT_FALSE(content["subviews"].array().empty());
+        const Json& container = content["subviews"].array().back();
+        ASSERT_EQ(container["subviews"].array().size(), 1u);
+        const Json& image = container["subviews"].array().at(0);
+        EXPECT_EQ(frameOf(container), c.container);
+        EXPECT_EQ(frameOf(image), c.image);
+        EXPECT_EQ(long(container["autoresizingMask"].number()), c.containerMask);
+        EXPECT_EQ(long(image["autoresizingMask"].number()), c.imageMask);
+        EXPECT_EQ(long(image["contentMode"].number()), c.contentMode);
+        EXPECT_EQ(container["clipsToBounds"].boolean(), c.clips);
+        EXPECT_EQ(container["layer"]["cornerRadius"].number(), c.cornerRadius);
+        ASSERT_FALSE(image["image"].isNull());
+        EXPECT_EQ(std::to_string(long(image["image"]["size"].array().at(0).number())) + "," + std::to_string(long(image["image"]["size"].array().at(1).number())), c.imageSize);
+        for (const Json* row : { support, profile }) {
+            std::vector<std::string> colours;
+            std::function<void(const Json&)> titles = [&](const Json& view) {
+                if (view.contains("text") && !view["text"].isNull() && !view["text"].string().empty())
+                    colours.push_back(view["text"].string() + " " + view["textColor"].string());
+                for (auto& subview : view["subviews"].array())
+                    titles(subview);
+            };
+            titles(*row);
+            ASSERT_FALSE(colours.empty());
+            EXPECT_TRUE(colours.front().ends_with(" #34aadcff")) << colours.front();
+        }
     }
 }

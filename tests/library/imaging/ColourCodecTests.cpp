@@ -58,6 +58,8 @@ TEST(ColourCodec, ReadsTheLowTwentyFourBitsAfterTheFirstCharacter)
         { "#0x00ff00", 0, 255, 0 },
         { "#0X00FF00", 0, 255, 0 },
         { "#0xzz", 0, 0, 0 },
+        { "#0xff0000", 255, 0, 0 },
+        { "#1ff0000ff", 255, 255, 255 }, // nine digits overflow: not the low bits
         { "\xc2\xa3" "abcdef", 171, 205, 239 },     // a two-byte first character
         { "\xf0\x9f\x98\x80" "abcdef", 0, 0, 0 },   // half a surrogate pair is no digit
     };
