@@ -24,10 +24,13 @@ TEST(ColourMap, TilesRunHueAcrossAndSaturationDown)
         { 160, 192, 10.0 / 20, 1 - 12.0 / 23 },
     };
     for (auto& c : cases) {
-        auto colour = colourAtPoint(c.x, c.y, 320, 384, 16, 1.0);
-        ASSERT_TRUE(colour) << c.x << "," << c.y;
-        EXPECT_DOUBLE_EQ(colour->hue, c.hue) << c.x << "," << c.y;
-        EXPECT_NEAR(colour->saturation, c.saturation, 1e-12) << c.x << "," << c.y;
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        [&] {
+            auto colour = colourAtPoint(c.x, c.y, 320, 384, 16, 1.0);
+            ASSERT_TRUE(colour) << c.x << "," << c.y;
+            EXPECT_DOUBLE_EQ(colour->hue, c.hue) << c.x << "," << c.y;
+            EXPECT_NEAR(colour->saturation, c.saturation, 1e-12) << c.x << "," << c.y;
+        }();
     }
     for (auto [x, y] : { std::pair { -0.1, 10.0 }, { 10.0, -0.1 }, { 320.0, 10.0 }, { 10.0, 384.0 } })
         EXPECT_FALSE(colourAtPoint(x, y, 320, 384, 16, 1.0)) << x << "," << y;
@@ -113,19 +116,22 @@ TEST(ColourMap, EveryPixelIsDrawn)
         { 60, 30, 0.3, 1 },
     };
     for (Case c : cases) {
-        auto image = colourMapImage(c.width, c.height, c.tile, 1.0, c.scale);
-        auto background = colourMapBackground(c.width, c.height, c.tile, c.scale);
-        ASSERT_TRUE(image && background) << c.tile << " at " << c.scale;
-        long unlit = 0, notBlack = 0;
-        for (uint32_t y = 0; y < image->height(); ++y) {
-            for (uint32_t x = 0; x < image->width(); ++x) {
-                unlit += image->row(y)[size_t(x) * 4 + 3] != 255;
-                const uint8_t* p = background->row(y) + size_t(x) * 4;
-                notBlack += (std::array<int, 4> { p[0], p[1], p[2], p[3] }) != (std::array<int, 4> { 0, 0, 0, 255 });
+        SCOPED_TRACE(std::to_string(c.tile) + " at scale " + std::to_string(c.scale));
+        [&] {
+            auto image = colourMapImage(c.width, c.height, c.tile, 1.0, c.scale);
+            auto background = colourMapBackground(c.width, c.height, c.tile, c.scale);
+            ASSERT_TRUE(image && background) << c.tile << " at " << c.scale;
+            long unlit = 0, notBlack = 0;
+            for (uint32_t y = 0; y < image->height(); ++y) {
+                for (uint32_t x = 0; x < image->width(); ++x) {
+                    unlit += image->row(y)[size_t(x) * 4 + 3] != 255;
+                    const uint8_t* p = background->row(y) + size_t(x) * 4;
+                    notBlack += (std::array<int, 4> { p[0], p[1], p[2], p[3] }) != (std::array<int, 4> { 0, 0, 0, 255 });
+                }
             }
-        }
-        EXPECT_EQ(unlit, 0) << c.tile << " at " << c.scale;
-        EXPECT_EQ(notBlack, 0) << c.tile << " at " << c.scale;
+            EXPECT_EQ(unlit, 0) << c.tile << " at " << c.scale;
+            EXPECT_EQ(notBlack, 0) << c.tile << " at " << c.scale;
+        }();
     }
 }
 
