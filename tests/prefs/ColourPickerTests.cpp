@@ -319,6 +319,21 @@ TEST(ColourPicker, TheExportedHSVFormKeepsHueSaturationAndBrightness)
     EXPECT_EQ(seen["nil"], "0.125000 0.250000 0.375000");
 }
 
+// The picker takes the slider's brightness as the device reads that
+// number, in single precision, and hands it on to the map so.
+TEST(ColourPicker, TheSlidersBrightnessIsReadInSinglePrecision)
+{
+    auto seen = onColourPage([](ColourPage& page, Observations& seen) {
+        send(Id(page.slider), "setColor:", Id(Color::rgba(0.1, 0, 0, 1)));
+        send(page.picker, "brightnessChanged:", Id(page.slider));
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", send<double>(Id(page.map), "brightness"));
+        seen["map brightness"] = text;
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["map brightness"], "0.10000000149011612") << "0.1 as a float, not as a double";
+}
+
 TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
 {
     auto seen = onColourPage([](ColourPage& page, Observations& seen) {
@@ -359,6 +374,12 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
         page.app->runFor(0.1);
         seen["draws with a frame"] = std::to_string(draws);
         seen["drawn on the main thread"] = onMainThread ? "yes" : "no";
+        // Once drawn it fades in.
+        seen["fresh fade"] = "none";
+        for (auto& animation : cast<View>(fresh)->animations()) {
+            if (animation.property == AnimatableProperty::Alpha)
+                seen["fresh fade"] = std::to_string(animation.duration) + " s to " + std::to_string(cast<View>(fresh)->alpha());
+        }
         auto shownLayer = cast<Layer>(send<Id>(fresh, "colorMapLayer"));
         seen["fresh opacity when shown"] = std::to_string(shownLayer ? shownLayer->opacity() : -1);
         send(fresh, "setFrame:", Rect { 0, 0, 320, 200 });
@@ -378,6 +399,7 @@ TEST(ColourPicker, TilesAreDrawnOnceOffTheMainThread)
     EXPECT_EQ(seen["default limit"], "0.950000");
     EXPECT_EQ(seen["fresh cursor"], "-6,-6 28x28");
     EXPECT_EQ(seen["fresh opacity when shown"], "0.500000");
+    EXPECT_EQ(seen["fresh fade"], "0.200000 s to 1.000000");
     EXPECT_EQ(seen["draws without a frame"], "0");
     EXPECT_EQ(seen["draws with a frame"], "1");
     EXPECT_EQ(seen["drawn on the main thread"], "no");
