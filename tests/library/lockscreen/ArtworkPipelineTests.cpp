@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using namespace lockscreen_tests;
 namespace driver = springboard::LockScreenDriver;
@@ -56,14 +58,22 @@ DeviceSetup themedWithArtworkColours()
     return setup;
 }
 
-// The picture of seed 1 with one pixel a shade different: other bytes, the
-// same encoding at quality 0.01.
+// The picture of seed 1 with a few pixels a few shades lighter: other bytes,
+// the same encoding at quality 0.01, where a finer quality would tell them
+// apart.
 std::vector<uint8_t> seedOneRetouched()
 {
     auto bytes = pngArtwork(300, 1);
     auto image = ImageCodec::decode(bytes.data(), bytes.size()).image();
     auto bitmap = std::make_shared<Bitmap>(*image->bitmap());
-    bitmap->row(150)[150 * 4] ^= 1;
+    for (uint32_t y = 150; y < 152; ++y) {
+        for (uint32_t x = 150; x < 152; ++x) {
+            for (size_t channel = 0; channel < 3; ++channel) {
+                uint8_t& value = bitmap->row(y)[x * 4 + channel];
+                value = uint8_t(std::min(255, value + 6));
+            }
+        }
+    }
     return *ImageCodec::encodePNG(*Image::withBitmap(bitmap, 1));
 }
 
