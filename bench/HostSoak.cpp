@@ -16,19 +16,12 @@
 // A broken bound fails the case (SkipWithError). A process boots one host:
 // scripts/bench runs each case in a process of its own (--benchmark_filter).
 #include "BenchDevice.h"
+#include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/music/MusicClasses.h"
 #include "hosts/music/MusicDriver.h"
 #include "hosts/springboard/LockScreenDriver.h"
-#include "hosts/springboard/SpringBoard.h"
-#include "library/startup/Globals.h"
-#include "library/startup/HostHookTables.h"
-#include "library/startup/HookTable.h"
-#include "library/startup/Preferences.h"
-#include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -36,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,8 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-constexpr const char* pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
 constexpr size_t cacheRecords = 1000;
 constexpr int changes = 10000;
 constexpr int warmUp = 100;
@@ -95,60 +85,6 @@ double openDescriptors()
     return count - 1;
 }
 
-// Which host this process booted; one process boots one.
-enum class Host { None, LockScreen, Music };
-Host& booted()
-{
-    static Host host = Host::None;
-    return host;
-}
-
-bool bootLockScreen()
-{
-    if (booted() != Host::None)
-        return booted() == Host::LockScreen;
-    booted() = Host::LockScreen;
-    auto& device = BenchDevice::shared();
-    device.setScale(2);
-    fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    auto plugin = *DevicePath::resolve(pluginPath);
-    fs::create_directories(plugin.parent_path());
-    fs::copy_file(NOW_PLAYING_PLUGIN_FILE, plugin, fs::copy_options::overwrite_existing);
-    fs::create_directories(device.root() / "var/mobile/Library/Preferences");
-    PropertyList::writeFile(preferencesPath,
-        Dictionary::make({ { "SelectedTheme", String::make("Picture Disc") }, { "ArtworkBG", Number::make(true) }, { "colourFromArtwork", Number::make(true) } }));
-    springboard::registerClasses();
-    MainBundle::setIdentifier("com.apple.springboard");
-    dlopen(plugin.c_str(), RTLD_NOW);
-    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
-    isAtLeast71 = true;
-    tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
-    springboard::LockScreenDriver::boot({ false });
-    springboard::LockScreenDriver::lock();
-    return true;
-}
-
-bool bootMusic()
-{
-    if (booted() != Host::None)
-        return booted() == Host::Music;
-    booted() = Host::Music;
-    auto& device = BenchDevice::shared();
-    device.setScale(2);
-    fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    PropertyList::writeFile(preferencesPath,
-        Dictionary::make({ { "MusicSelectedTheme", String::make("Instant Photo") }, { "MusicArtworkBG", Number::make(true) },
-            { "MusicBackgroundMode", Number::make(int64_t(0)) }, { "MusicColourFromArtwork", Number::make(true) } }));
-    music::registerClasses();
-    MainBundle::setIdentifier("com.apple.Music");
-    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
-    isAtLeast71 = true;
-    tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
-    music::MusicDriver::boot({ false });
-    music::MusicDriver::showNowPlaying();
-    return true;
-}
-
 // The changes, each settled (its transitions and delayed performs ended),
 // with the host's resident memory and descriptors after the warm-up and at
 // the end.
@@ -175,7 +111,7 @@ void soak(benchmark::State& state, const std::function<void(int)>& change)
 
 void HostSoakLockScreen(benchmark::State& state)
 {
-    if (!bootLockScreen()) {
+    if (!RestyledHosts::bootLockScreen()) {
         state.SkipWithError("the process booted another host first: run HostSoak/lockscreen in a process of its own");
         return;
     }
@@ -189,7 +125,7 @@ BENCHMARK(HostSoakLockScreen)->Name("HostSoak/lockscreen")->Iterations(1)->Unit(
 
 void HostSoakMusic(benchmark::State& state)
 {
-    if (!bootMusic()) {
+    if (!RestyledHosts::bootMusic()) {
         state.SkipWithError("the process booted another host first: run HostSoak/music in a process of its own");
         return;
     }

@@ -24,21 +24,16 @@
 // of LockScreen.cpp boots it stock, so scripts/bench runs the two in
 // processes of their own (--benchmark_filter).
 #include "BenchDevice.h"
+#include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
 #include "hosts/springboard/LockScreenDriver.h"
-#include "hosts/springboard/SpringBoard.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SLColorArt.h"
-#include "library/startup/Globals.h"
-#include "library/startup/HostHookTables.h"
-#include "library/startup/Preferences.h"
 #include "library/startup/TrackIdentifier.h"
 #include "platform/foundation/Data.h"
-#include "platform/foundation/DevicePath.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -51,7 +46,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 
 using namespace platform;
@@ -60,8 +54,6 @@ namespace driver = springboard::LockScreenDriver;
 
 namespace {
 
-constexpr const char* pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
-constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 constexpr size_t cacheRecords = 1000;
 constexpr uint32_t artworkSide = 1000;
 
@@ -95,28 +87,8 @@ const Artworks& artworks()
 bool bootLockScreen()
 {
     static bool booted = [] {
-        if (driver::isBooted())
+        if (!RestyledHosts::bootLockScreen())
             return false;
-        auto& device = BenchDevice::shared();
-        device.setScale(2);
-        fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        auto plugin = *DevicePath::resolve(pluginPath);
-        fs::create_directories(plugin.parent_path());
-        fs::copy_file(NOW_PLAYING_PLUGIN_FILE, plugin, fs::copy_options::overwrite_existing);
-        fs::create_directories(device.root() / "var/mobile/Library/Preferences");
-        PropertyList::writeFile(preferencesPath,
-            Dictionary::make({ { "SelectedTheme", String::make("Picture Disc") }, { "ArtworkBG", Number::make(true) }, { "colourFromArtwork", Number::make(true) } }));
-
-        // What the loader and the library's initialisers do, on the host's
-        // classes, before the host starts.
-        springboard::registerClasses();
-        MainBundle::setIdentifier("com.apple.springboard");
-        dlopen(plugin.c_str(), RTLD_NOW);
-        reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
-        isAtLeast71 = true;
-        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
-        driver::boot({ false });
-        driver::lock();
         driver::play({ artworks().jpeg[1], 1, "Tide Pools", "The Harbour", "Low Water", 215, 42, false });
         driver::runFor(driver::settleTime);
         return true;
@@ -133,16 +105,8 @@ Ref<Dictionary> information(size_t artwork, const std::string& identifier)
     return info;
 }
 
-// Each change's transitions and delayed performs end between iterations,
-// outside the measurement.
-void settle(benchmark::State& state)
-{
-    state.PauseTiming();
-    driver::runFor(0.5);
-    state.ResumeTiming();
-}
-
-constexpr const char* bootedElsewhere = "the process booted the stock lock screen first: run LockTrackChange in a process of its own";
+using RestyledHosts::bootedElsewhere;
+using RestyledHosts::settle;
 
 void LockTrackChangeMiss(benchmark::State& state)
 {

@@ -23,20 +23,14 @@
 // A process boots one host: scripts/bench runs these cases in a process of
 // their own (--benchmark_filter).
 #include "BenchDevice.h"
+#include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/music/MusicClasses.h"
 #include "hosts/music/MusicDriver.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SLColorArt.h"
-#include "library/startup/Globals.h"
-#include "library/startup/HostHookTables.h"
-#include "library/startup/HookTable.h"
-#include "library/startup/Preferences.h"
-#include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Dictionary.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -56,7 +50,6 @@ namespace driver = music::MusicDriver;
 
 namespace {
 
-constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 constexpr size_t cacheRecords = 1000;
 constexpr uint32_t artworkSide = 600;
 
@@ -84,24 +77,8 @@ music::Track track(uint64_t persistentID)
 bool bootMusic()
 {
     static bool booted = [] {
-        if (!MainBundle::identifier().empty())
+        if (!RestyledHosts::bootMusic())
             return false;
-        auto& device = BenchDevice::shared();
-        device.setScale(2);
-        fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        PropertyList::writeFile(preferencesPath,
-            Dictionary::make({ { "MusicSelectedTheme", String::make("Instant Photo") }, { "MusicArtworkBG", Number::make(true) },
-                { "MusicBackgroundMode", Number::make(int64_t(0)) }, { "MusicColourFromArtwork", Number::make(true) } }));
-
-        // What the loader and the library's initialisers do, on the host's
-        // classes, before the app starts.
-        music::registerClasses();
-        MainBundle::setIdentifier("com.apple.Music");
-        reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
-        isAtLeast71 = true;
-        tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
-        driver::boot({ false });
-        driver::showNowPlaying();
         driver::play(track(1));
         driver::runFor(driver::settleTime);
         return true;
@@ -109,16 +86,8 @@ bool bootMusic()
     return booted;
 }
 
-// Each change's transitions and delayed performs end between iterations,
-// outside the measurement.
-void settle(benchmark::State& state)
-{
-    state.PauseTiming();
-    driver::runFor(0.5);
-    state.ResumeTiming();
-}
-
-constexpr const char* bootedElsewhere = "the process booted another host first: run MusicTrackChange in a process of its own";
+using RestyledHosts::bootedElsewhere;
+using RestyledHosts::settle;
 
 void MusicTrackChangeMiss(benchmark::State& state)
 {

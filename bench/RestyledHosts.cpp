@@ -1,0 +1,93 @@
+#include "RestyledHosts.h"
+
+#include "BenchDevice.h"
+#include "hosts/music/MusicClasses.h"
+#include "hosts/music/MusicDriver.h"
+#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/springboard/SpringBoard.h"
+#include "library/startup/Globals.h"
+#include "library/startup/HookTable.h"
+#include "library/startup/HostHookTables.h"
+#include "library/startup/Preferences.h"
+#include "platform/foundation/DevicePath.h"
+#include "platform/foundation/Dictionary.h"
+#include "platform/foundation/MainBundle.h"
+#include "platform/foundation/Number.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace RestyledHosts {
+
+namespace {
+
+constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+constexpr const char* pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
+
+enum class Host { None, LockScreen, Music };
+Host booted = Host::None;
+
+void prepareDevice(const Ref<Dictionary>& preferences)
+{
+    auto& device = BenchDevice::shared();
+    device.setScale(2);
+    fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(device.root() / "var/mobile/Library/Preferences");
+    PropertyList::writeFile(preferencesPath, preferences);
+}
+
+}
+
+bool bootLockScreen()
+{
+    if (booted != Host::None || springboard::LockScreenDriver::isBooted())
+        return booted == Host::LockScreen;
+    booted = Host::LockScreen;
+    prepareDevice(Dictionary::make({ { "SelectedTheme", String::make("Picture Disc") }, { "ArtworkBG", Number::make(true) }, { "colourFromArtwork", Number::make(true) } }));
+    auto plugin = *DevicePath::resolve(pluginPath);
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(NOW_PLAYING_PLUGIN_FILE, plugin, fs::copy_options::overwrite_existing);
+    springboard::registerClasses();
+    MainBundle::setIdentifier("com.apple.springboard");
+    dlopen(plugin.c_str(), RTLD_NOW);
+    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
+    isAtLeast71 = true;
+    tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
+    springboard::LockScreenDriver::boot({ false });
+    springboard::LockScreenDriver::lock();
+    return true;
+}
+
+bool bootMusic()
+{
+    if (booted != Host::None || !MainBundle::identifier().empty())
+        return booted == Host::Music;
+    booted = Host::Music;
+    prepareDevice(Dictionary::make({ { "MusicSelectedTheme", String::make("Instant Photo") }, { "MusicArtworkBG", Number::make(true) },
+        { "MusicBackgroundMode", Number::make(int64_t(0)) }, { "MusicColourFromArtwork", Number::make(true) } }));
+    music::registerClasses();
+    MainBundle::setIdentifier("com.apple.Music");
+    reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
+    isAtLeast71 = true;
+    tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
+    music::MusicDriver::boot({ false });
+    music::MusicDriver::showNowPlaying();
+    return true;
+}
+
+void settle(benchmark::State& state)
+{
+    state.PauseTiming();
+    if (booted == Host::LockScreen)
+        springboard::LockScreenDriver::runFor(0.5);
+    else if (booted == Host::Music)
+        music::MusicDriver::runFor(0.5);
+    state.ResumeTiming();
+}
+
+}
