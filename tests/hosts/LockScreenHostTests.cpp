@@ -78,8 +78,9 @@ TEST_F(LockScreenHost, StockScreenWithMusicHoldsEveryPartUnderItsName)
     });
     EXPECT_EQ(seen["error"], "");
     for (auto& [name, value] : seen.all()) {
-        if (name != "error")
+        if (name != "error") {
             EXPECT_EQ(value, name == "controlCentre" ? "no" : "yes") << name;
+        }
     }
 }
 
