@@ -3,6 +3,7 @@
 // Each scenario runs in a child process: the app and the pane's classes
 // exist once per process.
 #include "ChildProcess.h"
+#include "PaneInstallation.h"
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
@@ -84,10 +85,7 @@ ChildReport onColourPage(const std::function<void(ColourPage&, Observations&)>& 
     TemporaryDeviceRoot root;
     if (!storedColour.empty())
         root.writeFile(preferencesFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>LSPrimaryCol</key><string>" + storedColour + "</string>\n</dict>\n</plist>\n");
-    fs::create_directories(root.path() / "Library");
-    fs::create_directories(root.hostPath(preferencesFile).parent_path());
-    for (auto* folder : { "Library/PreferenceBundles", "Library/PreferenceLoader" })
-        fs::copy(fs::path(TESSALINE_PACKAGE_DIR) / folder, root.path() / folder, fs::copy_options::recursive);
+    installPane(root);
     return inChildProcess([&](Observations& seen) {
         DeviceDescription::setOverrides(device);
         static std::vector<std::string> log;

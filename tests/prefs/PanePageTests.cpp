@@ -3,6 +3,7 @@
 // entry, the root page's button rows and its support mail. Each scenario runs
 // in a child process: the app and the pane's classes exist once per process.
 #include "ChildProcess.h"
+#include "PaneInstallation.h"
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
@@ -92,10 +93,7 @@ ChildReport onOffsetPage(const std::function<void(OffsetPage&, Observations&)>& 
 {
     TemporaryDeviceRoot root;
     root.writeFile("/var/mobile/Library/Accounts/Accounts.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>Mail</key><true/></dict>\n</plist>\n");
-    fs::create_directories(root.path() / "Library");
-    fs::create_directories(root.hostPath(preferencesPath).parent_path());
-    for (auto* folder : { "Library/PreferenceBundles", "Library/PreferenceLoader" })
-        fs::copy(fs::path(TESSALINE_PACKAGE_DIR) / folder, root.path() / folder, fs::copy_options::recursive);
+    installPane(root);
     return inChildProcess([&](Observations& seen) {
         DeviceDescription::setOverrides(device);
         static std::vector<std::string> log;
