@@ -1,7 +1,7 @@
 #include "BenchDevice.h"
 
 #include "library/imaging/ColourCache.h"
-#include "library/startup/Globals.h"
+#include "library/core/Globals.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"

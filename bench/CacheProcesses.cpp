@@ -10,8 +10,8 @@
 #include "WriterRace.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
-#include "library/startup/Globals.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/Globals.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RootClass.h"
@@ -50,7 +50,7 @@ Round twoWriters(const std::filesystem::path& root, int tracks)
         [&](int writer) {
             auto artwork = Image::withBitmap(syntheticImage(4, 4), 1);
             for (int i = 0; i < tracks; ++i) {
-                tessaline::startup::setTrackIdentifierForImage(artwork, String::make(prefixes[writer] + std::to_string(i)));
+                tessaline::core::setTrackIdentifierForImage(artwork, String::make(prefixes[writer] + std::to_string(i)));
                 resolveArtworkColours(artwork, nullptr);
             }
         },

@@ -11,8 +11,8 @@
 #include "library/imaging/ImageEffects.h"
 #include "BenchDevice.h"
 #include "SyntheticImage.h"
-#include "library/startup/Globals.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/Globals.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
@@ -43,7 +43,7 @@ Ref<Image> trackArtwork(const std::string& identifier)
 {
     // Tiny, so that the analysis of a miss stays out of the measurement.
     static Ref<Image> artwork = syntheticArtwork(4, 4, 1);
-    tessaline::startup::setTrackIdentifierForImage(artwork, String::make(identifier));
+    tessaline::core::setTrackIdentifierForImage(artwork, String::make(identifier));
     return artwork;
 }
 

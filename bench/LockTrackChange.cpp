@@ -32,7 +32,7 @@
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SLColorArt.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -191,7 +191,7 @@ void PartCache(benchmark::State& state)
     auto tiny = Image::withBitmap(syntheticImage(4, 4), 1);
     uint64_t next = cacheRecords;
     for (auto _ : state) {
-        tessaline::startup::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
+        tessaline::core::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
         benchmark::DoNotOptimize(tessaline::imaging::resolveArtworkColours(tiny, nullptr).primary.get());
     }
 }

@@ -5,10 +5,10 @@
 #include "hosts/music/MusicDriver.h"
 #include "hosts/springboard/LockScreenDriver.h"
 #include "hosts/springboard/SpringBoard.h"
-#include "library/startup/Globals.h"
-#include "library/startup/HookTable.h"
+#include "library/core/Globals.h"
+#include "library/core/HookTable.h"
 #include "library/startup/HostHookTables.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/MainBundle.h"
@@ -57,7 +57,7 @@ bool bootLockScreen()
     dlopen(plugin.c_str(), RTLD_NOW);
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
     isAtLeast71 = true;
-    tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
+    tessaline::core::installHookRows(tessaline::startup::lockScreenHookRows());
     springboard::LockScreenDriver::boot({ false });
     springboard::LockScreenDriver::lock();
     return true;
@@ -74,7 +74,7 @@ bool bootMusic()
     MainBundle::setIdentifier("com.apple.Music");
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
     isAtLeast71 = true;
-    tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
+    tessaline::core::installHookRows(tessaline::startup::musicHookRows());
     music::MusicDriver::boot({ false });
     music::MusicDriver::showNowPlaying();
     return true;

@@ -1,7 +1,7 @@
 #include "library/imaging/BurnTint.h"
 
 #include "library/imaging/DeviceScale.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/runtime/Message.h"
 
@@ -73,6 +73,6 @@ static void registerBurnTint()
     }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerBurnTint);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerBurnTint);
 
 }

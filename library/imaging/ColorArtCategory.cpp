@@ -1,7 +1,7 @@
 #include "library/imaging/ColorArtCategory.h"
 
 #include "library/imaging/ImageScale.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/Message.h"
 
 using namespace platform;
@@ -22,6 +22,6 @@ static void registerColorArtCategory()
     cls->setMethod("colorArt:", method<Id(Id, Size)>([](Id self, Size size) { return Id(colorArt(cast<Image>(self), size)); }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerColorArtCategory);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerColorArtCategory);
 
 }

@@ -3,7 +3,7 @@
 #include "library/imaging/ColourCacheMemory.h"
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/SLColorArt.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace platform;
@@ -22,7 +22,7 @@ Ref<Color> colourOf(const std::optional<std::string>& entry)
 ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkChangedForSameTrack)
 {
     auto& memory = ColourCacheMemory::shared();
-    Id trackIdentifier = startup::trackIdentifierForImage(artwork);
+    Id trackIdentifier = core::trackIdentifierForImage(artwork);
     std::optional<std::string> identifier;
     if (trackIdentifier)
         identifier = trackIdentifier->description();

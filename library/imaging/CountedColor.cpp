@@ -1,6 +1,6 @@
 #include "library/imaging/CountedColor.h"
 
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/MethodBinding.h"
 #include "platform/runtime/RootClass.h"
 
@@ -68,6 +68,6 @@ static void registerCountedColor()
     cls->setMethod("compare:", member<&CountedColor::compare>());
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerCountedColor);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerCountedColor);
 
 }

@@ -1,6 +1,6 @@
 #include "library/imaging/DarkAddition.h"
 
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/Message.h"
 
 #include <cmath>
@@ -99,6 +99,6 @@ static void registerDarkAddition()
     }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerDarkAddition);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerDarkAddition);
 
 }

@@ -3,7 +3,7 @@
 #include "library/imaging/DeviceScale.h"
 #include "library/imaging/EffectCompositing.h"
 #include "library/imaging/SaturationMatrix.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/PixelKernels.h"
@@ -171,6 +171,6 @@ static void registerImageEffects()
     cls->setMethod("musicLightBlurredImage", preset(musicLightBlurredImage));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageEffects);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerImageEffects);
 
 }

@@ -1,7 +1,7 @@
 #include "library/imaging/ImageScale.h"
 
 #include "library/imaging/DeviceScale.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/Message.h"
@@ -68,6 +68,6 @@ static void registerImageScale()
     Image::staticClass()->setMethod("scaledToSize:", method<Id(Id, Size)>([](Id self, Size size) { return Id(scaledToSize(cast<Image>(self), size)); }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageScale);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerImageScale);
 
 }

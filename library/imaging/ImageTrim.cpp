@@ -2,7 +2,7 @@
 
 #include "library/imaging/BitmapCrop.h"
 #include "library/imaging/ImageScale.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/Message.h"
 
 #include <vector>
@@ -88,6 +88,6 @@ static void registerImageTrim()
     }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerImageTrim);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerImageTrim);
 
 }

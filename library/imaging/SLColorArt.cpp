@@ -2,7 +2,7 @@
 
 #include "library/imaging/DarkAddition.h"
 #include "library/imaging/ImageScale.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/foundation/ArrayArgument.h"
 #include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/Dispatch.h"
@@ -220,6 +220,6 @@ static void registerColorArt()
     cls->setMethod("setImage:", setter<&ColorArt::setImage>());
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerColorArt);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerColorArt);
 
 }

@@ -1,7 +1,7 @@
 #include "library/imaging/SeeThroughColour.h"
 
 #include "library/imaging/BitmapCrop.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/graphics/Image.h"
 #include "platform/runtime/Message.h"
 
@@ -59,6 +59,6 @@ static void registerSeeThroughColour()
     meta->setMethod("epicColorFromView:withImageView:", method<Id(Id, Id, Id)>([](Id, Id view, Id imageView) { return Id(epicColorFromView(view, imageView)); }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerSeeThroughColour);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerSeeThroughColour);
 
 }

@@ -1,7 +1,7 @@
 #include "library/imaging/WallpaperBlur.h"
 
-#include "library/startup/ClassLookup.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/ClassLookup.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/Message.h"
 
 using namespace platform;
@@ -14,8 +14,8 @@ namespace tessaline::imaging {
 
 namespace {
 
-startup::ClassLookup wallpaperControllerClass("SBWallpaperController");
-startup::ClassLookup fakeBlurViewClass("_SBFakeBlurView");
+core::ClassLookup wallpaperControllerClass("SBWallpaperController");
+core::ClassLookup fakeBlurViewClass("_SBFakeBlurView");
 
 constexpr const char* newWallpaperView = "_newWallpaperViewForProcedural:orImage:";
 constexpr const char* newWallpaperViewForVariant = "_newWallpaperViewForProcedural:orImage:forVariant:";
@@ -48,6 +48,6 @@ static void registerWallpaperBlur()
     Image::staticClass()->setMethod("SBblurredImage", method<Id(Id)>([](Id self) { return Id(SBblurredImage(cast<Image>(self))); }));
 }
 
-__attribute__((init_priority(101))) static const startup::LoadTimeRegistration registration(&registerWallpaperBlur);
+__attribute__((init_priority(101))) static const core::LoadTimeRegistration registration(&registerWallpaperBlur);
 
 }

@@ -10,14 +10,14 @@
 #include "library/lockscreen/LockScreenClasses.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/lockscreen/NowPlayingArtwork.h"
-#include "library/startup/Globals.h"
-#include "library/startup/Preferences.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/Globals.h"
+#include "library/core/Preferences.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::lockscreen {
 
@@ -158,7 +158,7 @@ void artViewLayoutSubviews(Id self)
 
 }
 
-std::vector<startup::HookRow> artworkPipelineRows()
+std::vector<core::HookRow> artworkPipelineRows()
 {
     return {
         replace("SBLockScreenViewController", "activate", activate, previousActivate),
@@ -172,7 +172,7 @@ std::vector<startup::HookRow> artworkPipelineRows()
     };
 }
 
-std::vector<startup::HookRow> pluginArtworkViewRows()
+std::vector<core::HookRow> pluginArtworkViewRows()
 {
     return {
         replace("_NowPlayingArtView", "layoutSubviews", artViewLayoutSubviews, previousArtViewLayoutSubviews),

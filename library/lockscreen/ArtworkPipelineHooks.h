@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ namespace tessaline::lockscreen {
 // The artwork pipeline's rows of the lock-screen table: the lock controller,
 // the plug-in controller and the media controller (rows 6 to 13), and the
 // plug-in's artwork view, installed last (row 24).
-std::vector<startup::HookRow> artworkPipelineRows();
-std::vector<startup::HookRow> pluginArtworkViewRows();
+std::vector<core::HookRow> artworkPipelineRows();
+std::vector<core::HookRow> pluginArtworkViewRows();
 
 }

@@ -6,8 +6,8 @@
 #include "library/lockscreen/LockScreenClasses.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/lockscreen/NowPlayingArtwork.h"
-#include "library/startup/Globals.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Globals.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
@@ -21,7 +21,7 @@
 #include <string>
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::lockscreen {
 

@@ -10,15 +10,15 @@
 #include "library/lockscreen/LockScreenClasses.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/lockscreen/NowPlayingArtwork.h"
-#include "library/startup/Globals.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Globals.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 
 #include <algorithm>
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::lockscreen {
 
@@ -243,7 +243,7 @@ void showMusicView(Id self)
 
 }
 
-std::vector<startup::HookRow> convergenceRows()
+std::vector<core::HookRow> convergenceRows()
 {
     return {
         replace("SBLockScreenManager", "lockUIFromSource:withOptions:", lockUIFromSource, previousLockUIFromSource),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
@@ -9,6 +9,6 @@ namespace tessaline::lockscreen {
 // The Convergence rows of the lock-screen table (rows 1 to 5): the lock
 // manager and Convergence's own classes, which exist only when it is
 // installed.
-std::vector<startup::HookRow> convergenceRows();
+std::vector<core::HookRow> convergenceRows();
 
 }

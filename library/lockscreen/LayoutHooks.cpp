@@ -10,8 +10,8 @@
 #include "library/lockscreen/LockScreenClasses.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/lockscreen/NowPlayingArtwork.h"
-#include "library/startup/DeviceIdiom.h"
-#include "library/startup/Preferences.h"
+#include "library/core/DeviceIdiom.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
@@ -22,7 +22,7 @@
 #include <functional>
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::lockscreen {
 
@@ -228,7 +228,7 @@ void setExplicitImage(Id self, Id image)
 
 }
 
-std::vector<startup::HookRow> layoutRows()
+std::vector<core::HookRow> layoutRows()
 {
     return {
         replace("SBLockScreenView", "layoutSubviews", layoutSubviews, previousLayoutSubviews),

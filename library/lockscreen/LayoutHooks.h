@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
@@ -9,6 +9,6 @@ namespace tessaline::lockscreen {
 // The layout and control colouring rows of the lock-screen table (rows 14
 // to 23): the lock-screen view, the transport controls, the plug-in's
 // overlay and the now-playing titles.
-std::vector<startup::HookRow> layoutRows();
+std::vector<core::HookRow> layoutRows();
 
 }

@@ -3,8 +3,8 @@
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/lockscreen/LockScreenClasses.h"
-#include "library/startup/Globals.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Globals.h"
+#include "library/core/Preferences.h"
 #include "library/themes/ThemePackage.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Dictionary.h"
@@ -18,7 +18,7 @@
 #include <functional>
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::lockscreen {
 

@@ -7,8 +7,8 @@
 #include "library/imaging/SeeThroughColour.h"
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
-#include "library/startup/ClassLookup.h"
-#include "library/startup/Preferences.h"
+#include "library/core/ClassLookup.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Association.h"
 #include "platform/runtime/Ivar.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/View.h"
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::music {
 

@@ -5,15 +5,15 @@
 
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
-#include "library/startup/DeviceIdiom.h"
-#include "library/startup/Preferences.h"
+#include "library/core/DeviceIdiom.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/Array.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::music {
 

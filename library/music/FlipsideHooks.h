@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
@@ -8,6 +8,6 @@ namespace tessaline::music {
 
 // Rows 29 to 31: MusicFlipsideTracksViewController, the track list behind
 // the artwork.
-std::vector<startup::HookRow> flipsideRows();
+std::vector<core::HookRow> flipsideRows();
 
 }

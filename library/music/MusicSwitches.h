@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/Preferences.h"
+#include "library/core/Preferences.h"
 
 namespace tessaline::music {
 
@@ -8,14 +8,14 @@ namespace tessaline::music {
 // the artwork backdrop with its own fixed colours.
 inline bool eitherSwitchOn()
 {
-    return startup::preferenceBool("MusicColourFromArtwork") || startup::preferenceBool("MusicArtworkBG");
+    return core::preferenceBool("MusicColourFromArtwork") || core::preferenceBool("MusicArtworkBG");
 }
 
 // The blurred backdrop is behind the controls: the unblurred artwork (mode
 // 2) is too busy to read text through, so it gets flat colours instead.
 inline bool backdropShowing()
 {
-    return startup::preferenceBool("MusicArtworkBG") && startup::preferenceInteger("MusicBackgroundMode") != 2;
+    return core::preferenceBool("MusicArtworkBG") && core::preferenceInteger("MusicBackgroundMode") != 2;
 }
 
 }

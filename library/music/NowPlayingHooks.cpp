@@ -13,11 +13,11 @@
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
 #include "library/music/ViewAnimations.h"
-#include "library/startup/ClassLookup.h"
-#include "library/startup/DeviceIdiom.h"
-#include "library/startup/Globals.h"
-#include "library/startup/Preferences.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/ClassLookup.h"
+#include "library/core/DeviceIdiom.h"
+#include "library/core/Globals.h"
+#include "library/core/Preferences.h"
+#include "library/core/TrackIdentifier.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemePackage.h"
@@ -46,7 +46,7 @@
 
 using namespace platform;
 using namespace tessaline::imaging;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 using namespace tessaline::themes;
 
 namespace tessaline::music {

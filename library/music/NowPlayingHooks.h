@@ -1,14 +1,14 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
 namespace tessaline::music {
 
 // MusicNowPlayingViewController's rows 4 to 22 of the Music table, in order.
-std::vector<startup::HookRow> nowPlayingControllerRows();
+std::vector<core::HookRow> nowPlayingControllerRows();
 // Row 42: +[MusicTheme tintColor].
-std::vector<startup::HookRow> musicThemeRows();
+std::vector<core::HookRow> musicThemeRows();
 
 }

@@ -10,14 +10,14 @@
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
 #include "library/music/ViewAnimations.h"
-#include "library/startup/ClassLookup.h"
+#include "library/core/ClassLookup.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Layer.h"
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
 
 namespace tessaline::music {
 

@@ -13,9 +13,9 @@ namespace tessaline::startup {
 // The lock-screen order: the Convergence section, the artwork pipeline (lock
 // controller, plug-in controller, media controller), the layout and control
 // colouring section, then the plug-in's artwork view.
-std::vector<HookRow> lockScreenHookRows()
+std::vector<core::HookRow> lockScreenHookRows()
 {
-    std::vector<HookRow> rows;
+    std::vector<core::HookRow> rows;
     for (auto section : { lockscreen::convergenceRows, lockscreen::artworkPipelineRows, lockscreen::layoutRows, lockscreen::pluginArtworkViewRows }) {
         auto sectionRows = section();
         rows.insert(rows.end(), sectionRows.begin(), sectionRows.end());
@@ -26,9 +26,9 @@ std::vector<HookRow> lockScreenHookRows()
 // The Music order: playback controls, the now-playing view controller, the
 // rating control, buttons, the flipside, the volume slider, the vignette, the
 // titles, the detail slider and the theme's tint.
-std::vector<HookRow> musicHookRows()
+std::vector<core::HookRow> musicHookRows()
 {
-    std::vector<HookRow> rows;
+    std::vector<core::HookRow> rows;
     for (auto section : { music::playbackControlsRows, music::nowPlayingControllerRows, music::ratingControlRows, music::transportButtonRows,
              music::flipsideRows, music::buttonRows, music::volumeSliderRows, music::vignetteRows, music::titlesViewRows, music::detailSliderRows,
              music::musicThemeRows }) {

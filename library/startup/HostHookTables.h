@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@ namespace tessaline::startup {
 
 // The rows for "com.apple.springboard" and for "com.apple.Music", in their
 // hosts' installation order. Each subsystem contributes its own section.
-std::vector<HookRow> lockScreenHookRows();
-std::vector<HookRow> musicHookRows();
+std::vector<core::HookRow> lockScreenHookRows();
+std::vector<core::HookRow> musicHookRows();
 
 }

@@ -1,10 +1,10 @@
 // The library's two load-time initialisers, run in this order when the
 // loader opens it. Everything else the library does happens later, inside
 // replaced or added methods, when the host calls them.
-#include "library/startup/DeviceIdiom.h"
-#include "library/startup/Globals.h"
+#include "library/core/DeviceIdiom.h"
+#include "library/core/Globals.h"
 #include "library/startup/HostHookTables.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Preferences.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/MainBundle.h"
@@ -28,7 +28,7 @@ Id currentDevice()
 
 __attribute__((constructor(102))) void installHooks()
 {
-    if (tessaline::startup::deviceReportsPad())
+    if (tessaline::core::deviceReportsPad())
         deviceName = String::make("iPad");
 
     // Makes the plug-in's classes exist before the hooks below look them up;
@@ -36,15 +36,15 @@ __attribute__((constructor(102))) void installHooks()
     DynamicLibrary::open(artworkPluginPath, RTLD_NOW);
 
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
-        tessaline::startup::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+        tessaline::core::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
 
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
 
     std::string host = MainBundle::identifier();
     if (host == "com.apple.springboard")
-        tessaline::startup::installHookRows(tessaline::startup::lockScreenHookRows());
+        tessaline::core::installHookRows(tessaline::startup::lockScreenHookRows());
     else if (host == "com.apple.Music")
-        tessaline::startup::installHookRows(tessaline::startup::musicHookRows());
+        tessaline::core::installHookRows(tessaline::startup::musicHookRows());
 }
 
 __attribute__((constructor(103))) void initVersionFlags()

@@ -23,8 +23,8 @@
 #include "library/imaging/WallpaperBlur.h"
 #include "library/lockscreen/LockScreenGlobals.h"
 #include "library/music/MusicGlobals.h"
-#include "library/startup/Globals.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/Globals.h"
+#include "library/core/TrackIdentifier.h"
 #include "library/themes/ContainerView.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemeList.h"
@@ -86,7 +86,7 @@
 #define TESSALINE_LIBRARY_FUNCTIONS(row)                                           \
     row(colourHexString, ::colourHexString)                                        \
     row(colourFromHexString, ::colourFromHexString)                                \
-    row(trackIdentifierForImage, tessaline::startup::trackIdentifierForImage)      \
+    row(trackIdentifierForImage, tessaline::core::trackIdentifierForImage)      \
     row(installedThemes, tessaline::themes::installedThemes)                       \
     row(themeMetricsKeys, tessaline::themes::themeMetricsKeys)                     \
     row(themeMetricsFromDictionary, tessaline::themes::themeMetricsFromDictionary) \

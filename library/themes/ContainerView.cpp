@@ -1,6 +1,6 @@
 #include "library/themes/ContainerView.h"
 
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "platform/runtime/Message.h"
 #include "platform/ui/View.h"
 
@@ -17,6 +17,6 @@ void registerContainerView()
         cls->setMethod("image", method<Id(Id)>([](Id) { return Id(musicCurrentArtwork); }));
 }
 
-__attribute__((init_priority(101))) const tessaline::startup::LoadTimeRegistration registration(&registerContainerView);
+__attribute__((init_priority(101))) const tessaline::core::LoadTimeRegistration registration(&registerContainerView);
 
 }

@@ -1,7 +1,7 @@
 #include "library/themes/LockScreenView.h"
 
-#include "library/startup/DeviceIdiom.h"
-#include "library/startup/LoadTimeRegistration.h"
+#include "library/core/DeviceIdiom.h"
+#include "library/core/LoadTimeRegistration.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemePackage.h"
 #include "platform/foundation/Dictionary.h"
@@ -58,7 +58,7 @@ void registerThemedCoverView()
     lockScreenViewClass = cls;
 }
 
-__attribute__((init_priority(101))) const startup::LoadTimeRegistration registration(&registerThemedCoverView);
+__attribute__((init_priority(101))) const core::LoadTimeRegistration registration(&registerThemedCoverView);
 
 }
 
@@ -71,7 +71,7 @@ Id initWithFrame(Id self, Rect frame, Id themeName, Id preferences)
     setIvarNamed(self, "currentTheme", themeName);
 
     // The view decides the family itself rather than trusting `deviceName`.
-    bool pad = startup::deviceReportsPad();
+    bool pad = core::deviceReportsPad();
     std::string family = pad ? "iPad" : "iPhone";
     ThemePackage theme = readThemePackage(stringValue(themeName).value_or(""), family);
 

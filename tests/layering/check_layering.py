@@ -13,11 +13,21 @@ import sys
 # The platform's layers, lowest first: a layer sees its own and those below it.
 PLATFORM_LAYERS = ["runtime", "foundation", "graphics", "ui", "render"]
 
+# The library's floors, lowest first: a folder sees its own, those of the
+# floors below and the platform, not its neighbours on its own floor (the
+# imaging and the themes know nothing of each other, nor the lock screen of
+# Music); the hook tables and start-up on top see everything below.
+LIBRARY_FLOORS = [["core"], ["imaging", "themes"], ["lockscreen", "music"], ["startup"]]
+
 # (folder, the folders its files may include), most specific first. A folder
 # that no row names (sim/, tests/, bench/, assets/) may include anything.
 RULES = [
     (f"platform/{layer}", [f"platform/{below}" for below in PLATFORM_LAYERS[: index + 1]])
     for index, layer in enumerate(PLATFORM_LAYERS)
+] + [
+    (f"library/{folder}", ["platform", f"library/{folder}"] + [f"library/{below}" for lower in LIBRARY_FLOORS[:floor] for below in lower])
+    for floor, folders in enumerate(LIBRARY_FLOORS)
+    for folder in folders
 ] + [
     ("platform", ["platform"]),
     ("library", ["platform", "library"]),

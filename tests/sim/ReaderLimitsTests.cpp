@@ -9,7 +9,7 @@
 #include "hosts/music/MusicDriver.h"
 #include "hosts/settings/PreferenceStore.h"
 #include "hosts/settings/RowDescription.h"
-#include "library/startup/Preferences.h"
+#include "library/core/Preferences.h"
 #include "library/themes/ThemeMetrics.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -59,9 +59,9 @@ struct PlistReader {
 std::vector<PlistReader> plistReaders()
 {
     return {
-        { "the library's preferences", tessaline::startup::preferencesFilePath(), "<dict><key>SelectedTheme</key><string>Limit</string></dict>", [] {
-             tessaline::startup::reloadPreferencesDictionary();
-             return tessaline::startup::hasPreference("SelectedTheme");
+        { "the library's preferences", tessaline::core::preferencesFilePath(), "<dict><key>SelectedTheme</key><string>Limit</string></dict>", [] {
+             tessaline::core::reloadPreferencesDictionary();
+             return tessaline::core::hasPreference("SelectedTheme");
          } },
         { "the settings framework's preferences", "/var/mobile/Library/Preferences/com.example.limit.plist", "<dict><key>offset</key><integer>7</integer></dict>", [] {
              auto row = settings::Specifier::create("Offset", settings::SliderCell);

@@ -6,8 +6,8 @@
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ColourCacheFile.h"
 #include "library/imaging/ColourCacheMemory.h"
-#include "library/startup/Globals.h"
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/Globals.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
@@ -47,7 +47,7 @@ protected:
     {
         auto image = solidImage(6, 6, pixel);
         if (identifier)
-            tessaline::startup::setTrackIdentifierForImage(image, identifier);
+            tessaline::core::setTrackIdentifierForImage(image, identifier);
         return image;
     }
 
@@ -142,7 +142,7 @@ TEST_F(ColourCacheTest, AnArtworksIdentifierGoesWithTheArtwork)
 {
     auto image = artwork(darkBlue, String::make("42"));
     uint64_t identity = image->identity();
-    tessaline::startup::setTrackIdentifierForImage(image, String::make("43"));
+    tessaline::core::setTrackIdentifierForImage(image, String::make("43"));
     ASSERT_EQ(stringValue(objc_getAssociatedObject(IDNumberObject, identity)), "43");
     image = nullptr;
     EXPECT_FALSE(objc_getAssociatedObject(IDNumberObject, identity));

@@ -1,6 +1,6 @@
 #include "ImagingTestSupport.h"
 
-#include "library/startup/Globals.h"
+#include "library/core/Globals.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/runtime/RootClass.h"

@@ -1,4 +1,4 @@
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 #include "library/startup/HostHookTables.h"
 #include "platform/runtime/RootClass.h"
 
@@ -8,7 +8,9 @@
 #include <vector>
 
 using namespace platform;
-using namespace tessaline::startup;
+using namespace tessaline::core;
+using tessaline::startup::lockScreenHookRows;
+using tessaline::startup::musicHookRows;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "library/startup/Globals.h"
+#include "library/core/Globals.h"
 
 // Initialised before the load-time initialisers run (they assign these), so
 // the defaults never overwrite what the initialisers found.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // "/var/mobile/Library/Preferences/<domain>.plist".
 std::string preferencesFilePath();

@@ -1,10 +1,10 @@
-#include "library/startup/TrackIdentifier.h"
+#include "library/core/TrackIdentifier.h"
 
-#include "library/startup/Globals.h"
+#include "library/core/Globals.h"
 #include "platform/runtime/Association.h"
 #include "platform/runtime/Deallocation.h"
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 platform::Id trackIdentifierForImage(const platform::Id& image)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // Registers the library's classes and categories with the runtime when the
 // library is loaded, before its initialisers run, as the device's runtime

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Object.h"
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // The track identifier that IDNumberObject holds for an artwork image (keyed
 // by the image's identity), or nil.

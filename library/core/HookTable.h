@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // One row of a host's hook table: a replaced method (the host's previous
 // implementation goes into the row's slot) or an added method with its type

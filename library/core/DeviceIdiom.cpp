@@ -1,10 +1,10 @@
-#include "library/startup/DeviceIdiom.h"
+#include "library/core/DeviceIdiom.h"
 
 #include "platform/runtime/Message.h"
 
 using namespace platform;
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 namespace {
 

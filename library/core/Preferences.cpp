@@ -1,10 +1,10 @@
-#include "library/startup/Preferences.h"
+#include "library/core/Preferences.h"
 
-#include "library/startup/Globals.h"
+#include "library/core/Globals.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ValueConversions.h"
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 std::string preferencesFilePath()
 {
@@ -55,7 +55,7 @@ float preferenceFloat(std::string_view key)
 
 extern "C" void reloadPreferences(platform::NotifyCenter*, void*, const platform::Id&, const void*, const platform::Id&)
 {
-    tessaline::startup::reloadPreferencesDictionary();
-    selectedThemeName = tessaline::startup::preferenceValue("SelectedTheme");
-    musicSelectedThemeName = tessaline::startup::preferenceValue("MusicSelectedTheme");
+    tessaline::core::reloadPreferencesDictionary();
+    selectedThemeName = tessaline::core::preferenceValue("SelectedTheme");
+    musicSelectedThemeName = tessaline::core::preferenceValue("MusicSelectedTheme");
 }

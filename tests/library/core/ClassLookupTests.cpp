@@ -1,4 +1,4 @@
-#include "library/startup/ClassLookup.h"
+#include "library/core/ClassLookup.h"
 #include "platform/runtime/RootClass.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ using namespace platform;
 
 TEST(ClassLookup, IsRepeatedWhileItYieldsNilThenKept)
 {
-    tessaline::startup::ClassLookup lookup("TestLateBundleClass");
+    tessaline::core::ClassLookup lookup("TestLateBundleClass");
     EXPECT_EQ(lookup.get(), nullptr);
     // The class appears later, as a plug-in's classes do when it loads.
     Class* late = Class::define("TestLateBundleClass", rootClass());

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Class.h"
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // A host class found by name on first use and kept; while the lookup yields
 // nil it is repeated at the next use (the class may appear later, when its

@@ -1,6 +1,6 @@
-#include "library/startup/HookTable.h"
+#include "library/core/HookTable.h"
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 size_t installHookRows(const std::vector<HookRow>& rows)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tessaline::startup {
+namespace tessaline::core {
 
 // Whether the current device answers `userInterfaceIdiom` with the pad's
 // idiom; a device that cannot say counts as a phone. Asked afresh each time
