@@ -2,6 +2,7 @@
 // value or as nil within the reader's limits (object count, references,
 // depth), and a value read is one that writes as XML and reads back
 // unchanged.
+#include "FuzzTarget.h"
 #include "PropertyListRoundTrip.h"
 
 #include <cstring>

@@ -2,6 +2,7 @@
 // entries written back read as the same entries with the same colours, so a
 // rewrite never loses or changes one it kept.
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 
 #include "library/imaging/ColourCacheFile.h"
 

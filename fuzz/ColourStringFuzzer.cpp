@@ -2,6 +2,7 @@
 // an opaque colour, and that colour writes as "#" and six lower-case hex
 // digits that read back as the same colour.
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 
 #include "library/imaging/ColourCodec.h"
 

@@ -6,6 +6,7 @@
 // no special file, no temporary left behind, every file with the contents of
 // the last member of its path.
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"

@@ -2,6 +2,7 @@
 // none; never a crash, a leak, a read outside the data or undefined
 // behaviour.
 #include "DecodedImageCheck.h"
+#include "FuzzTarget.h"
 
 #include "platform/graphics/ImageCodec.h"
 

@@ -4,6 +4,7 @@
 // page or none, never a crash or undefined behaviour, and every row the file
 // describes is on the page.
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 
 #include "hosts/settings/ListController.h"
 #include "hosts/settings/RowDescription.h"

@@ -2,6 +2,7 @@
 // then composed into a cover on each screen height the lock screen knows,
 // with the user's offsets. Any bytes give some geometry, never a crash or
 // undefined behaviour (a huge or odd metric included).
+#include "FuzzTarget.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemeMetrics.h"
 #include "platform/foundation/PropertyList.h"

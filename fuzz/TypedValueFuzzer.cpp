@@ -4,6 +4,7 @@
 // fits 64 bits (up to 18 digits), wrapped the same way; past that, each digit
 // more must grow the number as decimal digits do.
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 
 #include "prefs/TypedValue.h"
 

@@ -1,6 +1,7 @@
 // XML property lists (preferences, metrics, the cache, filter plists): any
 // bytes read as a value or as nil within the reader's limits, and a value
 // read is one that writes and reads back unchanged.
+#include "FuzzTarget.h"
 #include "PropertyListRoundTrip.h"
 
 #include <cstring>

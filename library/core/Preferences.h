@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/Export.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
 
@@ -33,4 +34,4 @@ bool hasPreference(std::string_view key);
 
 // The change-notification callback: the full reload (dictionary, then both
 // theme names). Its arguments are the notification centre's and are ignored.
-extern "C" void reloadPreferences(platform::NotifyCenter*, void* observer, const platform::Id& name, const void* object, const platform::Id& userInfo);
+extern "C" TESSALINE_EXPORT void reloadPreferences(platform::NotifyCenter*, void* observer, const platform::Id& name, const void* object, const platform::Id& userInfo);

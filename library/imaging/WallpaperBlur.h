@@ -1,9 +1,10 @@
 #pragma once
 
+#include "library/core/Export.h"
 #include "platform/graphics/Image.h"
 
 // The wallpaper view that SBblurredImage last made, kept until the next call.
-extern "C" platform::Id _wallpaperView;
+extern "C" TESSALINE_EXPORT platform::Id _wallpaperView;
 
 namespace tessaline::imaging {
 

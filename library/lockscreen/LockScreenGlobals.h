@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/Export.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +10,7 @@
 // simulator and for outside code. They hold strong references and release
 // the old object on assignment; they are touched only on the host's main
 // thread.
+TESSALINE_EXPORTED_BEGIN
 extern "C" {
 // The artwork now shown: the track's, or the theme's placeholder while the
 // track has none; nil before the first change or when the placeholder is
@@ -48,3 +50,4 @@ extern bool convergenceConfigured;
 extern platform::Ref<platform::Image> convergenceBackground;
 extern platform::Ref<platform::Image> convergenceBlurredBackground;
 }
+TESSALINE_EXPORTED_END

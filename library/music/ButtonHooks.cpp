@@ -82,6 +82,8 @@ Ref<Image> hostStar(const Id& shown)
 
 // MARK: rating control
 
+namespace {
+
 constinit Slot<void(Id)> previousRatingLayoutSubviews;
 constinit Slot<void(Id, bool)> previousUpdateImageViewsForRating;
 
@@ -120,6 +122,8 @@ void _updateImageViewsForRatingAnimated(Id self, bool animated)
     send(self, "fixColours");
 }
 
+}
+
 std::vector<HookRow> ratingControlRows()
 {
     const char* control = "MPURatingControl";
@@ -131,6 +135,8 @@ std::vector<HookRow> ratingControlRows()
 }
 
 // MARK: transport buttons
+
+namespace {
 
 constinit Slot<void(Id, Id)> previousTransportSetTintColor;
 
@@ -159,6 +165,8 @@ void transportResetColours(Id self)
     send(self, "setTintColor:", Id(Color::black()));
 }
 
+}
+
 std::vector<HookRow> transportButtonRows()
 {
     const char* button = "MPTransportButton";
@@ -170,6 +178,8 @@ std::vector<HookRow> transportButtonRows()
 }
 
 // MARK: buttons
+
+namespace {
 
 constinit Slot<Id(Id, Rect)> previousButtonInitWithFrame;
 constinit Slot<void(Id, Id, long)> previousSetTitleColor;
@@ -213,6 +223,8 @@ void buttonResetColours(Id self)
     send(self, "setTintColor:", referenceTint());
 }
 
+}
+
 std::vector<HookRow> buttonRows()
 {
     const char* button = "MPButton";
@@ -226,6 +238,8 @@ std::vector<HookRow> buttonRows()
 
 // MARK: vignette
 
+namespace {
+
 constinit Slot<Id(Id, Rect)> previousVignetteInitWithFrame;
 
 // The shade would darken the foot of every cover and backdrop.
@@ -236,12 +250,16 @@ Id vignetteInitWithFrame(Id self, Rect frame)
     return view;
 }
 
+}
+
 std::vector<HookRow> vignetteRows()
 {
     return { replace("MPUVignetteBackgroundView", "initWithFrame:", vignetteInitWithFrame, previousVignetteInitWithFrame) };
 }
 
 // MARK: titles
+
+namespace {
 
 constinit Slot<void(Id)> previousTitlesLayoutSubviews;
 constinit Slot<void(Id, Id)> previousSetExplicitImage;
@@ -258,6 +276,8 @@ void setExplicitImage(Id self, Id image)
     if (eitherSwitchOn() && image)
         image = send<Id>(image, "imageWithRenderingMode:", templateRendering);
     previousSetExplicitImage(self, image);
+}
+
 }
 
 std::vector<HookRow> titlesViewRows()

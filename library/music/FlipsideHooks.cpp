@@ -26,8 +26,6 @@ void setStatusBarColour(const Id& colour)
     send(ivarNamed(Id(Application::shared()), "_statusBar"), "setForegroundColor:", colour);
 }
 
-}
-
 constinit Slot<void(Id, bool)> previousFlipsideViewWillAppear;
 constinit Slot<void(Id, bool)> previousFlipsideViewWillDisappear;
 
@@ -60,6 +58,8 @@ void fixStuff(Id self)
     auto layers = cast<Array>(send<Id>(backdrop, "subviews"));
     if (layers && layers->count() > 0)
         send(layers->objectAtIndex(0), "setHidden:", true);
+}
+
 }
 
 std::vector<HookRow> flipsideRows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/Export.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +10,7 @@
 // simulator and for outside code. They hold strong references and release
 // the old object on assignment; touched only on the main thread.
 // musicCurrentArtwork is the themed cover's (library/themes/ContainerView.h).
+TESSALINE_EXPORTED_BEGIN
 extern "C" {
 // The themed cover the host receives as its content view, its artwork layer,
 // and the full-screen backdrop behind the playback controls.
@@ -38,3 +40,4 @@ extern platform::Ref<platform::Image> volSliderBaseImage;
 extern platform::Ref<platform::Image> volMinImg;
 extern platform::Ref<platform::Image> volMaxImg;
 }
+TESSALINE_EXPORTED_END

@@ -240,6 +240,8 @@ std::vector<WeakReference<GestureRecognizer>>& takenRecognisers()
 
 // MARK: content views
 
+namespace {
+
 Slot<Id(Id, Id, Id)> previousCreateContentView;
 Slot<void(Id, Id, Id)> previousUpdateContentView;
 Slot<void(Id, bool)> previousUpdateForCurrentItem;
@@ -603,6 +605,8 @@ Id tintColor(Id self)
     if (text && *text != "#FFFF2D55")
         return Id(colourFromHexString(String::make(*text)));
     return previousTintColor(self);
+}
+
 }
 
 std::vector<HookRow> nowPlayingControllerRows()

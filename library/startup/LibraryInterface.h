@@ -19,6 +19,7 @@
 // keeps its type but changes its meaning, or a change inside a type the rows
 // carry (ThemeMetrics, CoverGeometry, ...).
 
+#include "library/core/Export.h"
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
 #include "library/lockscreen/LockScreenGlobals.h"
@@ -73,6 +74,7 @@
     row(musicSCol, ::musicSCol)                           \
     row(musicBCol, ::musicBCol)                           \
     row(musicColoursReset, ::musicColoursReset)           \
+    row(navBar, ::navBar)                                 \
     row(flipsideActive, ::flipsideActive)                 \
     row(canUpdateSlider, ::canUpdateSlider)               \
     row(progressBGView, ::progressBGView)                 \
@@ -128,4 +130,4 @@ inline constexpr const char* libraryInterfaceEntryPoint = "TessalineLibraryInter
 
 // The entry point: the library's table, the same one for the life of the
 // process.
-extern "C" const tessaline::LibraryInterface* TessalineLibraryInterface();
+extern "C" TESSALINE_EXPORT const tessaline::LibraryInterface* TessalineLibraryInterface();

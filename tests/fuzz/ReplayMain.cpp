@@ -3,14 +3,14 @@
 // its checks and the build's sanitizers (when it has them) watching. A crash
 // or a failed check ends the run (and the test) with the input's name on
 // standard error.
+#include "fuzz/FuzzTarget.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,13 @@
 #include "platform/foundation/MainBundle.h"
 #include "platform/foundation/String.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
 
 using namespace platform;
 
@@ -36,6 +41,28 @@ TEST(LibraryInterface, TheLoadedLibrarysTableHoldsItsExportedGlobalsAndWorkingFu
     });
     // An error would be one more entry.
     EXPECT_EQ(seen.all(), (Observations { { "deviceName", "iPhone" }, { "error", "" }, { "hex", "#ff2d55" }, { "notExportedAsInTheTable", "" }, { "sameTableAgain", "yes" } }));
+}
+
+// The dylib shows its loaders the table's entry point, the preferences
+// callback and the globals the table names, under their own names, and
+// nothing else of its code.
+TEST(LibraryInterface, TheLibraryExportsItsInterfaceAndItsGlobalsOnly)
+{
+    std::set<std::string> expected { "TessalineLibraryInterface", "reloadPreferences" };
+#define EXPECTED_NAME(name, declaration) expected.insert(#name);
+    TESSALINE_LIBRARY_GLOBALS(EXPECTED_NAME)
+#undef EXPECTED_NAME
+    std::unique_ptr<FILE, int (*)(FILE*)> listing(popen("nm -D --defined-only '" TESSALINE_DYLIB "'", "r"), pclose);
+    ASSERT_TRUE(listing);
+    std::set<std::string> exported;
+    char line[4096];
+    while (std::fgets(line, sizeof line, listing.get())) {
+        std::string text(line);
+        size_t name = text.find_last_of(' ');
+        if (name != std::string::npos)
+            exported.insert(text.substr(name + 1, text.find_last_not_of("\n") - name));
+    }
+    EXPECT_EQ(exported, expected);
 }
 
 TEST(LibraryInterface, ATableOfAnotherBuildIsRefusedBeforeAnyRowIsRead)
