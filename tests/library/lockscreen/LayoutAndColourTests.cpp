@@ -608,7 +608,7 @@ TEST(LayoutAndColours, TheTintConditionDecidesWhatTakesThePrimaryColour)
         SCOPED_TRACE(test.what);
         DeviceSetup setup;
         setup.preferences = withTheme(test.preferences);
-        auto seen = onLockScreen(setup, [&leftBehind](Observations& seen) {
+        auto seen = onLockScreen(setup, [](Observations& seen) {
             auto explicitTrack = track(jpegArtwork(300, 1), 11);
             explicitTrack.isExplicit = true;
             driver::play(explicitTrack);
