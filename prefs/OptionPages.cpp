@@ -9,6 +9,9 @@
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace platform;
 
 namespace tessaline::prefs {
@@ -16,6 +19,20 @@ namespace tessaline::prefs {
 namespace {
 
 constexpr double reloadDelay = 0.3;
+
+// The rows of the lock page's description file, "LockOtherPrefs", by their
+// place in it: the three switches at 1 to 3, then these.
+constexpr size_t lockBackgroundModeRow = 4;         // "LSBackgroundMode"
+constexpr size_t lockNoBlurRow = 5;                 // "NoBlur"
+constexpr size_t lockFixedColourRows[] = { 6, 7, 8 }; // "colGroup" and its two colours
+// The page's rows a row comes back after: "HideControls", the page's fourth
+// row, and after it the fifth, where "LSBackgroundMode" stands when shown.
+constexpr long afterHideControls = 3;
+constexpr long afterBackgroundMode = 4;
+// The Music page's description file, "MusicOtherPrefs": its background mode
+// row, which the page shows at its own fourth or fifth place.
+constexpr size_t musicBackgroundModeRow = 3;
+constexpr long musicBackgroundModePlaces[] = { 3, 4 };
 
 bool cacheIsFilled(const Id& self)
 {
@@ -113,8 +130,8 @@ void lockSetUseArtworkColours(Id self, Id value, Id row)
         removeRow(self, "NoBlur");
     } else {
         if (!switchIsOn(self, "ArtworkBG"))
-            insertAfterPosition(self, freshRow(self, "LockOtherPrefs", 5), 3);
-        for (size_t n : { 6, 7, 8 })
+            insertAfterPosition(self, freshRow(self, "LockOtherPrefs", lockNoBlurRow), afterHideControls);
+        for (size_t n : lockFixedColourRows)
             appendRow(self, freshRow(self, "LockOtherPrefs", n));
     }
     flushAndReload(self);
@@ -125,15 +142,15 @@ void lockSetArtworkAsWall(Id self, Id value, Id row)
     store(self, value, row);
     if (boolValue(value)) {
         removeRow(self, "NoBlur");
-        insertAfterPosition(self, freshRow(self, "LockOtherPrefs", 4), 3);
+        insertAfterPosition(self, freshRow(self, "LockOtherPrefs", lockBackgroundModeRow), afterHideControls);
         if (switchIsOn(self, "colourFromArtwork")) {
-            for (size_t n : { 6, 7, 8 })
+            for (size_t n : lockFixedColourRows)
                 appendRow(self, freshRow(self, "LockOtherPrefs", n));
         }
         storeOff(self, "colourFromArtwork");
     } else {
         if (!switchIsOn(self, "colourFromArtwork"))
-            insertAfterPosition(self, freshRow(self, "LockOtherPrefs", 5), 4);
+            insertAfterPosition(self, freshRow(self, "LockOtherPrefs", lockNoBlurRow), afterBackgroundMode);
         removeRow(self, "LSBackgroundMode");
     }
     flushAndReload(self);
@@ -157,7 +174,7 @@ void musicSetArtworkAsWall(Id self, Id value, Id row)
     if (boolValue(value)) {
         storeOff(self, "colourFromArtwork");
         Id after = send<Id>(self, "specifierForID:", text("ArtworkBG"));
-        Id inserted = freshRow(self, "MusicOtherPrefs", 3);
+        Id inserted = freshRow(self, "MusicOtherPrefs", musicBackgroundModeRow);
         if (after && inserted)
             send(self, "insertSpecifier:afterSpecifier:animated:", inserted, after, true);
     } else {
@@ -172,7 +189,7 @@ void musicSetUseArtworkColours(Id self, Id value, Id row)
     if (boolValue(value)) {
         storeOff(self, "ArtworkBG");
         long position = send<long>(self, "indexOfSpecifierID:", text("BackgroundMode"));
-        if (position == 3 || position == 4)
+        if (std::find(std::begin(musicBackgroundModePlaces), std::end(musicBackgroundModePlaces), position) != std::end(musicBackgroundModePlaces))
             removeRow(self, "BackgroundMode");
     }
     flushAndReload(self);

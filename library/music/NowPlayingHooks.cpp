@@ -30,6 +30,8 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Autoresizing.h"
+#include "platform/ui/ContentMode.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -65,6 +67,9 @@ constexpr Size requestedArtworkSize { 320, 320 };
 constexpr double normalisedHeight = 320;
 // Radio artwork is read whole from its file: far more than any artwork needs.
 constexpr size_t largestRadioArtwork = 16 << 20;
+// Every margin flexible: a view that keeps its size and its place in the
+// middle of its superview as that one changes.
+constexpr long keptCentred = Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin;
 constexpr long navigationBarTag = 1238973798;
 constexpr long statusBarTag = 127123998;
 
@@ -361,13 +366,13 @@ void createMainView(Id self)
     auto cover = View::create(geometry.container);
     cover->setUserInteractionEnabled(true);
     if (deviceReportsPad())
-        cover->setAutoresizingMask(45);
+        cover->setAutoresizingMask(keptCentred);
     container->addSubview(cover);
     musicTLContainerView = container;
 
     musicTLArtworkView = ImageView::create(geometry.artwork);
-    musicTLArtworkView->setContentMode(2);
-    musicTLArtworkView->setAutoresizingMask(45);
+    musicTLArtworkView->setContentMode(ContentMode::ScaleAspectFill);
+    musicTLArtworkView->setAutoresizingMask(keptCentred);
     musicTLArtworkView->setImage(musicCurrentArtwork);
     musicTLArtworkView->setClipsToBounds(true);
     if (theme.mask) {
@@ -379,11 +384,11 @@ void createMainView(Id self)
     cover->addSubview(musicTLArtworkView);
     auto background = ImageView::create(geometry.background);
     background->setImage(theme.background);
-    background->setAutoresizingMask(45);
+    background->setAutoresizingMask(keptCentred);
     cover->insertSubviewBelow(background, musicTLArtworkView.get());
     auto overlay = ImageView::create(geometry.overlay);
     overlay->setImage(theme.overlay);
-    overlay->setAutoresizingMask(45);
+    overlay->setAutoresizingMask(keptCentred);
     cover->insertSubviewAbove(overlay, musicTLArtworkView.get());
     oldThemeName = musicSelectedThemeName;
 
@@ -402,7 +407,7 @@ void createBGView(Id self)
     else if (auto view = cast<View>(contentViewFor(self)))
         frame = view->frame();
     musicBlurredBGView = ImageView::create(frame);
-    musicBlurredBGView->setContentMode(2);
+    musicBlurredBGView->setContentMode(ContentMode::ScaleAspectFill);
     musicBlurredBGView->setClipsToBounds(true);
 }
 
