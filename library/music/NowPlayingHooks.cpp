@@ -25,6 +25,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/URL.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
@@ -115,35 +116,6 @@ void crossDissolve(const Id& imageView, Ref<Image> image)
 {
     send(View::staticClass(), "transitionWithView:duration:options:animations:completion:", imageView, transitionDuration, ViewAnimation::transitionCrossDissolve,
         std::function<void()>([imageView, image] { send(imageView, "setImage:", Id(image)); }), std::function<void(bool)>());
-}
-
-// The device path a file URL ("file:///path" or "file://localhost/path")
-// names, its percent escapes undone, as a file name with a space is
-// written in one. Other URLs, broken escapes and an escaped NUL (which
-// would cut the path short) name nothing.
-std::optional<std::string> devicePathOfFileURL(std::string_view url)
-{
-    for (std::string_view prefix : { "file://localhost/", "file:///" }) {
-        if (url.substr(0, prefix.size()) != prefix)
-            continue;
-        std::string path = "/";
-        for (size_t i = prefix.size(); i < url.size(); ++i) {
-            if (url[i] != '%') {
-                path += url[i];
-                continue;
-            }
-            // Exactly two hexadecimal digits, and not NUL.
-            unsigned byte = 0;
-            auto escape = url.substr(i + 1, 2);
-            auto [end, error] = std::from_chars(escape.data(), escape.data() + escape.size(), byte, 16);
-            if (escape.size() != 2 || error != std::errc() || end != escape.data() + 2 || byte == 0)
-                return std::nullopt;
-            path += char(byte);
-            i += 2;
-        }
-        return path;
-    }
-    return std::nullopt;
 }
 
 // Only a file of the device: anything else names nothing.

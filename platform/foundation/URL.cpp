@@ -5,6 +5,7 @@
 #include "platform/runtime/RootClass.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 
 namespace platform {
@@ -46,5 +47,30 @@ std::string URL::scheme() const
 }
 
 [[maybe_unused]] static Class* const registered = URL::staticClass();
+
+std::optional<std::string> devicePathOfFileURL(std::string_view url)
+{
+    for (std::string_view prefix : { "file://localhost/", "file:///" }) {
+        if (url.substr(0, prefix.size()) != prefix)
+            continue;
+        std::string path = "/";
+        for (size_t i = prefix.size(); i < url.size(); ++i) {
+            if (url[i] != '%') {
+                path += url[i];
+                continue;
+            }
+            // Exactly two hexadecimal digits, and not NUL.
+            unsigned byte = 0;
+            auto escape = url.substr(i + 1, 2);
+            auto [end, error] = std::from_chars(escape.data(), escape.data() + escape.size(), byte, 16);
+            if (escape.size() != 2 || error != std::errc() || end != escape.data() + 2 || byte == 0)
+                return std::nullopt;
+            path += char(byte);
+            i += 2;
+        }
+        return path;
+    }
+    return std::nullopt;
+}
 
 }

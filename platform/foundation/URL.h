@@ -2,7 +2,9 @@
 
 #include "platform/runtime/Object.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -27,5 +29,11 @@ private:
     }
     std::string m_text;
 };
+
+// The device path a file URL ("file:///path" or "file://localhost/path")
+// names, its percent escapes undone, as a file name with a space is
+// written in one. Other URLs, broken escapes and an escaped NUL (which
+// would cut the path short) name nothing.
+std::optional<std::string> devicePathOfFileURL(std::string_view url);
 
 }
