@@ -56,11 +56,6 @@ Ref<T> ivar(const Id& owner, const char* name)
     return cast<T>(ivarNamed(owner, name));
 }
 
-bool isPad()
-{
-    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
-}
-
 std::string timeText(double seconds, bool negative)
 {
     long whole = long(std::max(0.0, std::round(seconds)));

@@ -29,6 +29,8 @@ platform::Class* flipsideClass();
 // points: the main screen's bounds, their sides swapped on a pad in
 // landscape (a phone's Music app stays upright).
 platform::Size screenSize(long orientation);
+// Whether the app runs on a pad, as the current device's idiom says.
+bool isPad();
 
 // The height in which the controls' rows (progress, titles, transport,
 // volume, buttons) stand at their full spacing; a shorter view closes them

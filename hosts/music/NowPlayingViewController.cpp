@@ -63,11 +63,6 @@ private:
     WeakReference<Object> m_controller;
 };
 
-bool isPad()
-{
-    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
-}
-
 Id newView(const char* className, Rect frame = {})
 {
     return send<Id>(send<Id>(objc_getClass(className), "alloc"), "initWithFrame:", frame);
@@ -149,6 +144,11 @@ void fillTitles(const Id& self, const Id& item)
     send(ivarNamed(self, "_ratingControl"), "setRating:", send<long>(item, "rating"));
 }
 
+}
+
+bool isPad()
+{
+    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
 }
 
 Size screenSize(long orientation)
