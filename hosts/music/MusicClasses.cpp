@@ -45,10 +45,7 @@ Ref<Color> detailGrey()
     return Color::grey(0.56, 1);
 }
 
-Id newView(Class* cls, Rect frame = {})
-{
-    return send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", frame);
-}
+using hosts::newView;
 
 template<typename T>
 Ref<T> ivar(const Id& owner, const char* name)

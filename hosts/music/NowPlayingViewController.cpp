@@ -63,10 +63,7 @@ private:
     WeakReference<Object> m_controller;
 };
 
-Id newView(const char* className, Rect frame = {})
-{
-    return send<Id>(send<Id>(objc_getClass(className), "alloc"), "initWithFrame:", frame);
-}
+using hosts::newView;
 
 long orientationOf(const Id& controller)
 {
@@ -179,15 +176,15 @@ Class* nowPlayingControllerClass()
         }));
 
         c->setMethod("loadView", method<void(Id)>([](Id self) {
-            auto view = cast<View>(newView("MusicNowPlayingView", Screen::main()->bounds()));
+            auto view = cast<View>(newView(objc_getClass("MusicNowPlayingView"), Screen::main()->bounds()));
             view->setBackgroundColor(Color::white());
             cast<NowPlayingView>(Id(view))->setController(self.get());
             cast<ViewController>(self)->setView(view);
-            auto controls = newView("MusicNowPlayingPlaybackControlsView");
-            auto titles = newView("MusicNowPlayingTitlesView");
-            auto rating = newView("MPURatingControl", { 0, 0, 116, 20 });
+            auto controls = newView(objc_getClass("MusicNowPlayingPlaybackControlsView"));
+            auto titles = newView(objc_getClass("MusicNowPlayingTitlesView"));
+            auto rating = newView(objc_getClass("MPURatingControl"), { 0, 0, 116, 20 });
             cast<View>(rating)->setHidden(true);
-            auto vignette = newView("MPUVignetteBackgroundView", { 0, 0, 320, 60 });
+            auto vignette = newView(objc_getClass("MPUVignetteBackgroundView"), { 0, 0, 320, 60 });
             auto lyrics = View::create({});
             lyrics->setHidden(true);
             for (auto& [name, part] : { std::pair<const char*, Id> { "_playbackControlsView", controls }, { "_vignetteView", vignette }, { "_titlesView", titles },
@@ -196,7 +193,7 @@ Class* nowPlayingControllerClass()
                 setIvarNamed(self, name, part);
             }
             if (isPad()) {
-                auto fake = newView("UINavigationBar", { 0, 0, view->bounds().width(), NavigationBar::height });
+                auto fake = newView(objc_getClass("UINavigationBar"), { 0, 0, view->bounds().width(), NavigationBar::height });
                 view->addSubview(cast<View>(fake));
                 setIvarNamed(self, "_padFakeNavigationBar", fake);
             }
@@ -208,7 +205,7 @@ Class* nowPlayingControllerClass()
         // A new image view for the item's artwork, with the taps of the
         // screen: one shows the rating, two turn to the track list.
         c->setMethod("_createContentViewForItem:contentViewController:", method<Id(Id, Id, Id)>([](Id self, Id item, Id) {
-            auto content = newView("MusicNowPlayingItemContentView", contentFrame(orientationOf(self)));
+            auto content = newView(objc_getClass("MusicNowPlayingItemContentView"), contentFrame(orientationOf(self)));
             cast<ImageView>(content)->setImage(itemArtwork(item));
             auto single = TapGestureRecognizer::create(self, "_tapAction:", 1);
             auto twice = TapGestureRecognizer::create(self, "_flipsideAction:", 2);

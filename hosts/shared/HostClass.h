@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Geometry.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Message.h"
 
@@ -10,6 +11,19 @@
 // C++ type, with the instance variables the device's class has, so that
 // code outside the host reaches its parts by name exactly as on the device.
 namespace hosts {
+
+// A view of the class, made through alloc and initWithFrame:, as the device
+// makes views, so that the classes' own initialisers run; and the same as a
+// `T` (nil when the class makes another kind).
+inline platform::Id newView(platform::Class* cls, platform::Rect frame = {})
+{
+    return platform::send<platform::Id>(platform::send<platform::Id>(cls, "alloc"), "initWithFrame:", frame);
+}
+template<typename T>
+platform::Ref<T> newView(platform::Class* cls, platform::Rect frame = {})
+{
+    return platform::cast<T>(newView(cls, frame));
+}
 
 // A runtime class whose instances are C++ `T`s (made through alloc, as the
 // device makes them).

@@ -34,11 +34,7 @@ struct Ivars {
     const Ivar* legibilitySettings;
 } ivars;
 
-template<typename T>
-Ref<T> newView(Class* cls, Rect frame = {})
-{
-    return cast<T>(send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", frame));
-}
+using hosts::newView;
 
 Ref<GrabberView> newGrabber(Ref<Image> glyph)
 {

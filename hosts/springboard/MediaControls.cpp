@@ -19,13 +19,7 @@ namespace springboard {
 
 namespace {
 
-// Made through alloc and initWithFrame:, as the device makes views, so that
-// the classes' own initialisers run.
-template<typename T>
-Ref<T> newView(Class* cls)
-{
-    return cast<T>(send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", Rect()));
-}
+using hosts::newView;
 
 Ref<Color> attributeColor(const Ref<Dictionary>& attributes)
 {

@@ -18,6 +18,7 @@
 //   CVLockTimeContainerView (the clock and music page)
 //                -changedPlaybackState:          void(Id, long): 0 paused
 //                -updateMusicDataWithDictionary: void(Id, Id): now-playing data
+#include "hosts/shared/HostClass.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/PropertyList.h"
@@ -95,10 +96,7 @@ bool lockScreenEnabled()
     return enabled ? boolValue(enabled) : true;
 }
 
-Id newView(Class* cls, Rect frame)
-{
-    return send<Id>(send<Id>(cls, "alloc"), "initWithFrame:", frame);
-}
+using hosts::newView;
 
 Ref<Label> label(Rect frame, Ref<Font> font, long alignment, double whiteAlpha = 1)
 {
