@@ -71,14 +71,7 @@ void requireBoot()
 
 void displayPass()
 {
-    auto application = Application::shared();
-    std::vector<Ref<View>> roots;
-    for (Window* each : application->windows())
-        roots.push_back(Ref<View>::retain(each));
-    if (auto statusBar = application->statusBar())
-        roots.push_back(statusBar);
-    for (auto& root : roots)
-        root->layoutIfNeeded();
+    Application::shared()->layOutForDisplay();
 }
 
 Id makeItem(const Track& track)

@@ -38,18 +38,9 @@ void requireBoot()
         throw std::logic_error("LockScreenDriver: boot() first");
 }
 
-// What the device does before it draws a frame: every window and the status
-// bar lay out what changed (through dispatch, so hooks on layoutSubviews run).
 void displayPass()
 {
-    auto application = Application::shared();
-    std::vector<Ref<View>> roots;
-    for (Window* window : application->windows())
-        roots.push_back(Ref<View>::retain(window));
-    if (auto statusBar = application->statusBar())
-        roots.push_back(statusBar);
-    for (auto& root : roots)
-        root->layoutIfNeeded();
+    Application::shared()->layOutForDisplay();
 }
 
 }

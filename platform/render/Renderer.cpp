@@ -68,12 +68,7 @@ Ref<Image> render(View& view, const Options& options)
 
 Ref<Image> renderScreen(const Options& options)
 {
-    auto application = Application::shared();
-    std::vector<Ref<View>> layers;
-    for (Window* window : application->windows())
-        layers.push_back(Ref<View>::retain(window));
-    if (auto statusBar = application->statusBar())
-        layers.push_back(statusBar);
+    auto layers = Application::shared()->screenLayers();
     for (auto& layer : layers)
         layer->layoutIfNeeded();
     Presentation presentation(options.time.value_or(RunLoop::main().now()));

@@ -12,6 +12,7 @@
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -98,6 +99,22 @@ Application::Application()
 Ref<StatusBar> Application::statusBar() const
 {
     return cast<StatusBar>(ivarValue(statusBarIvar->index()));
+}
+
+std::vector<Ref<View>> Application::screenLayers() const
+{
+    std::vector<Ref<View>> layers;
+    for (Window* window : m_windows)
+        layers.push_back(Ref<View>::retain(window));
+    if (auto bar = statusBar())
+        layers.push_back(bar);
+    return layers;
+}
+
+void Application::layOutForDisplay() const
+{
+    for (auto& layer : screenLayers())
+        layer->layoutIfNeeded();
 }
 
 void Application::setKeyWindow(Window* window)

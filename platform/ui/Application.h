@@ -9,6 +9,7 @@
 namespace platform {
 
 class StatusBar;
+class View;
 class Window;
 
 // "UIApplication": the process's application object. It knows the windows
@@ -30,6 +31,13 @@ public:
     Window* keyWindow() const { return m_keyWindow; }
     void setKeyWindow(Window*);
     Ref<StatusBar> statusBar() const;
+    // What the screen shows, back to front: the windows in their order, then
+    // the status bar when there is one.
+    std::vector<Ref<View>> screenLayers() const;
+    // What the device does before it draws a frame: each of the screen's
+    // layers lays out what changed (through dispatch, so that hooks on
+    // layoutSubviews run).
+    void layOutForDisplay() const;
 
     long statusBarStyle() const;
     void setStatusBarStyle(long);
