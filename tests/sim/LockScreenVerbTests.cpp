@@ -104,17 +104,7 @@ const std::string withoutReadingPast = "setpriv --bounding-set=-dac_override,-da
 
 testing_support::SimulatorRun runAsTheDevicesUser(const std::string& arguments, const std::string& environment = "")
 {
-    std::string command = environment + (geteuid() == 0 ? withoutReadingPast : "") + shellQuoted((testing_support::buildDirectory() / "bin/tessaline-sim").string()) + " " + arguments + " 2>&1";
-    testing_support::SimulatorRun run;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.output.append(buffer, count);
-        int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
+    return testing_support::runSimulatorUnder(environment + (geteuid() == 0 ? withoutReadingPast : ""), arguments, StandardError::Captured);
 }
 
 // The screens run on a copy of the root: what the device's user cannot read

@@ -56,7 +56,12 @@ std::string simulatorCommand(const std::string& arguments, StandardError errors)
 
 SimulatorRun runSimulator(const std::string& arguments, StandardError errors)
 {
-    std::string command = "timeout --kill-after=5 " + std::to_string(simulatorTimeLimitSeconds) + " " + simulatorCommand(arguments, errors);
+    return runSimulatorUnder("", arguments, errors);
+}
+
+SimulatorRun runSimulatorUnder(const std::string& prefix, const std::string& arguments, StandardError errors)
+{
+    std::string command = prefix + "timeout --kill-after=5 " + std::to_string(simulatorTimeLimitSeconds) + " " + simulatorCommand(arguments, errors);
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -28,6 +28,9 @@ enum class StandardError { Discarded, Captured };
 // that hangs fails its test instead of holding the suite.
 constexpr int simulatorTimeLimitSeconds = 120;
 SimulatorRun runSimulator(const std::string& arguments, StandardError = StandardError::Discarded);
+// The same with shell words before the program: variables for its
+// environment, or a command that runs it ("setpriv ...").
+SimulatorRun runSimulatorUnder(const std::string& prefix, const std::string& arguments, StandardError = StandardError::Discarded);
 
 // A run of tessaline-sim that a test talks to while it runs: it reads the
 // output line by line as the simulator writes it. A run still going when the
