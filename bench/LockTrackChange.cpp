@@ -145,6 +145,24 @@ void LockTrackChangeHit(benchmark::State& state)
 }
 BENCHMARK(LockTrackChangeHit)->Name("LockTrackChange/hit")->Unit(benchmark::kMillisecond);
 
+// The artwork now shown sent again, as the media server does on every play,
+// pause and seek: the same bytes are no change, known without a decode.
+void LockTrackChangeSameArtwork(benchmark::State& state)
+{
+    if (!bootLockScreen()) {
+        state.SkipWithError(bootedElsewhere);
+        return;
+    }
+    writeCacheFile(cacheRecords);
+    Id media = send<Id>(objc_getClass("SBMediaController"), "sharedInstance");
+    auto info = information(0, benchTrackIdentifier(10));
+    send(media, "setNowPlayingInfo:", info);
+    driver::runFor(0.5);
+    for (auto _ : state)
+        send(media, "setNowPlayingInfo:", info);
+}
+BENCHMARK(LockTrackChangeSameArtwork)->Name("LockTrackChange/sameArtwork")->Unit(benchmark::kMillisecond);
+
 Ref<Image> decodedArtwork()
 {
     static Ref<Image> image = ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).image();

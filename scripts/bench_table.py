@@ -98,6 +98,7 @@ def main(arguments):
     time_row("PNG encode of the lock screen (640 x 1136), preview", "BM_LockScreenPNGEncode/small:0", "opencv_png_encode_level1", 1.0)
     time_row("lock-screen track change, cache miss", "LockTrackChange/miss", "opencv_track_change_miss+libplist_write_1000", 0.75)
     time_row("lock-screen track change, cache hit", "LockTrackChange/hit", "opencv_track_change_hit", 0.6)
+    time_row("the same artwork sent again vs a track change", "LockTrackChange/sameArtwork", "LockTrackChange/hit", 0.05)
     time_row("Music track change, cache miss", "MusicTrackChange/miss", "opencv_music_track_change_miss+libplist_write_1000", 0.8)
     time_row("Music track change, cache hit", "MusicTrackChange/hit", "opencv_music_track_change_hit", 0.6)
 

@@ -24,6 +24,12 @@ struct KeptEncoding {
 // candidate is the current artwork, after none the current one stays.
 std::array<KeptEncoding, 2> keptEncodings;
 
+struct KeptData {
+    uint64_t identity = 0;
+    std::vector<uint8_t> bytes;
+};
+KeptData keptData;
+
 std::optional<std::vector<uint8_t>> encodingOf(const Ref<Image>& image)
 {
     if (!image)
@@ -35,6 +41,20 @@ std::optional<std::vector<uint8_t>> encodingOf(const Ref<Image>& image)
     return ImageCodec::encodeJPEG(*image, changeDetectionQuality);
 }
 
+}
+
+void rememberArtworkData(const Ref<Image>& artwork, const std::vector<uint8_t>& data)
+{
+    if (artwork)
+        keptData = { artwork->identity(), data };
+    else
+        keptData = {};
+}
+
+bool isCurrentArtworksData(const std::vector<uint8_t>& data)
+{
+    Ref<Image> current = currentArtwork;
+    return current && keptData.identity == current->identity() && keptData.bytes == data;
 }
 
 bool encodesLikeCurrentArtwork(const Ref<Image>& candidate)

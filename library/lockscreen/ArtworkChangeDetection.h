@@ -2,6 +2,9 @@
 
 #include "platform/graphics/Image.h"
 
+#include <cstdint>
+#include <vector>
+
 // The lock screen's change test: a new artwork is no change when its JPEG
 // encoding at quality 0.01 equals that of `currentArtwork`. A nil image, or
 // one without pixels, has no encoding and never compares equal.
@@ -16,5 +19,12 @@
 namespace tessaline::lockscreen {
 
 bool encodesLikeCurrentArtwork(const platform::Ref<platform::Image>& candidate);
+
+// The same artwork data again (the media server sends it on every play,
+// pause and seek) decodes to the same pixels, so it encodes alike: no change,
+// known without decoding or encoding anything. The data an artwork was
+// decoded from is kept beside it; it answers while that artwork is current.
+void rememberArtworkData(const platform::Ref<platform::Image>& artwork, const std::vector<uint8_t>& data);
+bool isCurrentArtworksData(const std::vector<uint8_t>& data);
 
 }

@@ -90,9 +90,9 @@ void viewWillDisappear(Id self, bool animated)
     setBackgroundViewsHidden(true);
 }
 
-// New now-playing information: an artwork that encodes like the current one
-// changes nothing; any other (none included) is remembered with its track
-// and applied.
+// New now-playing information: the current artwork's own data again, or an
+// artwork that encodes like the current one, changes nothing; any other
+// (none included) is remembered with its track and applied.
 
 constinit Slot<void(Id, Id)> previousSetNowPlayingInfo;
 void setNowPlayingInfo(Id self, Id information)
@@ -100,9 +100,14 @@ void setNowPlayingInfo(Id self, Id information)
     previousSetNowPlayingInfo(self, information);
     if (isConvergence)
         return;
+    auto data = artworkDataOfInformation(information);
+    if (data && isCurrentArtworksData(data->bytes()))
+        return;
     Ref<Image> artwork = artworkOfInformation(information);
     if (encodesLikeCurrentArtwork(artwork))
         return;
+    if (data)
+        rememberArtworkData(artwork, data->bytes());
     Id track = trackIdentifierOfInformation(information);
     auto trackText = stringValue(track);
     auto previousTrack = stringValue(trackIdentifierForImage(currentArtwork));

@@ -34,9 +34,14 @@ Id informationValue(const Id& information, std::string_view key)
 
 }
 
+Ref<Data> artworkDataOfInformation(const Id& information)
+{
+    return cast<Data>(informationValue(information, "artworkData"));
+}
+
 Ref<Image> artworkOfInformation(const Id& information)
 {
-    auto data = cast<Data>(informationValue(information, "artworkData"));
+    auto data = artworkDataOfInformation(information);
     if (!data)
         return nullptr;
     return ImageCodec::decode(data->bytes().data(), data->bytes().size()).image();

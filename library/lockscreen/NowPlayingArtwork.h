@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Data.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
@@ -9,6 +10,8 @@
 // and the cross-dissolve they all use.
 namespace tessaline::lockscreen {
 
+// The "artworkData" of a now-playing information dictionary, or nil.
+platform::Ref<platform::Data> artworkDataOfInformation(const platform::Id& information);
 // The artwork of a now-playing information dictionary: its "artworkData"
 // decoded at scale 1. Nil when the information is no dictionary, the key is
 // missing or holds no data, or the data does not decode.

@@ -8,6 +8,8 @@
 
 using namespace platform;
 using tessaline::lockscreen::encodesLikeCurrentArtwork;
+using tessaline::lockscreen::isCurrentArtworksData;
+using tessaline::lockscreen::rememberArtworkData;
 
 namespace {
 
@@ -80,4 +82,27 @@ TEST_F(ChangeDetection, TheKeptEncodingFollowsTheCurrentArtwork)
     EXPECT_TRUE(encodesLikeCurrentArtwork(ramp(200)));
     currentArtwork = nullptr;
     EXPECT_FALSE(encodesLikeCurrentArtwork(ramp(200)));
+}
+
+// The data an artwork was decoded from stands for it while it is current,
+// and for no other image: once another is current (the placeholder of a
+// track without artwork, Convergence's), the same data is a change again.
+TEST_F(ChangeDetection, TheSameDataAsTheCurrentArtworksIsNoChangeWhileItIsCurrent)
+{
+    const std::vector<uint8_t> data { 1, 2, 3, 4 };
+    auto artwork = ramp(10);
+    rememberArtworkData(artwork, data);
+    currentArtwork = artwork;
+    EXPECT_TRUE(isCurrentArtworksData(data));
+    EXPECT_FALSE(isCurrentArtworksData({ 1, 2, 3, 5 })) << "other data";
+    EXPECT_FALSE(isCurrentArtworksData({ 1, 2, 3 })) << "part of it";
+    currentArtwork = ramp(10);
+    EXPECT_FALSE(isCurrentArtworksData(data)) << "another image is current, however alike";
+    currentArtwork = artwork;
+    EXPECT_TRUE(isCurrentArtworksData(data)) << "current again";
+    currentArtwork = nullptr;
+    EXPECT_FALSE(isCurrentArtworksData(data)) << "nothing is current";
+    currentArtwork = artwork;
+    rememberArtworkData(nullptr, data);
+    EXPECT_FALSE(isCurrentArtworksData(data)) << "data that decoded to nothing stands for no image";
 }
