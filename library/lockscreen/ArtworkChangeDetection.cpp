@@ -26,7 +26,7 @@ std::array<KeptEncoding, 2> keptEncodings;
 
 struct KeptData {
     uint64_t identity = 0;
-    std::vector<uint8_t> bytes;
+    Ref<Data> data;
 };
 KeptData keptData;
 
@@ -43,10 +43,10 @@ std::optional<std::vector<uint8_t>> encodingOf(const Ref<Image>& image)
 
 }
 
-void rememberArtworkData(const Ref<Image>& artwork, const std::vector<uint8_t>& data)
+void rememberArtworkData(const Ref<Image>& artwork, Ref<Data> data)
 {
-    if (artwork)
-        keptData = { artwork->identity(), data };
+    if (artwork && data)
+        keptData = { artwork->identity(), std::move(data) };
     else
         keptData = {};
 }
@@ -54,7 +54,7 @@ void rememberArtworkData(const Ref<Image>& artwork, const std::vector<uint8_t>& 
 bool isCurrentArtworksData(const std::vector<uint8_t>& data)
 {
     Ref<Image> current = currentArtwork;
-    return current && keptData.identity == current->identity() && keptData.bytes == data;
+    return current && keptData.data && keptData.identity == current->identity() && keptData.data->bytes() == data;
 }
 
 bool encodesLikeCurrentArtwork(const Ref<Image>& candidate)

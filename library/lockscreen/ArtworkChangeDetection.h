@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Data.h"
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
@@ -23,8 +24,10 @@ bool encodesLikeCurrentArtwork(const platform::Ref<platform::Image>& candidate);
 // The same artwork data again (the media server sends it on every play,
 // pause and seek) decodes to the same pixels, so it encodes alike: no change,
 // known without decoding or encoding anything. The data an artwork was
-// decoded from is kept beside it; it answers while that artwork is current.
-void rememberArtworkData(const platform::Ref<platform::Image>& artwork, const std::vector<uint8_t>& data);
+// decoded from is kept beside it (the information's own data object, which
+// nothing changes, so it is held rather than copied); it answers while that
+// artwork is current.
+void rememberArtworkData(const platform::Ref<platform::Image>& artwork, platform::Ref<platform::Data> data);
 bool isCurrentArtworksData(const std::vector<uint8_t>& data);
 
 }

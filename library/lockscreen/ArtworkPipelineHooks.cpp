@@ -106,8 +106,7 @@ void setNowPlayingInfo(Id self, Id information)
     Ref<Image> artwork = artworkOfInformation(information);
     if (encodesLikeCurrentArtwork(artwork))
         return;
-    if (data)
-        rememberArtworkData(artwork, data->bytes());
+    rememberArtworkData(artwork, data);
     Id track = trackIdentifierOfInformation(information);
     auto trackText = stringValue(track);
     auto previousTrack = stringValue(trackIdentifierForImage(currentArtwork));

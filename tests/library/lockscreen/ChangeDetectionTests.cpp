@@ -91,7 +91,7 @@ TEST_F(ChangeDetection, TheSameDataAsTheCurrentArtworksIsNoChangeWhileItIsCurren
 {
     const std::vector<uint8_t> data { 1, 2, 3, 4 };
     auto artwork = ramp(10);
-    rememberArtworkData(artwork, data);
+    rememberArtworkData(artwork, Data::make(data));
     currentArtwork = artwork;
     EXPECT_TRUE(isCurrentArtworksData(data));
     EXPECT_FALSE(isCurrentArtworksData({ 1, 2, 3, 5 })) << "other data";
@@ -103,6 +103,6 @@ TEST_F(ChangeDetection, TheSameDataAsTheCurrentArtworksIsNoChangeWhileItIsCurren
     currentArtwork = nullptr;
     EXPECT_FALSE(isCurrentArtworksData(data)) << "nothing is current";
     currentArtwork = artwork;
-    rememberArtworkData(nullptr, data);
+    rememberArtworkData(nullptr, Data::make(data));
     EXPECT_FALSE(isCurrentArtworksData(data)) << "data that decoded to nothing stands for no image";
 }
