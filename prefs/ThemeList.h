@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/core/DevicePaths.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,6 @@ using ExistenceTest = std::function<bool(const std::string& path, bool& isDirect
 // kept names stay in order and unchanged. A name that cannot stand as one
 // path component is never kept.
 std::vector<std::string> themeList(const std::vector<std::string>& entries, bool pad, const ExistenceTest&);
-constexpr const char* themesRoot = "/Library/Application Support/Tessaline/Themes";
+using core::themesRoot;
 
 }

@@ -1,5 +1,6 @@
 #include "sim/Installation.h"
 
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
 #include "sim/VerbError.h"
@@ -31,7 +32,7 @@ std::filesystem::path deviceSystemDirectory() { return buildDirectory() / "devic
 // The name scripts/package gives it, from the same build settings.
 std::filesystem::path packageFile()
 {
-    return buildDirectory() / "packages" / (std::string(TESSALINE_PREFERENCES_DOMAIN) + "_" + TESSALINE_VERSION + "_" + TESSALINE_PACKAGE_ARCHITECTURE + ".deb");
+    return buildDirectory() / "packages" / (std::string(tessaline::core::preferencesDomain) + "_" + TESSALINE_VERSION + "_" + TESSALINE_PACKAGE_ARCHITECTURE + ".deb");
 }
 std::filesystem::path demoContentDirectory() { return buildDirectory() / "demo-content"; }
 std::filesystem::path demoRoot() { return buildDirectory() / "demo-root"; }

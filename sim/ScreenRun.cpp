@@ -1,6 +1,7 @@
 #include "sim/ScreenRun.h"
 
 #include "hosts/settings/PreferenceStore.h"
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
@@ -22,7 +23,6 @@ namespace sim::ScreenRun {
 
 namespace {
 
-constexpr const char* preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
 // A change's cross-dissolves last 0.2 seconds, its delayed performs up to
 // 0.3: the frames cover both.
 constexpr double frameInterval = 1.0 / 30;
@@ -48,7 +48,7 @@ void writeSettings(const Settings& settings)
         return;
     // Stored as the Settings app stores, so a file the store cannot read is
     // never replaced by one holding only what --set gave.
-    if (auto stored = settings::PreferenceStore::storeValues(preferencesFile, settings); !stored)
+    if (auto stored = settings::PreferenceStore::storeValues(tessaline::core::preferencesFilePath, settings); !stored)
         throw VerbError::failure("cannot apply --set: " + stored.failure);
 }
 

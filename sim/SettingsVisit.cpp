@@ -1,6 +1,7 @@
 #include "sim/SettingsVisit.h"
 
 #include "hosts/springboard/LockScreenDriver.h"
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "sim/VerbError.h"
@@ -48,7 +49,7 @@ bool powerButtonPressed()
 
 long visitSettings(double timeLimitSeconds)
 {
-    const char* notification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+    const char* notification = tessaline::core::preferencesChangedNotification;
     // Added after the library's own observer, so it runs after the reload.
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, countChange, notification, nullptr, SuspensionBehavior::Coalesce);
     Driver::unlock();

@@ -1,54 +1,45 @@
 #include "library/core/Preferences.h"
 
+#include "library/core/DevicePaths.h"
 #include "library/core/Globals.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ValueConversions.h"
 
 namespace tessaline::core {
 
-std::string preferencesFilePath()
-{
-    return std::string("/var/mobile/Library/Preferences/") + TESSALINE_PREFERENCES_DOMAIN + ".plist";
-}
-
-std::string preferencesChangedNotification()
-{
-    return std::string(TESSALINE_PREFERENCES_DOMAIN) + ".settingschanged";
-}
-
 void reloadPreferencesDictionary()
 {
-    preferences = platform::PropertyList::readDictionary(preferencesFilePath());
+    preferences = platform::PropertyList::readDictionary(preferencesFilePath);
 }
 
-platform::Id preferenceValue(std::string_view key)
+platform::Id preferenceValue(Preference preference)
 {
-    return preferences ? preferences->objectForKey(key) : platform::Id();
+    return preferences ? preferences->objectForKey(preferenceKey(preference)) : platform::Id();
 }
 
-bool hasPreference(std::string_view key)
+bool hasPreference(Preference preference)
 {
-    return static_cast<bool>(preferenceValue(key));
+    return static_cast<bool>(preferenceValue(preference));
 }
 
-bool preferenceBool(std::string_view key)
+bool preferenceBool(Preference preference)
 {
-    return platform::boolValue(preferenceValue(key));
+    return platform::boolValue(preferenceValue(preference));
 }
 
-long preferenceInteger(std::string_view key)
+BackgroundMode preferenceMode(Preference preference)
 {
-    return platform::integerValue(preferenceValue(key));
+    return backgroundMode(platform::integerValue(preferenceValue(preference)));
 }
 
-double preferenceDouble(std::string_view key)
+double preferenceDouble(Preference preference)
 {
-    return platform::doubleValue(preferenceValue(key));
+    return platform::doubleValue(preferenceValue(preference));
 }
 
-float preferenceFloat(std::string_view key)
+float preferenceFloat(Preference preference)
 {
-    return platform::floatValue(preferenceValue(key));
+    return platform::floatValue(preferenceValue(preference));
 }
 
 }
@@ -56,6 +47,6 @@ float preferenceFloat(std::string_view key)
 extern "C" void reloadPreferences(platform::NotifyCenter*, void*, const platform::Id&, const void*, const platform::Id&)
 {
     tessaline::core::reloadPreferencesDictionary();
-    selectedThemeName = tessaline::core::preferenceValue("SelectedTheme");
-    musicSelectedThemeName = tessaline::core::preferenceValue("MusicSelectedTheme");
+    selectedThemeName = tessaline::core::preferenceValue(tessaline::core::Preference::SelectedTheme);
+    musicSelectedThemeName = tessaline::core::preferenceValue(tessaline::core::Preference::MusicSelectedTheme);
 }

@@ -1,19 +1,11 @@
 #pragma once
 
 #include "library/core/Export.h"
+#include "library/core/PreferenceSchema.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 namespace tessaline::core {
-
-// "/var/mobile/Library/Preferences/<domain>.plist".
-std::string preferencesFilePath();
-// "<domain>.settingschanged".
-std::string preferencesChangedNotification();
 
 // The dictionary-only reload: `preferences` becomes the parsed file (nil when
 // it is missing, unparsable or not a dictionary, or past the property-list
@@ -22,13 +14,13 @@ std::string preferencesChangedNotification();
 void reloadPreferencesDictionary();
 
 // Values looked up in `preferences` at the moment of use, by the reader's
-// conversion; absent keys read as false, 0, 0.0 or nil.
-bool preferenceBool(std::string_view key);
-long preferenceInteger(std::string_view key);
-double preferenceDouble(std::string_view key);
-float preferenceFloat(std::string_view key);
-platform::Id preferenceValue(std::string_view key);
-bool hasPreference(std::string_view key);
+// conversion; absent keys read as false, 0 (Dark), 0.0 or nil.
+bool preferenceBool(Preference);
+BackgroundMode preferenceMode(Preference);
+double preferenceDouble(Preference);
+float preferenceFloat(Preference);
+platform::Id preferenceValue(Preference);
+bool hasPreference(Preference);
 
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/DevicePaths.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
@@ -8,7 +9,7 @@ namespace tessaline::imaging {
 // The per-track colour cache, read and written by the lock screen and the
 // Music app alike. Its folder is never made here: without it nothing is
 // cached.
-inline constexpr const char* colourCachePath = "/Library/Application Support/Tessaline/Cache/colours.plist";
+using core::colourCachePath;
 
 struct ArtworkColours {
     platform::Ref<platform::Color> primary;

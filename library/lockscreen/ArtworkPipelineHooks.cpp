@@ -65,8 +65,8 @@ void loadView(Id self)
     if (isConvergence)
         return;
     if (!selectedThemeName)
-        selectedThemeName = String::make("Default");
-    if (!isEqualToString(selectedThemeName, "Default")) {
+        selectedThemeName = String::make(defaultThemeName);
+    if (!isEqualToString(selectedThemeName, defaultThemeName)) {
         activeTLLockScreenView = makeThemedCover(mainScreenBounds());
         Id pluginView = send<Id>(self, "view");
         send(pluginView, "setArtworkView:", Id());
@@ -140,7 +140,7 @@ void updateImage(Id, Id image)
 
     send(activeTLLockScreenView, "updateWithImage:", currentArtwork);
 
-    if (preferenceBool("colourFromArtwork") && mediaPluginActive()) {
+    if (preferenceBool(Preference::ColourFromArtwork) && mediaPluginActive()) {
         send(backgroundColourView, "setHidden:", false);
         send(activeLockScreenView, "updateControlColours");
     }
@@ -153,11 +153,11 @@ constinit Slot<void(Id)> previousArtViewLayoutSubviews;
 void artViewLayoutSubviews(Id self)
 {
     previousArtViewLayoutSubviews(self);
-    if (!isEqualToString(selectedThemeName, "Default"))
+    if (!isEqualToString(selectedThemeName, defaultThemeName))
         return;
     Id artworkView = send<Id>(self, "artworkView");
     Rect frame = send<Rect>(artworkView, "frame");
-    send(artworkView, "setFrame:", frame.offsetBy(offsetPreference("manualOffsetX"), offsetPreference("manualOffsetY")));
+    send(artworkView, "setFrame:", frame.offsetBy(offsetPreference(Preference::ManualOffsetX), offsetPreference(Preference::ManualOffsetY)));
 }
 
 }

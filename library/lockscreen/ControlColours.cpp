@@ -29,9 +29,9 @@ namespace {
 
 constexpr double secondaryAlphaOfEqualColours = 0.5;
 
-std::optional<std::string> colourPreferenceText(const char* key)
+std::optional<std::string> colourPreferenceText(Preference preference)
 {
-    return stringValue(preferenceValue(key));
+    return stringValue(preferenceValue(preference));
 }
 
 void resolveColours()
@@ -156,8 +156,8 @@ void colourMediaControls(const Id& lockScreenView)
 
 void applyFixedColours()
 {
-    auto primaryText = colourPreferenceText("LSPrimaryCol");
-    auto secondaryText = colourPreferenceText("LSSecondaryCol");
+    auto primaryText = colourPreferenceText(Preference::LSPrimaryCol);
+    auto secondaryText = colourPreferenceText(Preference::LSSecondaryCol);
     pCol = primaryText ? imaging::colourFromHexText(*primaryText) : Color::white();
     sCol = secondaryText ? imaging::colourFromHexText(*secondaryText) : pCol;
     bool sameTexts = primaryText && secondaryText && *primaryText == *secondaryText;

@@ -120,7 +120,7 @@ void setScrollViewBackground(const Ref<Color>& colour)
 // The artwork wallpaper behind a half-dark scroll view with "ArtworkBG" on.
 void showArtworkWallpaperIfChosen()
 {
-    if (preferenceBool("ArtworkBG")) {
+    if (preferenceBool(Preference::ArtworkBG)) {
         setScrollViewBackground(Color::grey(0, 0.5));
         showArtworkWallpaper();
     } else {
@@ -150,11 +150,11 @@ void lockUIFromSource(Id self, long source, Id options)
     convergenceConfigured = true;
 
     if (!selectedThemeName)
-        selectedThemeName = String::make("Default");
+        selectedThemeName = String::make(defaultThemeName);
     Id scrollView = mainScrollView();
     // A cover from a lock under another theme leaves with it, and
     // Convergence's own artwork view comes back.
-    if (isEqualToString(selectedThemeName, "Default")) {
+    if (isEqualToString(selectedThemeName, defaultThemeName)) {
         if (activeTLLockScreenView && activeTLLockScreenView->superview() == scrollView.get())
             send(activeTLLockScreenView, "removeFromSuperview");
         giveConvergenceArtworkBack();
@@ -199,7 +199,7 @@ void changedPlaybackState(Id self, long state)
     if (state == 0)
         return;
     send(activeTLLockScreenView, "setHidden:", false);
-    if (preferenceBool("ArtworkBG"))
+    if (preferenceBool(Preference::ArtworkBG))
         showArtworkWallpaper();
 }
 
@@ -214,7 +214,7 @@ void updateMusicDataWithDictionary(Id self, Id dictionary)
     if (encodesLikeCurrentArtwork(artwork))
         return;
     currentArtwork = artwork;
-    if (preferenceBool("ArtworkBG")) {
+    if (preferenceBool(Preference::ArtworkBG)) {
         setScrollViewBackground(Color::grey(0, 0.5));
         showArtworkWallpaper();
     } else {

@@ -56,14 +56,15 @@ void insertBelowForeground(const Id& lockScreenView, const Ref<View>& backdrop)
 
 Ref<Color> darkeningColour()
 {
-    switch (preferenceInteger("LSBackgroundMode")) {
-    case 1:
+    switch (preferenceMode(Preference::LSBackgroundMode)) {
+    case BackgroundMode::Light:
         return Color::grey(1, 0.3);
-    case 2:
+    case BackgroundMode::Unchanged:
         return Color::grey(0, 0.8);
-    default:
-        return Color::grey(0, 0.7);
+    case BackgroundMode::Dark:
+        break;
     }
+    return Color::grey(0, 0.7);
 }
 
 void placeArtworkBackdrop(const Id& self, Rect frame)
@@ -124,19 +125,19 @@ void layoutSubviews(Id self)
     Point dateCentre = send<Point>(dateView, "center");
     if (lsClockOrigY == 0)
         lsClockOrigY = dateCentre.y;
-    send(send<Id>(self, "mediaControlsView"), "setHidden:", preferenceBool("HideControls"));
+    send(send<Id>(self, "mediaControlsView"), "setHidden:", preferenceBool(Preference::HideControls));
 
     if (!send<bool>(self, "isMediaPluginActive")) {
         send(dateView, "setCenter:", Point { dateCentre.x, lsClockOrigY });
         send(dateView, "setTextColor:", send<Id>(send<Id>(self, "legibilitySettings"), "primaryColor"));
         return;
     }
-    send(dateView, "setCenter:", Point { dateCentre.x, lsClockOrigY + offsetPreference("controlsOffset") });
+    send(dateView, "setCenter:", Point { dateCentre.x, lsClockOrigY + offsetPreference(Preference::ControlsOffset) });
 
     Rect frame = send<Rect>(self, "frame");
-    if (preferenceBool("ArtworkBG")) {
+    if (preferenceBool(Preference::ArtworkBG)) {
         placeArtworkBackdrop(self, frame);
-    } else if (preferenceBool("colourFromArtwork")) {
+    } else if (preferenceBool(Preference::ColourFromArtwork)) {
         placeColourBackdrop(self, frame);
     } else {
         send(self, "updateControlColours:", true);
@@ -147,8 +148,8 @@ void layoutSubviews(Id self)
 constinit Slot<double(Id)> previousMediaControlsY;
 double mediaControlsY(Id self)
 {
-    if (send<bool>(self, "isMediaPluginActive") && hasPreference("controlsOffset"))
-        return static_cast<float>(offsetPreference("controlsOffset")) + static_cast<float>(controlsOffsetBase);
+    if (send<bool>(self, "isMediaPluginActive") && hasPreference(Preference::ControlsOffset))
+        return static_cast<float>(offsetPreference(Preference::ControlsOffset)) + static_cast<float>(controlsOffsetBase);
     return previousMediaControlsY(self);
 }
 
@@ -157,7 +158,7 @@ double mediaControlsY(Id self)
 constinit Slot<Id(Id)> previousEffectiveStatusBarColor;
 Id effectiveStatusBarColor(Id self)
 {
-    bool tinted = preferenceBool("colourFromArtwork") || hasPreference("LSPrimaryCol");
+    bool tinted = preferenceBool(Preference::ColourFromArtwork) || hasPreference(Preference::LSPrimaryCol);
     if (pCol && tinted && lockScreenActive && send<bool>(self, "isMediaPluginActive"))
         return pCol;
     return previousEffectiveStatusBarColor(self);
@@ -203,7 +204,7 @@ void setOverlay(Id self, Id overlay)
         return;
     }
     reloadPreferencesDictionary();
-    if (!preferenceBool("ArtworkBG") && !preferenceBool("colourFromArtwork") && !preferenceBool("NoBlur"))
+    if (!preferenceBool(Preference::ArtworkBG) && !preferenceBool(Preference::ColourFromArtwork) && !preferenceBool(Preference::NoBlur))
         previousSetOverlay(self, overlay);
 }
 

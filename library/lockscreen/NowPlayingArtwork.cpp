@@ -65,11 +65,11 @@ Ref<Image> artworkBackdrop(const Ref<Image>& artwork)
 {
     if (!artwork)
         return nullptr;
-    long mode = preferenceInteger("LSBackgroundMode");
-    if (mode == 2)
+    auto mode = preferenceMode(Preference::LSBackgroundMode);
+    if (mode == BackgroundMode::Unchanged)
         return artwork;
     auto scaled = imaging::scaledToSize(artwork, backdropSize);
-    return mode == 1 ? imaging::musicLightBlurredImage(scaled) : imaging::musicDarkBlurredImage(scaled);
+    return mode == BackgroundMode::Light ? imaging::musicLightBlurredImage(scaled) : imaging::musicDarkBlurredImage(scaled);
 }
 
 Ref<View> makeThemedCover(Rect frame)
@@ -99,12 +99,12 @@ Rect mainScreenBounds()
 
 bool tintConditionHolds()
 {
-    return preferenceBool("colourFromArtwork") || preferenceBool("ArtworkBG") || hasPreference("LSPrimaryCol");
+    return preferenceBool(Preference::ColourFromArtwork) || preferenceBool(Preference::ArtworkBG) || hasPreference(Preference::LSPrimaryCol);
 }
 
-double offsetPreference(const char* key)
+double offsetPreference(Preference preference)
 {
-    double value = preferenceDouble(key);
+    double value = preferenceDouble(preference);
     return std::isfinite(value) ? value : 0;
 }
 

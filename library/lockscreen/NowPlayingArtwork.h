@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/PreferenceSchema.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -25,8 +26,8 @@ platform::Id trackIdentifierOfInformation(const platform::Id& information);
 // file is missing or the theme name is not a text that names a theme.
 platform::Ref<platform::Image> themePlaceholder();
 
-// The backdrop made from an artwork by "LSBackgroundMode": 2 the artwork
-// itself, 1 scaled to 320 × 320 points and blurred light, anything else
+// The backdrop made from an artwork by "LSBackgroundMode": Unchanged the
+// artwork itself, Light scaled to 320 × 320 points and blurred light, anything else
 // scaled and blurred dark. Nil for nil.
 platform::Ref<platform::Image> artworkBackdrop(const platform::Ref<platform::Image>& artwork);
 
@@ -45,6 +46,6 @@ platform::Rect mainScreenBounds();
 // controls to be tinted.
 bool tintConditionHolds();
 // A real-number preference; a value that is not finite reads as 0.
-double offsetPreference(const char* key);
+double offsetPreference(core::Preference);
 
 }

@@ -8,14 +8,14 @@ namespace tessaline::music {
 // the artwork backdrop with its own fixed colours.
 inline bool eitherSwitchOn()
 {
-    return core::preferenceBool("MusicColourFromArtwork") || core::preferenceBool("MusicArtworkBG");
+    return core::preferenceBool(core::Preference::MusicColourFromArtwork) || core::preferenceBool(core::Preference::MusicArtworkBG);
 }
 
 // The blurred backdrop is behind the controls: the unblurred artwork (mode
-// 2) is too busy to read text through, so it gets flat colours instead.
+// Unchanged) is too busy to read text through, so it gets flat colours instead.
 inline bool backdropShowing()
 {
-    return core::preferenceBool("MusicArtworkBG") && core::preferenceInteger("MusicBackgroundMode") != 2;
+    return core::preferenceBool(core::Preference::MusicArtworkBG) && core::preferenceMode(core::Preference::MusicBackgroundMode) != core::BackgroundMode::Unchanged;
 }
 
 }

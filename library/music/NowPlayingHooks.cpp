@@ -233,7 +233,7 @@ Slot<Id(Id)> previousTintColor;
 
 void _updateForCurrentItemAnimated(Id self, bool animated)
 {
-    previousUpdateForCurrentItem(self, themeIs("Default") ? animated : false);
+    previousUpdateForCurrentItem(self, themeIs(defaultThemeName) ? animated : false);
 }
 
 Id _createContentViewForItem(Id self, Id item, Id contentViewController)
@@ -250,7 +250,7 @@ Id _createContentViewForItem(Id self, Id item, Id contentViewController)
     send(self, "createViews");
     send(self, "updateMusicImage");
     coloursAfterNewArtwork(self);
-    if (themeIs("Default"))
+    if (themeIs(defaultThemeName))
         return previousCreateContentView(self, item, contentViewController);
     if (auto host = cast<View>(hostView); host && musicTLContainerView) {
         // The host makes a new pair with every content view: those taken
@@ -289,8 +289,8 @@ void _updateContentView(Id self, Id contentView, Id item)
 void createViews(Id self)
 {
     if (!musicSelectedThemeName)
-        musicSelectedThemeName = String::make("Default");
-    if (themeIs("Default")) {
+        musicSelectedThemeName = String::make(defaultThemeName);
+    if (themeIs(defaultThemeName)) {
         send(self, "performSelector:withObject:afterDelay:", "removeMainView", Id(), removalDelay);
     } else {
         if (musicTLContainerView && stringValue(oldThemeName) != stringValue(musicSelectedThemeName)) {
@@ -301,7 +301,7 @@ void createViews(Id self)
             send(self, "createMainView");
     }
     auto view = cast<View>(contentViewFor(self));
-    if (preferenceBool("MusicArtworkBG")) {
+    if (preferenceBool(Preference::MusicArtworkBG)) {
         if (!musicBlurredBGView)
             send(self, "createBGView");
         if (musicBlurredBGView && view && musicBlurredBGView->superview() != view.get()) {
@@ -403,9 +403,9 @@ void updateMusicImage(Id)
 {
     if (musicTLArtworkView)
         crossDissolve(Id(musicTLArtworkView), musicCurrentArtwork);
-    if (preferenceBool("MusicArtworkBG")) {
-        long mode = preferenceInteger("MusicBackgroundMode");
-        auto image = mode == 2 ? musicCurrentArtwork : mode == 1 ? imaging::musicLightBlurredImage(musicCurrentArtwork) : imaging::musicDarkBlurredImage(musicCurrentArtwork);
+    if (preferenceBool(Preference::MusicArtworkBG)) {
+        auto mode = preferenceMode(Preference::MusicBackgroundMode);
+        auto image = mode == BackgroundMode::Unchanged ? musicCurrentArtwork : mode == BackgroundMode::Light ? imaging::musicLightBlurredImage(musicCurrentArtwork) : imaging::musicDarkBlurredImage(musicCurrentArtwork);
         if (musicBlurredBGView)
             crossDissolve(Id(musicBlurredBGView), image);
     }
@@ -454,17 +454,17 @@ void viewDidLayoutSubviews(Id self)
 void updateColoursAnimated(Id self, bool animated)
 {
     canUpdateSlider = true;
-    if (preferenceBool("MusicColourFromArtwork")) {
+    if (preferenceBool(Preference::MusicColourFromArtwork)) {
         auto colours = imaging::resolveArtworkColours(musicCurrentArtwork, nullptr);
         musicPCol = colours.primary;
         musicSCol = colours.secondary;
         musicBCol = colours.background;
     } else {
-        long mode = preferenceInteger("MusicBackgroundMode");
-        double text = mode == 1 ? 0.0 : 1.0;
+        auto mode = preferenceMode(Preference::MusicBackgroundMode);
+        double text = mode == BackgroundMode::Light ? 0.0 : 1.0;
         musicPCol = Color::grey(text, 0.75);
         musicSCol = Color::grey(text, 0.5);
-        musicBCol = mode == 1 ? Color::grey(1, 0.3) : Color::grey(0, mode == 2 ? 0.8 : 0.7);
+        musicBCol = mode == BackgroundMode::Light ? Color::grey(1, 0.3) : Color::grey(0, mode == BackgroundMode::Unchanged ? 0.8 : 0.7);
     }
     Id controls = ivarNamed(self, "_playbackControlsView");
     if (respondsToSelector(controls, "updateColoursAnimated:"))
@@ -578,7 +578,7 @@ void stationActionsViewController(Id self, Id controller, long action, Id object
 
 Id tintColor(Id self)
 {
-    auto text = stringValue(preferenceValue("MusicTintColour"));
+    auto text = stringValue(preferenceValue(Preference::MusicTintColour));
     if (text && *text != "#FFFF2D55")
         return Id(colourFromHexString(String::make(*text)));
     return previousTintColor(self);

@@ -226,7 +226,7 @@ void recolour(const Controls& controls, bool backdrop)
     // Over any backdrop the knob keeps its white: a tinted knob would sink
     // into the picture.
     rememberVolumeThumb(volume);
-    auto thumb = preferenceBool("MusicArtworkBG") ? volSliderBaseImage : imaging::imageWithBurnTint(volSliderBaseImage, opaque(musicPCol));
+    auto thumb = preferenceBool(Preference::MusicArtworkBG) ? volSliderBaseImage : imaging::imageWithBurnTint(volSliderBaseImage, opaque(musicPCol));
     send(volume, "setThumbImage:forState:", Id(thumb), normalState);
 
     rememberVolumeEnds(volume);

@@ -2,6 +2,7 @@
 // loader opens it. Everything else the library does happens later, inside
 // replaced or added methods, when the host calls them.
 #include "library/core/DeviceIdiom.h"
+#include "library/core/DevicePaths.h"
 #include "library/core/Globals.h"
 #include "library/startup/HostHookTables.h"
 #include "library/core/Preferences.h"
@@ -36,7 +37,7 @@ __attribute__((constructor(102))) void installHooks()
     DynamicLibrary::open(artworkPluginPath, RTLD_NOW);
 
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, reloadPreferences,
-        tessaline::core::preferencesChangedNotification(), nullptr, SuspensionBehavior::Coalesce);
+        tessaline::core::preferencesChangedNotification, nullptr, SuspensionBehavior::Coalesce);
 
     reloadPreferences(nullptr, nullptr, nullptr, nullptr, nullptr);
 

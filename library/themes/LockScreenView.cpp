@@ -2,6 +2,7 @@
 
 #include "library/core/DeviceIdiom.h"
 #include "library/core/LoadTimeRegistration.h"
+#include "library/core/PreferenceSchema.h"
 #include "library/themes/CoverGeometry.h"
 #include "library/themes/ThemePackage.h"
 #include "platform/foundation/Dictionary.h"
@@ -30,10 +31,10 @@ double mainScreenHeight()
     return send<Rect>(screen, "bounds").height();
 }
 
-float manualOffset(const Id& preferences, std::string_view key)
+float manualOffset(const Id& preferences, core::Preference offset)
 {
     auto dictionary = cast<Dictionary>(preferences);
-    return dictionary ? floatValue(dictionary->objectForKey(key)) : 0;
+    return dictionary ? floatValue(dictionary->objectForKey(core::preferenceKey(offset))) : 0;
 }
 
 Ref<ImageView> imageView(Rect frame, Ref<Image> image)
@@ -80,7 +81,7 @@ Id initWithFrame(Id self, Rect frame, Id themeName, Id preferences)
 
     // The theme's position around the view's centre, then the legacy offset,
     // then the user's offsets, in that order.
-    auto offsets = lockScreenCoverOffsets(theme.metrics, mainScreenHeight(), manualOffset(preferences, "manualOffsetX"), manualOffset(preferences, "manualOffsetY"));
+    auto offsets = lockScreenCoverOffsets(theme.metrics, mainScreenHeight(), manualOffset(preferences, core::Preference::ManualOffsetX), manualOffset(preferences, core::Preference::ManualOffsetY));
     CoverGeometry geometry = coverGeometry(theme.metrics, { frame.width() * 0.5, frame.height() * 0.5 }, offsets);
     auto container = View::create(geometry.container);
     if (pad)

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "library/core/DevicePaths.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessaline::themes {
 
-// Every theme lives in one folder of this root; a theme's name is its folder's
-// name, used as is.
-inline constexpr const char* themesRoot = "/Library/Application Support/Tessaline/Themes";
+using core::themesRoot;
 
 // The files of one device family of a theme. Every one of them is optional.
 enum class ThemeFile {

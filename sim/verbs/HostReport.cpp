@@ -1,5 +1,6 @@
 // inspect --bundle ID: what the library finds and hooks in a process of that
 // bundle identifier.
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/runtime/Hooking.h"
@@ -54,7 +55,7 @@ void printAfterReload(NotifyCenter*, void*, const Id&, const void*, const Id&)
 // no limit) have been printed.
 void watchReloads(double seconds, long reloadLimit)
 {
-    const char* notification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+    const char* notification = tessaline::core::preferencesChangedNotification;
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), nullptr, printAfterReload, notification, nullptr, SuspensionBehavior::Coalesce);
     // From here on a post reaches this process: whoever drives it may start.
     std::cout << "watching: " << notification << "\n";
@@ -100,7 +101,7 @@ sim::VerbRunner configure(CLI::App& command)
         std::cout << "deviceName: " << textOf(library ? library->deviceName : nullptr) << "\n";
         std::cout << "isAtLeast71: " << (library && *library->isAtLeast71 ? "true" : "false") << "\n";
         printPreferencesLine(library);
-        std::cout << "preferencesFile: /var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist\n";
+        std::cout << "preferencesFile: " << tessaline::core::preferencesFilePath << "\n";
         printThemeNameLines(library);
         // The library's own: another tweak in the process hooks it too.
         auto hooks = installedHooks();

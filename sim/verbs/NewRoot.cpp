@@ -1,6 +1,7 @@
 // new-root DIR [--package FILE.deb]... [--bare] [--addon NAME]...: a fresh
 // device root, laid out as a device with the packages installed (the build's
 // own by default) and the outside tweaks' stand-ins asked for.
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileManager.h"
@@ -28,17 +29,17 @@ std::string octal(unsigned mode)
 
 // Folders every device has, whatever is installed.
 constexpr const char* deviceFolders[] = {
-    "/var/mobile/Library/Preferences",
+    tessaline::core::preferencesFolder,
     "/var/log",
     "/var/run/notifyd",
 };
 
 // The package brings the themes; the demo content adds the rest.
-constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
+const fs::path themesRoot = fs::path(tessaline::core::themesRoot).relative_path();
 
 // The files new-root and the device write, whatever is installed.
 const std::string deviceFiles[] = {
-    "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+    tessaline::core::preferencesFilePath,
     platform::DeviceDescription::systemVersionPath,
     platform::DeviceDescription::simulatedDevicePath,
 };

@@ -4,6 +4,7 @@
 // package is read back as new-root reads packages before it is written, and
 // written whole beside --out, then renamed over it; only a package made
 // before is replaced.
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/WriterTemporary.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* themesRoot = "Library/Application Support/Tessaline/Themes";
+const fs::path themesRoot = fs::path(tessaline::core::themesRoot).relative_path();
 
 struct Options {
     std::string directory;
@@ -96,7 +97,7 @@ size_t stageTheme(const fs::path& theme, const fs::path& staging)
             throw sim::VerbError::failure((theme / family).string() + " is a link: a theme is packaged from its own folders only");
         if (!fs::is_directory(status))
             continue;
-        fs::path relative = fs::path(themesRoot) / name / family;
+        fs::path relative = themesRoot / name / family;
         makeFolders(staging, relative);
         fs::path into = staging / relative;
         for (auto& file : sim::themeFileNames) {
@@ -128,7 +129,7 @@ void writeControl(const fs::path& staging, const std::string& themeName, const s
             << "Name: " << themeName << "\n"
             << "Version: " << options.version << "\n"
             << "Architecture: " << TESSALINE_PACKAGE_ARCHITECTURE << "\n"
-            << "Depends: " << TESSALINE_PREFERENCES_DOMAIN << "\n"
+            << "Depends: " << tessaline::core::preferencesDomain << "\n"
             << "Section: Themes\n"
             << "Maintainer: " << options.maintainer << "\n"
             << "Description: Tessaline theme \"" << themeName << "\"\n";
@@ -247,7 +248,7 @@ int runThemePackage(const Options& options, const sim::GlobalOptions& global)
     std::string word = packageWord(themeName);
     if (word.empty())
         throw sim::VerbError::failure("the theme's name \"" + themeName + "\" has no letter or digit to name its package by: rename the folder");
-    std::string packageName = std::string(TESSALINE_PREFERENCES_DOMAIN) + ".theme." + word;
+    std::string packageName = std::string(tessaline::core::preferencesDomain) + ".theme." + word;
     std::string version = oneLine(options.version, "--version");
     if (version.empty() || !std::isdigit(static_cast<unsigned char>(version[0])) || version.find_first_of(" \t") != std::string::npos)
         throw sim::VerbError::usage("--version must start with a digit and hold no spaces, not '" + version + "'");

@@ -19,9 +19,17 @@ PLATFORM_LAYERS = ["runtime", "foundation", "graphics", "ui", "render"]
 # Music); the hook tables and start-up on top see everything below.
 LIBRARY_FLOORS = [["core"], ["imaging", "themes"], ["lockscreen", "music"], ["startup"]]
 
-# (folder, the folders its files may include), most specific first. A folder
-# that no row names (sim/, tests/, bench/, assets/) may include anything.
-RULES = [
+# The one opening in the wall between the settings pane and the library: the
+# pane writes the preferences the library reads, so both take the keys, their
+# types and the device's paths from these headers, and nothing else of the
+# library. They include only the standard library, so the opening lets no
+# more of the library through.
+SHARED_WITH_PREFS = ["library/core/PreferenceSchema.h", "library/core/DevicePaths.h"]
+
+# (folder or file, the folders and files its files may include), most
+# specific first. A folder that no row names (sim/, tests/, bench/, assets/)
+# may include anything.
+RULES = [(header, []) for header in SHARED_WITH_PREFS] + [
     (f"platform/{layer}", [f"platform/{below}" for below in PLATFORM_LAYERS[: index + 1]])
     for index, layer in enumerate(PLATFORM_LAYERS)
 ] + [
@@ -31,7 +39,7 @@ RULES = [
 ] + [
     ("platform", ["platform"]),
     ("library", ["platform", "library"]),
-    ("prefs", ["platform", "prefs"]),
+    ("prefs", ["platform", "prefs"] + SHARED_WITH_PREFS),
     ("hosts", ["platform", "hosts"]),
 ]
 
@@ -73,6 +81,8 @@ def violations(root):
     found = []
     for folder, _ in RULES:
         top = os.path.join(root, folder)
+        if os.path.isfile(top):
+            found += file_violations(root, folder)
         for directory, _, files in os.walk(top):
             for file_name in sorted(files):
                 if os.path.splitext(file_name)[1] not in SOURCE_SUFFIXES:
@@ -95,8 +105,8 @@ def file_violations(root, path):
             included = resolve(root, path, match.group(1), match.group(2))
             if included is None or any(inside(included, wall) for wall in allowed):
                 continue
-            seen = ", ".join(f"{wall}/" for wall in allowed)
-            found.append(f"{path}:{number}: includes {included}, but {folder}/ may include only {seen}")
+            seen = ", ".join(wall if os.path.isfile(os.path.join(root, wall)) else f"{wall}/" for wall in allowed) or "the standard library"
+            found.append(f"{path}:{number}: includes {included}, but {folder}{'' if os.path.isfile(os.path.join(root, folder)) else '/'} may include only {seen}")
     return found
 
 

@@ -9,6 +9,7 @@
 #include "hosts/music/MusicDriver.h"
 #include "hosts/settings/PreferenceStore.h"
 #include "hosts/settings/RowDescription.h"
+#include "library/core/DevicePaths.h"
 #include "library/core/Preferences.h"
 #include "library/themes/ThemeMetrics.h"
 #include "platform/foundation/PropertyList.h"
@@ -59,9 +60,9 @@ struct PlistReader {
 std::vector<PlistReader> plistReaders()
 {
     return {
-        { "the library's preferences", tessaline::core::preferencesFilePath(), "<dict><key>SelectedTheme</key><string>Limit</string></dict>", [] {
+        { "the library's preferences", tessaline::core::preferencesFilePath, "<dict><key>SelectedTheme</key><string>Limit</string></dict>", [] {
              tessaline::core::reloadPreferencesDictionary();
-             return tessaline::core::hasPreference("SelectedTheme");
+             return tessaline::core::hasPreference(tessaline::core::Preference::SelectedTheme);
          } },
         { "the settings framework's preferences", "/var/mobile/Library/Preferences/com.example.limit.plist", "<dict><key>offset</key><integer>7</integer></dict>", [] {
              auto row = settings::Specifier::create("Offset", settings::SliderCell);
