@@ -6,7 +6,6 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
-#include "sim/PreferenceSetting.h"
 #include "sim/VerbError.h"
 
 #include <cerrno>
@@ -28,18 +27,6 @@ namespace {
 constexpr double frameInterval = 1.0 / 30;
 constexpr double framesLength = 0.4;
 
-}
-
-Settings parseSettings(const std::vector<std::string>& texts)
-{
-    Settings settings;
-    for (auto& text : texts) {
-        auto parsed = parsePreferenceSetting(text);
-        if (!parsed)
-            throw VerbError::usage("--set wants KEY=VALUE, not '" + text + "'");
-        settings.push_back(std::move(*parsed));
-    }
-    return settings;
 }
 
 void writeSettings(const Settings& settings)

@@ -3,6 +3,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Object.h"
+#include "sim/PreferenceSetting.h"
 
 #include <functional>
 #include <optional>
@@ -11,15 +12,13 @@
 #include <vector>
 
 // What the verbs that run a host's screen (lockscreen, music) share: their
-// --set, --artwork FILE[:NUMBER] and output options (--out, --tree,
+// --set (read by parsePreferenceSettings), --artwork FILE[:NUMBER] and output options (--out, --tree,
 // --state, --frames).
 namespace sim::ScreenRun {
 
-using Settings = std::vector<std::pair<std::string, platform::Id>>;
+using Settings = PreferenceSettings;
 
-// Every --set KEY=VALUE; throws a usage VerbError for one without "=" or key.
-Settings parseSettings(const std::vector<std::string>& texts);
-// Into the current device root's preferences file, over what it holds, so
+// --set's settings (parsePreferenceSettings) into the current device root's preferences file, over what it holds, so
 // the library reads them as it comes up. Throws when it cannot.
 void writeSettings(const Settings&);
 

@@ -53,10 +53,10 @@ std::string chosenTheme(const tessaline::LibraryInterface& library, const CoverO
 {
     std::optional<std::string> theme = options.theme;
     if (!theme && preferences)
-        theme = stringValue(preferences->objectForKey("SelectedTheme"));
+        theme = stringValue(preferences->objectForKey(tessaline::core::preferenceKey(tessaline::core::Preference::SelectedTheme)));
     if (!theme)
         throw sim::VerbError::failure("the preferences select no theme (no \"SelectedTheme\"): pass --theme NAME (installed: " + installedList(library) + ")");
-    if (*theme == "Default")
+    if (*theme == tessaline::core::defaultThemeName)
         throw sim::VerbError::failure("the theme \"Default\" is the lock screen's own artwork, with no themed cover: pass --theme NAME (installed: " + installedList(library) + ")");
     if (!DevicePath::isSafeComponent(*theme) || !FileManager::isDirectory(std::string(themesRoot) + "/" + *theme))
         throw sim::VerbError::failure("no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList(library) + ")");
@@ -80,13 +80,7 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
 
 int runCover(const CoverOptions& options)
 {
-    std::vector<std::pair<std::string, Id>> settings;
-    for (auto& setting : options.settings) {
-        auto parsed = sim::parsePreferenceSetting(setting);
-        if (!parsed)
-            throw sim::VerbError::usage("--set wants KEY=VALUE, not '" + setting + "'");
-        settings.push_back(std::move(*parsed));
-    }
+    auto settings = sim::parsePreferenceSettings(options.settings);
 
     sim::bootProcess("com.apple.springboard");
     auto* library = sim::loadedLibrary();
@@ -137,7 +131,8 @@ sim::VerbRunner configure(CLI::App& command)
     auto options = std::make_shared<CoverOptions>();
     command.add_option("--theme", options->theme, "the theme folder's name (default: the preferences' SelectedTheme)");
     command.add_option("--artwork", options->artwork, "a PNG or JPEG to show, or 'none' to keep the theme's placeholder (default: the demo artwork Aurora)");
-    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable)");
+    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable; the keys are below)");
+    command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::Cover) + "\n" + command.get_footer());
     command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(sim::secondsUpTo(3600));

@@ -112,7 +112,7 @@ ViewTreeDump::Names libraryViewNames(const tessaline::LibraryInterface* library)
 
 int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& global)
 {
-    auto settings = sim::ScreenRun::parseSettings(options.settings);
+    auto settings = sim::parsePreferenceSettings(options.settings);
     if (options.stock && options.convergence)
         throw sim::VerbError::usage("--stock and --convergence cannot be combined: the replacement's cover is the tweak's");
     if (options.stock && !settings.empty())
@@ -189,7 +189,8 @@ sim::VerbRunner configure(CLI::App& command)
 {
     auto options = std::make_shared<LockScreenOptions>();
     command.add_option("--artwork", options->artworks, "FILE[:ID]: one track change, in order; the file (PNG or JPEG) is the artwork, ID the track's uniqueIdentifier; 'none' is a track without artwork (default: one demo track)");
-    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example ArtworkBG=true (repeatable)");
+    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example ArtworkBG=true (repeatable; the keys are below)");
+    command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::LockScreen) + "\n" + command.get_footer());
     command.add_flag("--convergence", options->convergence, "show the lock-screen replacement's screen, with the cover inside it");
     command.add_flag("--paused", options->paused, "pause the music before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");

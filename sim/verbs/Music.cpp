@@ -103,7 +103,7 @@ ViewTreeDump::Names screenNames(const tessaline::LibraryInterface* library)
 
 int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
 {
-    auto settings = sim::ScreenRun::parseSettings(options.settings);
+    auto settings = sim::parsePreferenceSettings(options.settings);
     if (options.stock && !settings.empty())
         throw sim::VerbError::usage("--set has no effect with --stock: the tweak is not loaded");
     if (options.stock && options.state)
@@ -186,7 +186,8 @@ sim::VerbRunner configure(CLI::App& command)
     auto options = std::make_shared<MusicOptions>();
     command.add_option("--artwork", options->artworks, "FILE[:PERSISTENTID]: one new item, in order; the file (PNG or JPEG) is its artwork, PERSISTENTID its identifier (default: a number from the file's bytes); 'none' is an item without artwork (default: the first track of the device's music library)");
     command.add_option("--radio", options->radio, "FILE: then a radio item whose artwork is read from that file's URL");
-    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example MusicArtworkBG=true (repeatable)");
+    command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example MusicArtworkBG=true (repeatable; the keys are below)");
+    command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::Music) + "\n" + command.get_footer());
     command.add_option("--orientation", options->orientation, "portrait or landscape, before the screen is shown")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_option("--rotate-to", options->rotateTo, "portrait or landscape, after the items")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_flag("--flipside", options->flipside, "open the track list");

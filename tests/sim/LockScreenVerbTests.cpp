@@ -57,6 +57,8 @@ TEST_F(LockScreenVerb, BadOptionsAreRefusedWithOneLine)
         { "--artwork " + shellQuoted(file("missing.png").string() + ":seven"), 2, "--artwork wants FILE[:ID]" },
         { "--artwork " + shellQuoted(file("notes.txt").string()), 1, "is not a PNG or JPEG image" },
         { "--set ArtworkBG", 2, "--set wants KEY=VALUE" },
+        { "--set colourFromArtwork=maybe", 2, "--set: colourFromArtwork takes true or false, not \"maybe\"" },
+        { "--set SelectedTheme=Nope", 2, "--set: SelectedTheme: no theme \"Nope\" is installed for the iPhone" },
         { "--stock --convergence", 2, "cannot be combined" },
         { "--stock --set ArtworkBG=true", 2, "no effect with --stock" },
         { "--at -1", 2, "--at" },

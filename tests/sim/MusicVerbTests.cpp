@@ -204,6 +204,7 @@ TEST_F(MusicVerb, BadInputIsRefusedWithOneLine)
         { "--radio " + shellQuoted(file("notes.png").string()), 1, "is not a PNG or JPEG image" },
         { "--set MusicArtworkBG", 2, "--set wants KEY=VALUE" },
         { "--set =true", 2, "--set wants KEY=VALUE" },
+        { "--set MusicArtworkBg=true", 2, "--set: unknown key \"MusicArtworkBg\"; the keys are: SelectedTheme, " },
         { "--stock --set MusicArtworkBG=true", 2, "no effect with --stock" },
         { "--stock --state " + shellQuoted(file("state.json").string()), 2, "nothing to report with --stock" },
         { "--tap triple", 2, "--tap" },

@@ -318,6 +318,8 @@ TEST_F(SimulatorVerbs, CoverRefusesWhatItCannotShow)
         { "no demo artwork in this root", "cover --theme Plain", 1 },
         { "an undecodable artwork", "cover --theme Plain --artwork " + shellQuoted((m_root.path() / "not-a-picture.png").string()), 1 },
         { "a setting without a key", "cover --theme Plain --artwork none --set =3", 2 },
+        { "a key the preferences do not have", "cover --theme Plain --artwork none --set manualOfsetX=3", 2 },
+        { "an offset that is not a number", "cover --theme Plain --artwork none --set manualOffsetX=abc", 2 },
         { "a negative moment", "cover --theme Plain --artwork none --at -1", 2 },
     };
     for (auto& c : cases) {
