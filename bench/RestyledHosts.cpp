@@ -5,6 +5,7 @@
 #include "hosts/music/MusicDriver.h"
 #include "hosts/springboard/LockScreenDriver.h"
 #include "hosts/springboard/SpringBoard.h"
+#include "library/core/DevicePaths.h"
 #include "library/core/Globals.h"
 #include "library/core/HookTable.h"
 #include "library/startup/HostHookTables.h"
@@ -26,7 +27,7 @@ namespace RestyledHosts {
 
 namespace {
 
-constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+constexpr const char* preferencesPath = tessaline::core::preferencesFilePath;
 constexpr const char* pluginPath = "/System/Library/SpringBoardPlugins/NowPlayingArtLockScreen.lockbundle/NowPlayingArtLockScreen";
 
 enum class Host { None, LockScreen, Music };

@@ -10,7 +10,7 @@ std::vector<uint8_t> readArtworkBytes(const std::string& hostPath)
 {
     auto bytes = platform::FileManager::readRegularHostFile(hostPath, platform::ImageCodec::maximumFileBytes);
     if (!bytes)
-        throw VerbError::failure("cannot read the artwork '" + hostPath + "': not a regular file, or larger than 64 MiB");
+        throw VerbError::failure("cannot read the artwork '" + hostPath + "': not a regular file, or larger than " + std::to_string(platform::ImageCodec::maximumFileBytes >> 20) + " MiB");
     if (auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size()); !decoded)
         throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.error().reason);
     return std::move(*bytes);

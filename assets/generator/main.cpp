@@ -1,11 +1,13 @@
 // Draws the demo device's content: the demo themes, the demo artworks, the
 // music library and the demo preferences, into a folder laid out as a
 // device root.
-//   tessaline-demo-content OUTPUT_ROOT PREFERENCES_DOMAIN
+//   tessaline-demo-content OUTPUT_ROOT
 #include "DemoArtwork.h"
 #include "DemoTheme.h"
 #include "MusicLibrary.h"
 #include "PropertyListWriter.h"
+#include "library/core/DevicePaths.h"
+#include "library/core/PreferenceSchema.h"
 
 #include <cairo.h>
 
@@ -17,17 +19,17 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: " << argv[0] << " OUTPUT_ROOT PREFERENCES_DOMAIN\n";
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT_ROOT\n";
         return 2;
     }
     fs::path root = argv[1];
-    std::string domain = argv[2];
     try {
         using namespace generator;
-        fs::path themesRoot = root / "Library/Application Support/Tessaline/Themes";
+        using namespace tessaline::core;
+        fs::path themesRoot = root / fs::path(tessaline::core::themesRoot).relative_path();
         fs::path artworkFolder = root / "var/mobile/Media/DemoArtwork";
-        fs::path preferencesFolder = root / "var/mobile/Library/Preferences";
+        fs::path preferencesFolder = root / fs::path(tessaline::core::preferencesFolder).relative_path();
         // Whatever an earlier run drew goes, so a renamed picture leaves nothing behind.
         fs::remove_all(themesRoot);
         fs::remove_all(artworkFolder);
@@ -51,9 +53,9 @@ int main(int argc, char** argv)
         writeMusicLibrary(root / "var/mobile/Media/Music");
 
         PropertyListWriter preferences;
-        preferences.string("SelectedTheme", "Picture Disc");
-        preferences.string("MusicSelectedTheme", "Instant Photo");
-        preferences.write(preferencesFolder / (domain + ".plist"));
+        preferences.string(std::string(preferenceKey(Preference::SelectedTheme)), "Picture Disc");
+        preferences.string(std::string(preferenceKey(Preference::MusicSelectedTheme)), "Instant Photo");
+        preferences.write(root / fs::path(preferencesFilePath).relative_path());
     } catch (const std::exception& failure) {
         std::cerr << argv[0] << ": " << failure.what() << "\n";
         return 1;

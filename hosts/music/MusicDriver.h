@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Geometry.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/runtime/Object.h"
 
 #include <cstdint>
@@ -33,8 +34,8 @@ struct Track {
 // folder; or "RadioArtworkURL", which makes the track a radio item), read in
 // name order. Unreadable entries are left out, and so are those past the
 // property-list reader's document limits (4 MiB, 32 levels, 32,768 objects);
-// an artwork file longer than `largestArtworkFile` is no artwork.
-inline constexpr size_t largestArtworkFile = 64 << 20;
+// an artwork file longer than the image decoder takes is no artwork.
+inline constexpr size_t largestArtworkFile = platform::ImageCodec::maximumFileBytes;
 inline constexpr const char* musicLibraryFolder = "/var/mobile/Media/Music";
 std::vector<Track> libraryTracks();
 

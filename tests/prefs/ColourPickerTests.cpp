@@ -8,6 +8,7 @@
 
 #include "hosts/settings/SettingsApp.h"
 #include "hosts/settings/Specifier.h"
+#include "library/core/DevicePaths.h"
 #include "prefs/PaneInterface.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/OperationQueue.h"
@@ -44,8 +45,8 @@ using testing_support::TemporaryDeviceRoot;
 
 namespace {
 
-const std::string preferencesFile = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-const std::string postedLine = "posted " TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+const std::string preferencesFile = tessaline::core::preferencesFilePath;
+const std::string postedLine = std::string("posted ") + tessaline::core::preferencesChangedNotification;
 
 // The colour page of "Primary Colour" on the lock-screen options, open in a
 // Settings app of this process, with the lines the framework reported.

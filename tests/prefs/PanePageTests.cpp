@@ -7,6 +7,7 @@
 #include "TemporaryDeviceRoot.h"
 
 #include "hosts/settings/SettingsApp.h"
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/ValueConversions.h"
@@ -38,7 +39,7 @@ using testing_support::TemporaryDeviceRoot;
 
 namespace {
 
-const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string preferencesPath = tessaline::core::preferencesFilePath;
 
 // The offset page open in a Settings app of this process, with its
 // "manualOffsetX" row and the lines the framework reported.

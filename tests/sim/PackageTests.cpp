@@ -3,6 +3,7 @@
 #include "CraftedImageFiles.h"
 #include "SimulatorRun.h"
 #include "TemporaryDeviceRoot.h"
+#include "library/core/DevicePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string domain = TESSALINE_PREFERENCES_DOMAIN;
+const std::string domain = tessaline::core::preferencesDomain;
 const std::string themesRoot = "Library/Application Support/Tessaline/Themes";
 const std::string cacheFolder = "Library/Application Support/Tessaline/Cache";
 const std::string dynamicLibraries = "Library/MobileSubstrate/DynamicLibraries";

@@ -1,6 +1,7 @@
 // The simulator's theme verbs, run as the built tessaline-sim on a device root
 // with the built package installed.
 #include "SimulatorRun.h"
+#include "library/core/DevicePaths.h"
 #include "library/themes/ThemeFixture.h"
 #include "support/Json.h"
 #include "support/Pixels.h"
@@ -210,7 +211,7 @@ TEST_F(SimulatorVerbs, CoverComposesTheLockScreensCoverAtTheMomentAsked)
             { { "ArtworkOriginX", real(-130) }, { "ArtworkOriginY", real(-130) }, { "ArtworkSizeX", real(260) }, { "ArtworkSizeY", real(260) }, { "LegacyOffset", real(20) } });
         theme_fixture::writePng(m_root, themeFile("Plain", family, "Default.png"), *testing_support::solidImage(8, 8, testing_support::opaqueGrey(40)));
     }
-    m_root.writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+    m_root.writeFile(tessaline::core::preferencesFilePath,
         *PropertyList::toXML(Dictionary::make({ { "SelectedTheme", String::make("Plain") } })));
     fs::path artwork = m_root.path() / "artwork.png";
     writePng(artwork, 16, 16, 200);

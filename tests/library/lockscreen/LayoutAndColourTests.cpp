@@ -7,6 +7,7 @@
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/MediaControls.h"
 #include "hosts/springboard/Metrics.h"
+#include "library/core/DevicePaths.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Number.h"
@@ -660,7 +661,7 @@ TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
     DeviceSetup setup;
     setup.preferences = withTheme({});
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        PropertyList::writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+        PropertyList::writeFile(tessaline::core::preferencesFilePath,
             Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } }));
         playArtworkTrack();
         seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));

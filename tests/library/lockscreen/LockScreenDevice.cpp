@@ -1,5 +1,6 @@
 #include "LockScreenDevice.h"
 
+#include "library/core/DevicePaths.h"
 #include "support/ChildProcess.h"
 #include "support/LockScreenInstallation.h"
 #include "platform/foundation/FileManager.h"
@@ -24,7 +25,7 @@ namespace lockscreen_tests {
 
 namespace {
 
-const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string preferencesPath = tessaline::core::preferencesFilePath;
 const std::string frameTheme = "/Library/Application Support/Tessaline/Themes/Frame/";
 
 Ref<Image> solid(uint32_t width, uint32_t height, uint8_t grey)
@@ -224,7 +225,7 @@ Id hostPart(const Id& owner, const char* selectorOrIvar)
 void changePreferences(const Dictionary::Entries& preferences)
 {
     PropertyList::writeFile(preferencesPath, Dictionary::make(preferences));
-    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
+    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), tessaline::core::preferencesChangedNotification, nullptr, nullptr, true);
     send(lockScreenView(), "setNeedsLayout");
     springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);
 }

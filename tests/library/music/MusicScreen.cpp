@@ -1,5 +1,6 @@
 #include "MusicScreen.h"
 
+#include "library/core/DevicePaths.h"
 #include "support/LockScreenInstallation.h"
 #include "support/TemporaryDeviceRoot.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
@@ -30,7 +31,7 @@ namespace music_testing {
 
 namespace {
 
-const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
+const std::string preferencesPath = tessaline::core::preferencesFilePath;
 
 void installFrameTheme(const testing_support::TemporaryDeviceRoot& root, const char* family)
 {
@@ -176,7 +177,7 @@ void writeDeviceFile(const std::string& devicePath, const std::vector<uint8_t>& 
 void changePreferences(Dictionary::Entries preferences)
 {
     PropertyList::writeFile(preferencesPath, Dictionary::make(std::move(preferences)));
-    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
+    CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), tessaline::core::preferencesChangedNotification, nullptr, nullptr, true);
     driver::runFor(driver::settleTime);
 }
 

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "TemporaryDeviceRoot.h"
+#include "library/core/DevicePaths.h"
 #include "library/startup/LibraryInterfaceLookup.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/DeviceDescription.h"
@@ -24,8 +25,8 @@ using namespace platform;
 
 namespace {
 
-const std::string preferencesPath = "/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist";
-const std::string changeNotification = TESSALINE_PREFERENCES_DOMAIN ".settingschanged";
+const std::string preferencesPath = tessaline::core::preferencesFilePath;
+const std::string changeNotification = tessaline::core::preferencesChangedNotification;
 
 std::string preferencesXML(const std::string& theme, const std::string& musicTheme)
 {
