@@ -34,7 +34,7 @@ enum class Preference {
 
 // How a value is stored in the preferences file: switches as numbers that
 // read as booleans, modes as integers, offsets as numbers, colours as colour
-// strings ("#rrggbb", "#rrggbbaa"), themes as the theme folder's name.
+// strings ("#rrggbb"; "#aarrggbb" also reads), themes as the theme folder's name.
 enum class PreferenceType {
     Boolean,
     Mode,

@@ -37,10 +37,6 @@ double preferenceDouble(Preference preference)
     return platform::doubleValue(preferenceValue(preference));
 }
 
-float preferenceFloat(Preference preference)
-{
-    return platform::floatValue(preferenceValue(preference));
-}
 
 }
 

@@ -18,7 +18,6 @@ void reloadPreferencesDictionary();
 bool preferenceBool(Preference);
 BackgroundMode preferenceMode(Preference);
 double preferenceDouble(Preference);
-float preferenceFloat(Preference);
 platform::Id preferenceValue(Preference);
 bool hasPreference(Preference);
 
