@@ -107,13 +107,15 @@ TEST_F(VerbFailures, ALibraryOfAnotherBuildIsRefusedBeforeItIsUsed)
 }
 
 // Without the system's type face the text would be drawn in whatever face
-// fontconfig has instead, other widths and other pictures without a word:
-// the drawing stops and says which face is missing and which package has it.
+// fontconfig has instead (here it has only DejaVu), other widths and other
+// pictures without a word: the drawing stops and says which face is missing
+// and which package has it.
 TEST_F(VerbFailures, AMissingTypeFaceIsNamedWithItsPackage)
 {
     fs::path noFonts = m_root.path() / "files" / "fonts.conf";
     fs::create_directories(noFonts.parent_path());
-    std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << (m_root.path() / "files" / "cache").string() << "</cachedir></fontconfig>\n";
+    std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+                           << (m_root.path() / "files" / "cache").string() << "</cachedir></fontconfig>\n";
     fs::path out = m_root.path() / "files" / "cover.png";
     auto run = runSimulatorUnder("FONTCONFIG_FILE=" + shellQuoted(noFonts.string()) + " ",
         "--root " + shellQuoted(m_root.path().string()) + " settings --out " + shellQuoted(out.string()), StandardError::Captured);
