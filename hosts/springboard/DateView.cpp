@@ -79,7 +79,7 @@ void DateView::setTextColor(Ref<Color> color)
 void DateView::setFontSizes(double time, double date, double timeHeight)
 {
     if (auto label = timeLabel())
-        label->setFont(Font::lightSystem(time));
+        label->setFont(Font::thinSystem(time));
     if (auto label = dateLabel())
         label->setFont(Font::system(date));
     m_timeHeight = timeHeight;

@@ -202,7 +202,7 @@ void Canvas::drawText(std::string_view text, const Font& font, const Color& colo
     cairo_save(m_cairo);
     cairo_rectangle(m_cairo, box.x(), box.y(), box.width(), box.height());
     cairo_clip(m_cairo);
-    cairo_set_font_face(m_cairo, font.cairoFontFace());
+    cairo_set_font_face(m_cairo, font.cairoFontFace(line));
     cairo_set_font_size(m_cairo, font.pointSize());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

@@ -164,7 +164,14 @@ void Compositor::drawImageView(const ImageView& view, Size size, const Presentat
 
 void Compositor::drawLabel(const Label& label, Size size, const Presentation& presentation)
 {
-    m_canvas.drawText(presentation.text(label), *label.font(), *presentation.textColor(label), Rect({}, size), label.textAlignment());
+    // The lines stand together in the middle of the label, each cut to
+    // its width when it is too wide.
+    const Font& font = *label.font();
+    auto lines = label.linesFor(presentation.text(label), size.width);
+    double lineHeight = lines.size() == 1 ? size.height : font.lineHeight();
+    double top = lines.size() == 1 ? 0 : (size.height - lineHeight * double(lines.size())) / 2;
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_canvas.drawText(lines[i], font, *presentation.textColor(label), { 0, top + lineHeight * double(i), size.width, lineHeight }, label.textAlignment());
 }
 
 void Compositor::drawButton(const Button& button, Size size, const Presentation& presentation)

@@ -106,10 +106,12 @@ AlertView::AlertView()
     m_titleLabel = Label::create({});
     m_titleLabel->setFont(Font::boldSystem(17));
     m_titleLabel->setTextAlignment(Label::Centre);
+    m_titleLabel->setNumberOfLines(0);
     addSubview(m_titleLabel);
     m_messageLabel = Label::create({});
     m_messageLabel->setFont(Font::system(13));
     m_messageLabel->setTextAlignment(Label::Centre);
+    m_messageLabel->setNumberOfLines(0);
     addSubview(m_messageLabel);
 }
 
@@ -212,12 +214,17 @@ std::vector<Ref<AlertView>> AlertView::visibleAlerts()
 
 void AlertView::layoutSubviews()
 {
+    // The title and the message wrap over as many lines as they take, and
+    // the box grows with them.
+    constexpr double textWidth = boxWidth - 24;
     double y = 20;
-    m_titleLabel->setFrame({ 12, y, boxWidth - 24, 22 });
-    y += 24;
+    double titleHeight = std::max(22.0, m_titleLabel->sizeThatFits({ textWidth, 0 }).height);
+    m_titleLabel->setFrame({ 12, y, textWidth, titleHeight });
+    y += titleHeight + 2;
     if (!m_message.empty()) {
-        m_messageLabel->setFrame({ 12, y, boxWidth - 24, 18 });
-        y += 20;
+        double messageHeight = std::max(18.0, m_messageLabel->sizeThatFits({ textWidth, 0 }).height);
+        m_messageLabel->setFrame({ 12, y, textWidth, messageHeight });
+        y += messageHeight + 2;
     }
     if (m_field) {
         y += 8;

@@ -6,8 +6,13 @@
 #include "platform/runtime/MethodBinding.h"
 #include "platform/ui/Utf8.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <map>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -17,12 +22,109 @@ using namespace MethodBinding;
 namespace {
 
 constexpr double defaultPointSize = 17;
+// The device's Helvetica Neue stands higher and deeper than the em that
+// Nimbus Sans reports (0.729 and 0.271): lines of text take the device's
+// height, and the letters sit in them where the device's do.
+constexpr double deviceAscender = 0.952;
+constexpr double deviceDescender = 0.213;
 constexpr double largestPointSize = 1000;
 
-cairo_font_face_t*& cachedFace(Font::Weight weight)
+// The installed face of each weight and the Debian package that has it.
+struct FaceName {
+    const char* family;
+    const char* style;
+    const char* package;
+};
+
+FaceName faceNameOf(Font::Weight weight)
 {
-    static cairo_font_face_t* faces[3] = { nullptr, nullptr, nullptr };
-    return faces[static_cast<int>(weight)];
+    switch (weight) {
+    case Font::Weight::Thin:
+        return { "Roboto", "Thin", "fonts-roboto-unhinted" };
+    case Font::Weight::Light:
+        return { "Roboto", "Light", "fonts-roboto-unhinted" };
+    case Font::Weight::Bold:
+        return { "Nimbus Sans", "Bold", "fonts-urw-base35" };
+    case Font::Weight::Regular:
+        break;
+    }
+    return { "Nimbus Sans", "Regular", "fonts-urw-base35" };
+}
+
+// Where a face has no glyph for a character of the text (the keyboard's
+// delete key, "⌫"), the device draws it from another face of its system
+// font's cascade; here the whole text is drawn in DejaVu Sans, which has
+// them.
+FaceName fallbackNameOf(Font::Weight weight)
+{
+    return { "DejaVu Sans", weight == Font::Weight::Bold ? "Bold" : "Book", "fonts-dejavu-core" };
+}
+
+struct InstalledFace {
+    cairo_font_face_t* face = nullptr;
+    FcCharSet* characters = nullptr; // owned
+};
+
+std::map<std::string, InstalledFace>& cachedFaces()
+{
+    static auto* faces = new std::map<std::string, InstalledFace>;
+    return *faces;
+}
+
+bool hasString(FcPattern* pattern, const char* object, std::string_view wanted)
+{
+    FcChar8* value = nullptr;
+    for (int index = 0; FcPatternGetString(pattern, object, index, &value) == FcResultMatch; ++index) {
+        if (reinterpret_cast<const char*>(value) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// fontconfig answers the closest face it has, whatever was asked for; a
+// face of another family would change every measurement and picture
+// without a word, so a missing face stops the drawing with its name.
+const InstalledFace& installedFace(FaceName name)
+{
+    InstalledFace& cached = cachedFaces()[std::string(name.family) + " " + name.style];
+    if (cached.face)
+        return cached;
+    FcPattern* wanted = FcPatternCreate();
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.family));
+    FcPatternAddString(wanted, FC_STYLE, reinterpret_cast<const FcChar8*>(name.style));
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    if (!found || !hasString(found, FC_FAMILY, name.family) || !hasString(found, FC_STYLE, name.style)) {
+        if (found)
+            FcPatternDestroy(found);
+        throw std::runtime_error(std::string("the type face ") + name.family + " " + name.style + " is not installed (Debian's " + name.package
+            + " has it; scripts/setup installs it)");
+    }
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(found, FC_CHARSET, 0, &characters) == FcResultMatch)
+        cached.characters = FcCharSetCopy(characters);
+    cached.face = cairo_ft_font_face_create_for_pattern(found);
+    FcPatternDestroy(found);
+    return cached;
+}
+
+bool hasEveryCharacter(const InstalledFace& face, std::string_view text)
+{
+    if (!face.characters)
+        return false;
+    for (size_t at = 0; at < text.size();) {
+        FcChar32 character = 0;
+        int length = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(text.data() + at), &character, int(text.size() - at));
+        if (length <= 0)
+            return true; // not UTF-8: drawn as the face draws it
+        if (!FcCharSetHasChar(face.characters, character))
+            return false;
+        at += size_t(length);
+    }
+    return true;
 }
 
 cairo_font_options_t* unhintedOptions()
@@ -45,7 +147,9 @@ Class* Font::staticClass()
         // The thin faces the system's own screens ask for by name.
         c->metaclass()->setMethod("fontWithName:size:", method<Id(Id, Id, double)>([](Id, Id name, double size) {
             auto family = stringValue(name).value_or("");
-            if (family == "HelveticaNeue-UltraLight" || family == "HelveticaNeue-Thin" || family == "HelveticaNeue-Light")
+            if (family == "HelveticaNeue-UltraLight" || family == "HelveticaNeue-Thin")
+                return Id(thinSystem(size));
+            if (family == "HelveticaNeue-Light")
                 return Id(lightSystem(size));
             if (family == "HelveticaNeue-Bold" || family == "HelveticaNeue-Medium")
                 return Id(boldSystem(size));
@@ -89,6 +193,11 @@ Ref<Font> Font::boldSystem(double pointSize)
     return make<Font>(pointSize, true);
 }
 
+Ref<Font> Font::thinSystem(double pointSize)
+{
+    return make<Font>(pointSize, Weight::Thin);
+}
+
 Ref<Font> Font::lightSystem(double pointSize)
 {
     return make<Font>(pointSize, Weight::Light);
@@ -99,56 +208,44 @@ Ref<Font> Font::withSize(double pointSize) const
     return make<Font>(pointSize, m_weight);
 }
 
-cairo_font_face_t* Font::cairoFontFace() const
+cairo_font_face_t* Font::cairoFontFace(std::string_view text) const
 {
-    cairo_font_face_t*& face = cachedFace(m_weight);
-    if (!face) {
-        // fontconfig answers the closest face it has, so a missing light
-        // face falls back to the regular one.
-        const char* family = m_weight == Weight::Light ? "DejaVu Sans Light" : "DejaVu Sans";
-        face = cairo_toy_font_face_create(family, CAIRO_FONT_SLANT_NORMAL, m_weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    }
-    return face;
+    const InstalledFace& face = installedFace(faceNameOf(m_weight));
+    if (hasEveryCharacter(face, text))
+        return face.face;
+    return installedFace(fallbackNameOf(m_weight)).face;
 }
 
 void Font::releaseCachedFaces()
 {
-    for (Weight weight : { Weight::Light, Weight::Regular, Weight::Bold }) {
-        cairo_font_face_t*& face = cachedFace(weight);
-        if (face)
-            cairo_font_face_destroy(face);
-        face = nullptr;
+    for (auto& [name, face] : cachedFaces()) {
+        cairo_font_face_destroy(face.face);
+        if (face.characters)
+            FcCharSetDestroy(face.characters);
     }
+    cachedFaces().clear();
 }
 
-cairo_scaled_font_t* Font::scaledFont() const
+cairo_scaled_font_t* Font::scaledFont(std::string_view text) const
 {
     cairo_matrix_t size;
     cairo_matrix_init_scale(&size, m_pointSize, m_pointSize);
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
     cairo_font_options_t* options = unhintedOptions();
-    cairo_scaled_font_t* font = cairo_scaled_font_create(cairoFontFace(), &size, &identity, options);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(cairoFontFace(text), &size, &identity, options);
     cairo_font_options_destroy(options);
     return font;
 }
 
 double Font::ascender() const
 {
-    cairo_scaled_font_t* font = scaledFont();
-    cairo_font_extents_t extents;
-    cairo_scaled_font_extents(font, &extents);
-    cairo_scaled_font_destroy(font);
-    return std::isfinite(extents.ascent) ? extents.ascent : 0;
+    return m_pointSize * deviceAscender;
 }
 
 double Font::descender() const
 {
-    cairo_scaled_font_t* font = scaledFont();
-    cairo_font_extents_t extents;
-    cairo_scaled_font_extents(font, &extents);
-    cairo_scaled_font_destroy(font);
-    return std::isfinite(extents.descent) ? extents.descent : 0;
+    return m_pointSize * deviceDescender;
 }
 
 double Font::widthOf(std::string_view text) const
@@ -156,7 +253,7 @@ double Font::widthOf(std::string_view text) const
     if (text.empty())
         return 0;
     std::string drawable = drawableText(text);
-    cairo_scaled_font_t* font = scaledFont();
+    cairo_scaled_font_t* font = scaledFont(drawable);
     cairo_text_extents_t extents;
     cairo_scaled_font_text_extents(font, drawable.c_str(), &extents);
     cairo_scaled_font_destroy(font);

@@ -9,19 +9,25 @@
 
 namespace platform {
 
-// "UIFont": the platform's system font, DejaVu Sans (light, regular or
-// bold), at a size in points. The light face is DejaVu Sans ExtraLight, the
-// thin face of the lock screen's clock; where it is not installed the
-// regular face stands in. Metrics are unhinted, so text measures the same at every
+// "UIFont": the platform's system font at a size in points. Regular and
+// bold are Nimbus Sans, whose letters have the widths of the device's
+// Helvetica; the thin face of the lock screen's clock and the light one of
+// its "slide to unlock" are Roboto Thin and Light, the nearest to the
+// device's thin Helvetica that Debian carries; a text with a character
+// they lack is drawn in DejaVu Sans. A face that is not installed
+// is an error that names it and its package (see installedFace), never a
+// silent stand-in. Metrics are unhinted, so text measures the same at every
 // scale it is drawn at.
 class Font final : public Object {
 public:
     static Class* staticClass();
     static Ref<Font> system(double pointSize);
     static Ref<Font> boldSystem(double pointSize);
+    static Ref<Font> thinSystem(double pointSize);
     static Ref<Font> lightSystem(double pointSize);
 
     enum class Weight {
+        Thin,
         Light,
         Regular,
         Bold,
@@ -39,15 +45,19 @@ public:
     Weight weight() const { return m_weight; }
     Ref<Font> withSize(double pointSize) const;
 
+    // The device's line metrics (its Helvetica Neue's), whichever face draws.
     double ascender() const;
     double descender() const; // positive, below the baseline
     double lineHeight() const { return ascender() + descender(); }
     // The advance of a line of text; invalid UTF-8 is measured as drawn.
     double widthOf(std::string_view text) const;
 
-    // The face to draw with: the font's family and weight, owned by the font
-    // cache (released by releaseCachedFaces).
-    cairo_font_face_t* cairoFontFace() const;
+    // The face to draw `text` with: the font's family and weight, or the
+    // fallback face where that has no glyph for a character of it; owned by
+    // the font cache (released by releaseCachedFaces). Throws
+    // std::runtime_error naming the face and its package when it is not
+    // installed.
+    cairo_font_face_t* cairoFontFace(std::string_view text) const;
     static void releaseCachedFaces();
 
     // The text as cairo can be given it: valid UTF-8 without NULs.
@@ -59,7 +69,7 @@ public:
     std::vector<std::string> wrappedLines(std::string_view, double width) const;
 
 private:
-    cairo_scaled_font_t* scaledFont() const;
+    cairo_scaled_font_t* scaledFont(std::string_view text) const;
 
     double m_pointSize;
     Weight m_weight;

@@ -4,6 +4,7 @@
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RootClass.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WeakReference.h"
@@ -62,16 +63,55 @@ Ref<Button> key(Rect frame, const std::string& title, double fontSize)
     return button;
 }
 
-void buildNumberPad(View& pad, double width)
+bool onPad()
 {
-    static const char* titles[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { "", "0", deleteKey } };
+    return Device::current()->userInterfaceIdiom() == DeviceDescription::Idiom::Pad;
+}
+
+// The pad's keys keep their own size on its wide screen, rounded and set
+// apart, instead of a phone's keys stretched across it.
+constexpr double padKeyWidth = 57;
+constexpr double padKeyPitch = 69;
+constexpr double padNumberKeyHeight = 56;
+constexpr double padRowGap = 8;
+
+const char* const numberPadTitles[4][3] = { { "1", "2", "3" }, { "4", "5", "6" }, { "7", "8", "9" }, { "", "0", deleteKey } };
+
+bool isNumberPadFunctionKey(int row, int column)
+{
+    return row == 3 && column != 1;
+}
+
+const Ref<Color>& functionKeyColor()
+{
+    static const Ref<Color> color = Color::rgba(187 / 255.0, 194 / 255.0, 201 / 255.0, 1);
+    return color;
+}
+
+void buildPhoneNumberPad(View& pad, double width)
+{
     double column = (width - 2) / 3;
     for (int row = 0; row < 4; ++row) {
         for (int c = 0; c < 3; ++c) {
             Rect frame { c * (column + 1), row * 54.0 + (row ? 0.5 : 0), column, row ? 53.5 : 54.0 };
-            auto button = key(frame, titles[row][c], 25);
-            if (row == 3 && c != 1)
-                button->setBackgroundColor(Color::rgba(187 / 255.0, 194 / 255.0, 201 / 255.0, 1));
+            auto button = key(frame, numberPadTitles[row][c], 25);
+            if (isNumberPadFunctionKey(row, c))
+                button->setBackgroundColor(functionKeyColor());
+            pad.addSubview(button);
+        }
+    }
+}
+
+void buildPadNumberPad(View& pad, double width)
+{
+    double left = (width - 2 * padKeyPitch - padKeyWidth) / 2;
+    for (int row = 0; row < 4; ++row) {
+        for (int c = 0; c < 3; ++c) {
+            Rect frame { left + c * padKeyPitch, padRowGap + row * (padNumberKeyHeight + padRowGap), padKeyWidth, padNumberKeyHeight };
+            auto button = key(frame, numberPadTitles[row][c], 25);
+            button->layer().setCornerRadius(5);
+            if (isNumberPadFunctionKey(row, c))
+                button->setBackgroundColor(functionKeyColor());
             pad.addSubview(button);
         }
     }
@@ -80,20 +120,27 @@ void buildNumberPad(View& pad, double width)
 void buildDefaultKeyboard(View& board, double width)
 {
     static const char* rows[] = { "1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm#" };
-    double keyWidth = (width - 6) / 10;
+    bool pad = onPad();
+    double pitch = pad ? padKeyPitch : (width - 6) / 10;
+    double keyWidth = pad ? padKeyWidth : pitch - 4;
+    double keyHeight = pad ? 42 : 38;
+    double rowPitch = pad ? 50 : 43;
     for (int row = 0; row < 4; ++row) {
         std::string letters = rows[row];
-        double inset = (width - letters.size() * keyWidth) / 2;
+        double inset = (width - letters.size() * pitch) / 2 + (pitch - keyWidth) / 2;
         for (size_t i = 0; i < letters.size(); ++i) {
-            auto button = key({ inset + i * keyWidth + 2, 8 + row * 43.0, keyWidth - 4, 38 }, std::string(1, letters[i]), 20);
+            auto button = key({ inset + i * pitch, 8 + row * rowPitch, keyWidth, keyHeight }, std::string(1, letters[i]), 20);
             button->layer().setCornerRadius(5);
             board.addSubview(button);
         }
     }
-    auto space = key({ width * 0.25, 8 + 4 * 43.0, width * 0.5, 38 }, "space", 16);
+    double bottom = 8 + 4 * rowPitch;
+    auto space = key({ width * 0.25, bottom, width * 0.5, keyHeight }, "space", 16);
     space->layer().setCornerRadius(5);
     board.addSubview(space);
-    auto erase = key({ width - keyWidth * 1.5 - 2, 8 + 4 * 43.0, keyWidth * 1.5, 38 }, deleteKey, 16);
+    double eraseWidth = pad ? padKeyWidth * 1.5 : pitch * 1.5;
+    double eraseRight = pad ? (width - 10 * pitch) / 2 + (pitch - keyWidth) / 2 : 2;
+    auto erase = key({ width - eraseWidth - eraseRight, bottom, eraseWidth, keyHeight }, deleteKey, 16);
     erase->layer().setCornerRadius(5);
     board.addSubview(erase);
 }
@@ -107,8 +154,10 @@ void show(long type)
     if (keyboard.shownType != type) {
         for (auto& subview : std::vector<Ref<View>>(keyboard.view->subviews()))
             subview->removeFromSuperview();
-        if (type == TextField::NumberPad)
-            buildNumberPad(*keyboard.view, screen.width());
+        if (type == TextField::NumberPad && onPad())
+            buildPadNumberPad(*keyboard.view, screen.width());
+        else if (type == TextField::NumberPad)
+            buildPhoneNumberPad(*keyboard.view, screen.width());
         else
             buildDefaultKeyboard(*keyboard.view, screen.width());
         keyboard.shownType = type;
@@ -141,7 +190,7 @@ Ref<View> view()
 
 double height()
 {
-    return 216;
+    return onPad() ? 264 : 216;
 }
 
 Ref<TextField> firstResponder()

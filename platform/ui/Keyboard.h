@@ -15,10 +15,13 @@ class TextField;
 // a host that makes it at launch, after its main window, finds it at index 1
 // of the application's windows, as the device has it). The window's first
 // subview is the keyboard's view, at the bottom of the screen; its keys are
-// buttons that type into the first responder. The number pad has three
-// columns of four rows of keys 54 points high ("1" to "9", an empty key at
-// the bottom left, "0", delete); the default keyboard has a row of digits,
-// three rows of letters and "#" and a space bar.
+// buttons that type into the first responder. On a phone the number pad
+// has three columns across the screen of four rows of keys 54 points high
+// ("1" to "9", an empty key at the bottom left, "0", delete) and the
+// keyboard is 216 points high; on a pad the keyboard is 264 points high and
+// its keys keep the pad's own size (57 points wide, the number pad's 56
+// high) in the middle of the screen. The default keyboard has a row of
+// digits, three rows of letters and "#" and a space bar.
 namespace Keyboard {
 Ref<Window> window();
 // The keyboard's view, the window's first subview.

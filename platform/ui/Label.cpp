@@ -4,7 +4,9 @@
 #include "platform/runtime/Message.h"
 #include "platform/runtime/MethodBinding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -28,6 +30,8 @@ Class* Label::staticClass()
         c->setMethod("setTextColor:", setter<&Label::setTextColor>());
         c->setMethod("textAlignment", getter<&Label::textAlignment>());
         c->setMethod("setTextAlignment:", setter<&Label::setTextAlignment>());
+        c->setMethod("numberOfLines", getter<&Label::numberOfLines>());
+        c->setMethod("setNumberOfLines:", setter<&Label::setNumberOfLines>());
         return c;
     }();
     return cls;
@@ -66,11 +70,39 @@ void Label::setTextColor(Ref<Color> color)
     m_textColor = std::move(color);
 }
 
-Size Label::sizeThatFits(Size) const
+void Label::setNumberOfLines(long count)
 {
-    if (m_text.empty())
+    m_numberOfLines = std::max(0L, count);
+}
+
+std::vector<std::string> Label::linesFor(std::string_view text, double width) const
+{
+    if (text.empty())
         return {};
-    return { std::ceil(m_font->widthOf(m_text)), std::ceil(m_font->lineHeight()) };
+    if (m_numberOfLines == 1)
+        return { Font::drawableText(text) };
+    std::vector<std::string> lines = m_font->wrappedLines(Font::drawableText(text), width);
+    if (m_numberOfLines > 0 && lines.size() > size_t(m_numberOfLines)) {
+        // What does not fit joins the last line, which the drawing then cuts.
+        std::string last = lines[size_t(m_numberOfLines) - 1];
+        for (size_t rest = size_t(m_numberOfLines); rest < lines.size(); ++rest)
+            last += " " + lines[rest];
+        lines.resize(size_t(m_numberOfLines));
+        lines.back() = std::move(last);
+    }
+    return lines;
+}
+
+Size Label::sizeThatFits(Size fits) const
+{
+    double wrapWidth = fits.width > 0 ? fits.width : std::numeric_limits<double>::infinity();
+    auto lines = linesFor(m_text, wrapWidth);
+    double width = 0;
+    for (auto& line : lines)
+        width = std::max(width, m_font->widthOf(line));
+    if (m_numberOfLines != 1)
+        width = std::min(width, wrapWidth);
+    return { std::ceil(width), std::ceil(m_font->lineHeight() * double(lines.size())) };
 }
 
 [[maybe_unused]] static Class* const registered = Label::staticClass();

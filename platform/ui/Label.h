@@ -4,12 +4,16 @@
 #include "platform/ui/View.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
-// "UILabel": one line of text in a font and colour, aligned left (0),
-// centred (1) or right (2), centred vertically, cut with an ellipsis when it
-// is too wide. Not interactive, as on the device.
+// "UILabel": text in a font and colour, aligned left (0), centred (1) or
+// right (2), centred vertically. With one line (the default) it is cut with
+// an ellipsis when it is too wide; with more ("numberOfLines", 0 for as
+// many as it takes) it wraps at spaces, and the last line that is allowed
+// takes the ellipsis. Not interactive, as on the device.
 class Label : public View {
 public:
     enum Alignment : long {
@@ -36,8 +40,14 @@ public:
     void setTextColor(Ref<Color>);
     long textAlignment() const { return m_textAlignment; }
     void setTextAlignment(long alignment) { m_textAlignment = alignment; }
+    long numberOfLines() const { return m_numberOfLines; }
+    // Negative counts read as 0.
+    void setNumberOfLines(long);
+    // The lines `text` is drawn in, in a label `width` wide.
+    std::vector<std::string> linesFor(std::string_view text, double width) const;
 
-    // The text's width and the font's line height, rounded up.
+    // The widest line's width and the lines' height, rounded up; a label
+    // of several lines wraps to the width asked for (when it is positive).
     Size sizeThatFits(Size) const override;
 
 private:
@@ -45,6 +55,7 @@ private:
     Ref<Font> m_font;
     Ref<Color> m_textColor;
     long m_textAlignment = Left;
+    long m_numberOfLines = 1;
 };
 
 }

@@ -164,8 +164,8 @@ void NavigationBar::showItems(const Ref<NavigationItem>& top, const Ref<Navigati
     back->setHidden(!previous);
     if (previous) {
         back->setImage(SystemGlyphs::backChevron(Screen::main()->scale()), ControlState::Normal);
-        std::string title = previous->title().empty() ? "Back" : previous->title();
-        back->setTitle(String::make(" " + title), ControlState::Normal);
+        m_backTitle = previous->title().empty() ? "Back" : previous->title();
+        back->setTitle(String::make(" " + m_backTitle), ControlState::Normal);
         back->addTarget(backTarget, backAction, ControlEvent::TouchUpInside);
     }
     auto right = rightButton();
@@ -186,13 +186,27 @@ void NavigationBar::layoutSubviews()
     double top = StatusBar::height, barHeight = height - StatusBar::height;
     m_background->setFrame(bounds());
     m_hairline->setFrame({ 0, bounds().height() - 0.5, width, 0.5 });
-    auto back = backButton();
-    Size backSize = back->sizeThatFits({});
-    back->setFrame({ 8, top, std::min(backSize.width, width / 3), barHeight });
     auto right = rightButton();
     Size rightSize = right->sizeThatFits({});
     right->setFrame({ width - 8 - std::max(rightSize.width, 30.0), top, std::max(rightSize.width, 30.0), barHeight });
-    double side = std::max(back->isHidden() ? 0 : back->frame().maxX(), right->isHidden() ? 0 : width - right->frame().x());
+    double rightSide = right->isHidden() ? 0 : width - right->frame().x();
+    // The title stays centred between equal sides. The back button gives
+    // way first, as the device's does: the previous page's title, else
+    // "Back", else the chevron alone; only then is the title cut.
+    auto back = backButton();
+    double titleWidth = m_titleLabel->sizeThatFits({}).width;
+    auto sideFor = [&] { return std::max(back->isHidden() ? 0 : back->frame().maxX(), rightSide); };
+    auto fitsTitle = [&] { return titleWidth <= width - 2 * (sideFor() + 4); };
+    if (!back->isHidden()) {
+        for (const std::string& title : { m_backTitle, std::string("Back"), std::string() }) {
+            back->setTitle(title.empty() ? nullptr : String::make(" " + title), ControlState::Normal);
+            Size backSize = back->sizeThatFits({});
+            back->setFrame({ 8, top, std::min(backSize.width, width / 3), barHeight });
+            if (fitsTitle())
+                break;
+        }
+    }
+    double side = sideFor();
     m_titleLabel->setFrame({ side + 4, top, std::max(0.0, width - 2 * (side + 4)), barHeight });
 }
 

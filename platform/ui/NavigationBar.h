@@ -60,8 +60,9 @@ private:
 
 // "UINavigationBar": the light translucent bar under the status bar (its
 // frame includes the status bar's 20 points) with the top item's title in
-// bold, a back button (chevron and the previous item's title) and the top
-// item's right button. Both buttons are system buttons, so they are drawn
+// bold, a back button (chevron and the previous item's title, shortened to
+// "Back" and then to the chevron alone where the title needs the room) and
+// the top item's right button. Both buttons are system buttons, so they are drawn
 // in the bar's tint colour ("tintColor", "setTintColor:"; nil gives the
 // platform's blue back). The buttons are the views named "backButton" and
 // "rightButton" in the bar's instance variables of those names; the fill
@@ -89,6 +90,7 @@ private:
     Ref<Label> m_titleLabel;
     Ref<View> m_hairline;
     Ref<BarButtonItem> m_rightItem;
+    std::string m_backTitle;
 };
 
 }

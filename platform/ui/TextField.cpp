@@ -6,6 +6,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 
+#include <algorithm>
+
 namespace platform {
 
 using namespace MethodBinding;
@@ -116,11 +118,26 @@ void TextField::refresh()
     bool empty = m_text.empty();
     m_label->setText(empty ? m_placeholder : m_text);
     m_label->setTextColor(empty ? Color::grey(0.7, 1) : Color::black());
+    if (m_label->numberOfLines() != 1)
+        setNeedsLayout();
+}
+
+void TextField::setNumberOfLines(long count)
+{
+    m_label->setNumberOfLines(count);
+    setNeedsLayout();
 }
 
 void TextField::layoutSubviews()
 {
-    m_label->setFrame({ 6, 0, std::max(0.0, bounds().width() - 12), bounds().height() });
+    double width = std::max(0.0, bounds().width() - 12);
+    if (m_label->numberOfLines() == 1) {
+        m_label->setFrame({ 6, 0, width, bounds().height() });
+        return;
+    }
+    constexpr double topInset = 4;
+    double height = std::min(std::max(0.0, bounds().height() - topInset), m_label->sizeThatFits({ width, 0 }).height);
+    m_label->setFrame({ 6, topInset, width, height });
 }
 
 [[maybe_unused]] static Class* const registered = TextField::staticClass();

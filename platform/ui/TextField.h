@@ -8,7 +8,8 @@
 namespace platform {
 
 // "UITextField": one line of editable text in a light rounded box, with a
-// grey placeholder while empty. Becoming first responder brings up the
+// grey placeholder while empty; with more lines allowed (numberOfLines, as
+// a label has them) the text wraps from the top, as a text view's does. Becoming first responder brings up the
 // keyboard of its keyboard type (the platform's keyboard window, see
 // Keyboard); giving it up takes the keyboard away.
 class TextField final : public Control {
@@ -27,6 +28,11 @@ public:
     void setPlaceholder(std::string);
     long keyboardType() const { return m_keyboardType; }
     void setKeyboardType(long type) { m_keyboardType = type; }
+    // The system font at 14 points until set.
+    const Ref<Font>& font() const { return m_label->font(); }
+    void setFont(Ref<Font> font) { m_label->setFont(std::move(font)); }
+    long numberOfLines() const { return m_label->numberOfLines(); }
+    void setNumberOfLines(long);
 
     bool isFirstResponder() const;
     bool becomeFirstResponder();

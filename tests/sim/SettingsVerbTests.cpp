@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -674,6 +675,78 @@ TEST_F(SettingsRun, TreeNamesTheSettingsViews)
             if (!c.padKeys.empty()) {
                 EXPECT_EQ(named["numberPad"].buttonTitles, c.padKeys) << c.device << ": the minus key on phones only";
             }
+        }();
+    }
+}
+
+namespace {
+
+// The frame of the first view (depth first) that `holds` answers for.
+std::optional<std::vector<double>> frameOf(const Json& view, const std::function<bool(const Json&)>& holds)
+{
+    if (holds(view)) {
+        std::vector<double> frame;
+        for (auto& number : view["frame"].array())
+            frame.push_back(number.number());
+        return frame;
+    }
+    for (auto& subview : view["subviews"].array()) {
+        if (auto found = frameOf(subview, holds))
+            return found;
+    }
+    return std::nullopt;
+}
+
+bool hasLabelReading(const Json& view, const std::string& text)
+{
+    for (auto& subview : view["subviews"].array()) {
+        if (subview.contains("text") && !subview["text"].isNull() && subview["text"].string() == text)
+            return true;
+    }
+    return false;
+}
+
+}
+
+// A pad draws its own: the number pad with keys of the pad's size (not a
+// phone's stretched across it), the mail composer as a form sheet in the
+// middle of the screen; the post composer is a card over the screen with
+// the keyboard up and the characters left of the 140.
+TEST_F(SettingsRun, ThePadsKeysAndSheetsAreItsOwn)
+{
+    const std::string accounts = "var/mobile/Library/Accounts/Accounts.plist";
+    const std::string post = "I'm using Tessaline (by @wexmoor) to make my music app and lockscreen look awesome!";
+    const std::string charactersLeft = std::to_string(140 - post.size());
+    struct Case {
+        const char* device;
+        std::vector<double> fiveKey, mailSheet, postCard; // frames
+    } cases[] = {
+        { "iphone", { 107, 54.5, 106, 53.5 }, { 0, 0, 320, 568 }, { 8, 28, 304, 200 } },
+        { "ipad", { 355.5, 72, 57, 56 }, { 114, 202, 540, 620 }, { 114, 28, 540, 260 } },
+    };
+    auto firstFrame = [&](const std::function<bool(const Json&)>& holds) {
+        std::optional<std::vector<double>> found;
+        Json screen = Json::parseFile(tree());
+        for (auto& window : screen["windows"].array())
+            found = found ? found : frameOf(window, holds);
+        return found.value_or(std::vector<double> {});
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        [&] {
+            makeRoot(std::string("--device ") + c.device);
+            write(accounts, plist("<key>Mail</key><true/><key>Twitter</key><true/>"));
+            auto typed = settings("--page offsets --tap manualOffsetX --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(typed.exitCode, 0) << typed.output;
+            EXPECT_EQ(firstFrame([](const Json& view) { return view.contains("title") && view["title"].string() == "5"; }), c.fiveKey);
+            auto mail = settings("--tap support --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(mail.exitCode, 0) << mail.output;
+            EXPECT_EQ(firstFrame([](const Json& view) { return hasLabelReading(view, "Cancel"); }), c.mailSheet);
+            auto shared = settings("--share --tree " + shellQuoted(tree().string()));
+            ASSERT_EQ(shared.exitCode, 0) << shared.output;
+            EXPECT_EQ(firstFrame([&](const Json& view) { return hasLabelReading(view, charactersLeft); }), c.postCard);
+            EXPECT_FALSE(firstFrame([](const Json& view) { return view["role"].isNull() ? false : view["role"].string() == "keyboard"; }).empty())
+                << "the keyboard is up for the post";
         }();
     }
 }

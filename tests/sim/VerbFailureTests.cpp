@@ -11,6 +11,7 @@
 
 namespace fs = std::filesystem;
 using testing_support::runSimulator;
+using testing_support::runSimulatorUnder;
 using testing_support::shellQuoted;
 using testing_support::SimulatorRun;
 using testing_support::StandardError;
@@ -103,4 +104,23 @@ TEST_F(VerbFailures, ALibraryOfAnotherBuildIsRefusedBeforeItIsUsed)
         EXPECT_EQ(run.exitCode, 1) << arguments;
         EXPECT_EQ(run.output, refusal) << arguments;
     }
+}
+
+// Without the system's type face the text would be drawn in whatever face
+// fontconfig has instead (here it has only DejaVu), other widths and other
+// pictures without a word: the drawing stops and says which face is missing
+// and which package has it.
+TEST_F(VerbFailures, AMissingTypeFaceIsNamedWithItsPackage)
+{
+    fs::path noFonts = m_root.path() / "files" / "fonts.conf";
+    fs::create_directories(noFonts.parent_path());
+    std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+                           << (m_root.path() / "files" / "cache").string() << "</cachedir></fontconfig>\n";
+    fs::path out = m_root.path() / "files" / "cover.png";
+    auto run = runSimulatorUnder("FONTCONFIG_FILE=" + shellQuoted(noFonts.string()) + " ",
+        "--root " + shellQuoted(m_root.path().string()) + " settings --out " + shellQuoted(out.string()), StandardError::Captured);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("tessaline-sim: error: the type face Nimbus Sans"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fonts-urw-base35"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(out)) << "no picture in another face";
 }

@@ -231,7 +231,7 @@ void defineTimeContainer()
         // the music above it, a notification at the top.
         double clockHeight = std::round(height * 0.15);
         double clockTop = height - clockHeight - 70;
-        auto time = label({ 24, clockTop, width - 48, clockHeight }, Font::lightSystem(clockHeight), Label::Left);
+        auto time = label({ 24, clockTop, width - 48, clockHeight }, Font::thinSystem(clockHeight), Label::Left);
         time->setText("9:41");
         auto date = label({ 26, clockTop + clockHeight, width - 48, 24 }, Font::system(17), Label::Left, 0.8);
         date->setText("TUESDAY 11 MARCH");

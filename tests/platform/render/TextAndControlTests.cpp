@@ -5,6 +5,7 @@
 #include "platform/runtime/Message.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 using namespace platform;
 using namespace testing_support;
@@ -80,6 +83,15 @@ TEST(LabelRendering, AlignsTheLine)
     EXPECT_GT(right.maxX, 106);
 }
 
+// Nimbus Sans has no delete-key glyph; the text that needs it is drawn in
+// the fallback face, so the keyboard's delete key still shows it.
+TEST(LabelRendering, ACharacterTheFaceLacksComesFromTheFallbackFace)
+{
+    Ink erase = labelInk(Keyboard::deleteKey, Label::Centre);
+    EXPECT_GT(erase.count, 30);
+    EXPECT_EQ(erase.outside, 0);
+}
+
 TEST(LabelRendering, CutsLongTextAndSurvivesBrokenText)
 {
     Ink cut = labelInk("This line is far too long to fit in its label", Label::Left, { 10, 10, 60, 30 });
@@ -88,6 +100,50 @@ TEST(LabelRendering, CutsLongTextAndSurvivesBrokenText)
     Ink broken = labelInk(std::string("bad \xff\xfe bytes \0 here", 19), Label::Left);
     EXPECT_GT(broken.count, 40);
     EXPECT_EQ(broken.outside, 0);
+}
+
+// A label of several lines draws each line of the wrapped text, one under
+// the other, centred together in its frame; the one-line label draws the
+// start of the text on one line.
+TEST(LabelRendering, WrapsOverTheLinesItIsAllowed)
+{
+    const std::string text = "wide wide wide wide";
+    auto rowsWithInk = [&](long lines) {
+        auto root = whiteRoot(120, 100);
+        auto label = Label::create({ 10, 0, 60, 100 }, text);
+        label->setFont(Font::system(13));
+        label->setNumberOfLines(lines);
+        root->addSubview(label);
+        auto image = Renderer::render(*root, { .scale = 1.0 });
+        std::vector<bool> inked;
+        for (double top = 0; top < 100; top += 1)
+            inked.push_back(inkOf(*image, { 0, top, 120, 1 }).count > 0);
+        // The runs of rows with ink: one for each line drawn.
+        int runs = 0;
+        double first = -1, last = -1;
+        for (size_t row = 0; row < inked.size(); ++row) {
+            if (inked[row] && (row == 0 || !inked[row - 1]))
+                ++runs;
+            if (inked[row]) {
+                first = first < 0 ? double(row) : first;
+                last = double(row);
+            }
+        }
+        return std::tuple { runs, first, last };
+    };
+    auto lineCount = Label::create({ 0, 0, 60, 100 }, text);
+    lineCount->setFont(Font::system(13));
+    lineCount->setNumberOfLines(0);
+    size_t wrapped = lineCount->linesFor(text, 60).size();
+    ASSERT_GE(wrapped, 2u);
+    auto [oneRuns, oneFirst, oneLast] = rowsWithInk(1);
+    auto [allRuns, allFirst, allLast] = rowsWithInk(0);
+    auto [twoRuns, twoFirst, twoLast] = rowsWithInk(2);
+    EXPECT_EQ(oneRuns, 1);
+    EXPECT_EQ(size_t(allRuns), wrapped);
+    EXPECT_EQ(twoRuns, 2) << "the second line takes the rest, cut";
+    EXPECT_NEAR((allFirst + allLast) / 2, 50, 3) << "centred together";
+    EXPECT_GT(allLast - allFirst, 13 * (double(wrapped) - 1));
 }
 
 TEST(ButtonRendering, ASystemButtonTintsItsImageAndACustomOneDoesNot)

@@ -525,6 +525,7 @@ std::vector<SelectorRow> contentRows()
         property<Label>("UILabel", "font", "setFont:", &Label::font, &Label::setFont, Font::system(12), Font::boldSystem(30)),
         property<Label>("UILabel", "textColor", "setTextColor:", &Label::textColor, &Label::setTextColor, colour(0.1), colour(0.2)),
         property<Label>("UILabel", "textAlignment", "setTextAlignment:", &Label::textAlignment, &Label::setTextAlignment, long(Label::Centre), long(Label::Right)),
+        property<Label>("UILabel", "numberOfLines", "setNumberOfLines:", &Label::numberOfLines, &Label::setNumberOfLines, 0L, 2L),
         property<StatusBar>("UIStatusBar", "foregroundColor", "setForegroundColor:", &StatusBar::foregroundColor, &StatusBar::setForegroundColor, colour(0.1),
             colour(0.2)),
         property<StatusBar>("UIStatusBar", "style", "setStyle:", &StatusBar::style, &StatusBar::setStyle, 1L, 0L),
@@ -533,9 +534,11 @@ std::vector<SelectorRow> contentRows()
             // The thin faces the system's screens ask for by name; any other
             // name gets the system font.
             auto thin = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("HelveticaNeue-UltraLight"), 40.0));
+            auto light = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("HelveticaNeue-Light"), 25.0));
             auto other = cast<Font>(send<Id>(Font::staticClass(), "fontWithName:size:", String::make("Courier"), 12.0));
-            ASSERT_TRUE(thin && other);
-            EXPECT_EQ(thin->weight(), Font::Weight::Light);
+            ASSERT_TRUE(thin && light && other);
+            EXPECT_EQ(thin->weight(), Font::Weight::Thin);
+            EXPECT_EQ(light->weight(), Font::Weight::Light);
             EXPECT_EQ(thin->pointSize(), 40);
             EXPECT_EQ(other->weight(), Font::Weight::Regular);
             EXPECT_EQ(other->pointSize(), 12);

@@ -51,3 +51,21 @@ TEST(TextWrap, BreaksAtSpacesIntoLinesThatFit)
     EXPECT_EQ(font->wrappedLines(words, 290).size(), 2u) << "the offset page's footer takes two lines";
     EXPECT_EQ(font->wrappedLines(words, 1).size(), 12u) << "one word a line";
 }
+
+// The system faces measure as the device's Helvetica does (its advance
+// widths, in thousandths of the point size: H 722, e 556, l 222, o 556; in
+// bold l 278, o 611), which a wider face such as DejaVu Sans (some 25%
+// wider) does not.
+TEST(SystemFont, MeasuresWithTheDevicesLetterWidths)
+{
+    struct Case {
+        const char* name;
+        platform::Ref<Font> font;
+        double width;
+    } cases[] = {
+        { "regular", Font::system(17), 17 * (722 + 556 + 222 + 222 + 556) / 1000.0 },
+        { "bold", Font::boldSystem(17), 17 * (722 + 556 + 278 + 278 + 611) / 1000.0 },
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(c.font->widthOf("Hello"), c.width, 0.05) << c.name;
+}
