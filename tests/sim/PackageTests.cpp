@@ -374,7 +374,7 @@ TEST_F(Packages, ThemePackageRefusesAThemeThatThemeCheckFindsErrorsIn)
              std::ofstream(large / "iPhone/Overlay.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
              return large;
          },
-            "error: iPhone/Overlay.png: cannot be decoded: 4096 × 4096 is above the 2048 × 1536 limit for theme images" },
+            "error: iPhone/Overlay.png: cannot be decoded: 4096 × 4096 is 16777216 pixels, above the 3145728 (2048 × 1536) allowed for theme images" },
         { "the reserved name", [&] { return draftTheme("Default"); }, "error: a theme folder named \"Default\" is never read" },
     };
     for (auto& c : cases) {
