@@ -58,7 +58,8 @@ class GalleryPage(unittest.TestCase):
         images = self.driver.find_elements("tag name", "img")
         # Three themes installed and the fresh one: three screens each on four
         # devices, the stock screen on each, and the artwork.
-        self.assertGreaterEqual(len(images), (len(self.installed) + 1) * 4 * 3 + 4 + 1)
+        failed = [element.text for element in self.driver.find_elements("css selector", ".failed")]
+        self.assertGreaterEqual(len(images), (len(self.installed) + 1) * 4 * 3 + 4 + 1, failed)
         for image in images:
             source = image.get_attribute("src")
             self.assertTrue(source.startswith("file://"), source)
