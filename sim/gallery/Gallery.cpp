@@ -139,6 +139,17 @@ std::vector<std::string> lines(const std::string& text)
     return lines;
 }
 
+// What the page shows beside a theme: the theme check's lines ("error:
+// ...", "warning: ..."), exit 1 being a check that found an error. The fit
+// check's warnings join them here.
+std::vector<std::string> themeFindings(const CommandResult& check)
+{
+    auto findings = lines(check.output);
+    if (check.exitCode != 0 && check.exitCode != 1)
+        findings.push_back("error: the theme check did not run: " + failureReason(check));
+    return findings;
+}
+
 struct Screen {
     const char* name;
     const char* caption;
@@ -242,13 +253,8 @@ size_t makeGallery(const GalleryRequest& request, const GlobalOptions& global)
         }
     }
     for (auto& section : page.sections) {
-        for (size_t t = 0; t < themes.size(); ++t) {
-            // Exit 1 is a check that found an error: its lines say which.
-            auto& check = results[checks[t]];
-            section.themes[t].findings = lines(check.output);
-            if (check.exitCode != 0 && check.exitCode != 1)
-                section.themes[t].findings.push_back("error: the theme check did not run: " + failureReason(check));
-        }
+        for (size_t t = 0; t < themes.size(); ++t)
+            section.themes[t].findings = themeFindings(results[checks[t]]);
     }
     for (size_t a = 0; a < artworks.size(); ++a) {
         auto& result = results[colours[a]];

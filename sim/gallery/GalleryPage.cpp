@@ -2,6 +2,7 @@
 
 #include "sim/VerbError.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>

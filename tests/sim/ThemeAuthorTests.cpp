@@ -23,8 +23,8 @@ using testing_support::StandardError;
 
 namespace {
 
-const std::string themesRoot = "Library/Application Support/Tessaline/Themes";
-const std::string cacheFile = "Library/Application Support/Tessaline/Cache/colours.plist";
+const std::string themesFolder = "Library/Application Support/Tessaline/Themes";
+const std::string colourCacheFile = "Library/Application Support/Tessaline/Cache/colours.plist";
 
 class ThemeAuthor : public testing_support::NewRootTest {
 protected:
@@ -96,7 +96,7 @@ TEST_F(ThemeAuthor, NewThemeFromAnInstalledOneCopiesItsFiles)
     fs::path theme = newTheme("My Tilt", "--from Tilt");
     for (const char* family : { "iPhone", "iPad" }) {
         for (const char* name : { "Metrics.plist", "Mask.png", "Background.png", "Overlay.png", "Default.png" })
-            EXPECT_EQ(contents(root() / themesRoot / "Tilt" / family / name), contents(theme / family / name)) << family << "/" << name;
+            EXPECT_EQ(contents(root() / themesFolder / "Tilt" / family / name), contents(theme / family / name)) << family << "/" << name;
     }
     EXPECT_TRUE(fs::exists(theme / "README.txt"));
     EXPECT_EQ(0, sim("theme-check " + shellQuoted(theme.string())).exitCode);
@@ -109,7 +109,7 @@ TEST_F(ThemeAuthor, NewThemeFromAnInstalledOneCopiesItsFiles)
     auto again = sim("theme-new " + shellQuoted(theme.string()));
     EXPECT_EQ(1, again.exitCode);
     EXPECT_TRUE(has(again, "already exists and is not an empty folder")) << again.output;
-    EXPECT_EQ(contents(root() / themesRoot / "Tilt/iPhone/Metrics.plist"), contents(theme / "iPhone/Metrics.plist"));
+    EXPECT_EQ(contents(root() / themesFolder / "Tilt/iPhone/Metrics.plist"), contents(theme / "iPhone/Metrics.plist"));
 }
 
 // A folder is previewed on every screen as it stands, checked first: its
@@ -138,7 +138,7 @@ TEST_F(ThemeAuthor, ThemeFolderPreviewsOnEveryScreenAfterTheCheck)
         EXPECT_TRUE(has(run, "(theme \"Fresh Start\"")) << run.output;
         EXPECT_TRUE(fs::exists(out));
     }
-    EXPECT_FALSE(fs::exists(root() / themesRoot / "Fresh Start"));
+    EXPECT_FALSE(fs::exists(root() / themesFolder / "Fresh Start"));
 
     fs::create_directories(theme / "ipad");
     for (auto& screen : screens) {
@@ -174,26 +174,42 @@ TEST_F(ThemeAuthor, InstalledThemeByNameOnTheLockScreenAndInMusic)
 // leaves the root as it was.
 TEST_F(ThemeAuthor, KeptRunsCarryTheColourCacheAndPreferencesOver)
 {
-    std::string artwork = shellQuoted((root() / "var/mobile/Media/DemoArtwork/Bloom.png").string()) + ":77";
-    auto scratch = sim("lockscreen --set colourFromArtwork=true --artwork " + artwork + " --out " + shellQuoted(file("scratch.png").string()));
-    ASSERT_EQ(0, scratch.exitCode) << scratch.output;
-    EXPECT_FALSE(fs::exists(root() / cacheFile));
+    struct Case {
+        std::string verb;
+        std::string colourSetting; // the run's colours from the artwork
+        std::string primaryState;
+        std::string track;
+    } cases[] = {
+        { "lockscreen", "colourFromArtwork", "pCol", "77" },
+        { "music", "MusicColourFromArtwork", "musicPCol", "78" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        [&] {
+            fs::remove(root() / colourCacheFile);
+            std::string artwork = shellQuoted((root() / "var/mobile/Media/DemoArtwork/Bloom.png").string()) + ":" + c.track;
+            std::string run = c.verb + " --artwork " + artwork + " --out " + shellQuoted(file("shown.png").string());
+            auto scratch = sim(run + " --set " + c.colourSetting + "=true");
+            ASSERT_EQ(0, scratch.exitCode) << scratch.output;
+            EXPECT_FALSE(fs::exists(root() / colourCacheFile));
 
-    auto first = sim("lockscreen --keep --set colourFromArtwork=true --artwork " + artwork + " --out " + shellQuoted(file("first.png").string()));
-    ASSERT_EQ(0, first.exitCode) << first.output;
-    std::string cache = contents(root() / cacheFile);
-    size_t entry = cache.find("<key>77</key>");
-    size_t primary = cache.find("<key>Primary</key>", entry);
-    ASSERT_NE(primary, std::string::npos) << cache;
-    size_t value = cache.find("<string>#", primary) + 8;
-    cache.replace(value, 7, "#ff00ff");
-    std::ofstream(root() / cacheFile, std::ios::trunc) << cache;
+            auto first = sim(run + " --keep --set " + c.colourSetting + "=true");
+            ASSERT_EQ(0, first.exitCode) << first.output;
+            std::string cache = contents(root() / colourCacheFile);
+            size_t primary = cache.find("<key>Primary</key>", cache.find("<key>" + c.track + "</key>"));
+            ASSERT_NE(primary, std::string::npos) << cache;
+            cache.replace(cache.find("<string>#", primary) + 8, 7, "#ff00ff");
+            std::ofstream(root() / colourCacheFile, std::ios::trunc) << cache;
 
-    fs::path state = file("second.json");
-    auto second = sim("lockscreen --keep --artwork " + artwork + " --state " + shellQuoted(state.string()) + " --out " + shellQuoted(file("second.png").string()));
-    ASSERT_EQ(0, second.exitCode) << second.output;
-    EXPECT_EQ((std::vector<double> { 1, 0, 1, 1 }), testing_support::Json::parseFile(state)["pCol"].numbers());
-
+            // Without --set: the preference the first run kept holds.
+            fs::path state = file(c.verb + ".json");
+            auto second = sim(run + " --keep --state " + shellQuoted(state.string()));
+            ASSERT_EQ(0, second.exitCode) << second.output;
+            EXPECT_EQ((std::vector<double> { 1, 0, 1, 1 }), testing_support::Json::parseFile(state)[c.primaryState].numbers());
+        }();
+    }
+    // Neither installs anything into the root it keeps.
     EXPECT_EQ(2, sim("lockscreen --keep --convergence").exitCode);
     EXPECT_EQ(2, sim("music --keep --pnmusica").exitCode);
+    EXPECT_EQ(2, sim("lockscreen --keep --theme-dir " + shellQuoted(file("anything").string())).exitCode);
 }
