@@ -50,7 +50,7 @@ std::string install(const fs::path& folder, const GlobalOptions& global)
     auto checked = runCommand(check, 1 << 20);
     std::cout << checked.output;
     if (checked.exitCode != 0)
-        throw VerbError::failure("the theme folder '" + theme.string() + "' has errors (above): fix them to preview it");
+        throw VerbError::failure("the theme folder '" + theme.string() + "' has errors (the check's error lines say which): fix them to preview it");
 
     auto into = platform::DevicePath::resolve(std::string(themesRoot) + "/" + name);
     if (!into)

@@ -56,7 +56,8 @@ img.artwork { width: 96px; height: 96px; vertical-align: middle; margin-right: 1
 table { border-collapse: collapse; } td { white-space: nowrap; } td, th { vertical-align: top; padding: 8px; border-bottom: 1px solid #ddd; text-align: left; }
 figure { display: inline-block; margin: 0 6px 6px 0; vertical-align: top; } figcaption { font-size: 12px; color: #555; }
 .iphone img, .iphone-480 img { width: 160px; } .ipad img { width: 192px; } .ipad-landscape img { width: 256px; }
-.failed { width: 160px; color: #a00; font-size: 12px; }
+.failed { width: 150px; color: #a00; font-size: 12px; white-space: normal; overflow-wrap: anywhere; }
+tr > th:first-child { min-width: 240px; }
 .findings { font-size: 12px; padding-left: 16px; max-width: 280px; } .error { color: #a00; } .clean { color: #070; font-size: 12px; }
 )";
 

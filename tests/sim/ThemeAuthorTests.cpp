@@ -147,7 +147,7 @@ TEST_F(ThemeAuthor, ThemeFolderPreviewsOnEveryScreenAfterTheCheck)
         auto run = sim(screen.arguments + " --theme-dir " + shellQuoted(theme.string()) + " --out " + shellQuoted(out.string()));
         EXPECT_EQ(1, run.exitCode) << run.output;
         EXPECT_TRUE(has(run, "error: ipad: is never read: the device's names are case-sensitive, rename it \"iPad\"")) << run.output;
-        EXPECT_TRUE(has(run, "has errors (above): fix them to preview it")) << run.output;
+        EXPECT_TRUE(has(run, "has errors (the check's error lines say which): fix them to preview it")) << run.output;
         EXPECT_FALSE(fs::exists(out));
     }
     EXPECT_EQ(2, sim("lockscreen --theme Tilt --theme-dir " + shellQuoted(theme.string())).exitCode);
