@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,17 +13,25 @@ extern char** environ;
 
 namespace sim {
 
-CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit)
+CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit, CommandErrors errors)
 {
     CommandResult result;
     if (arguments.empty())
         return result;
     int channel[2];
+    int errorChannel[2] = { -1, -1 };
     if (pipe2(channel, O_CLOEXEC) != 0)
         return result;
+    if (errors == CommandErrors::Kept && pipe2(errorChannel, O_CLOEXEC) != 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    if (errors == CommandErrors::Kept)
+        posix_spawn_file_actions_adddup2(&actions, errorChannel[1], STDERR_FILENO);
     // A group of its own, so that a stop at the limit reaches the processes
     // it starts as well.
     posix_spawnattr_t attributes;
@@ -37,28 +47,58 @@ CommandResult runCommand(const std::vector<std::string>& arguments, size_t outpu
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(channel[1]);
+    if (errorChannel[1] >= 0)
+        close(errorChannel[1]);
     if (spawned != 0) {
         close(channel[0]);
+        if (errorChannel[0] >= 0)
+            close(errorChannel[0]);
         return result;
     }
+    // Both channels read as they fill, so that neither blocks the program
+    // on the other.
+    struct Channel {
+        int descriptor;
+        std::string* text;
+    };
+    std::vector<Channel> reading { { channel[0], &result.output } };
+    if (errorChannel[0] >= 0)
+        reading.push_back({ errorChannel[0], &result.errors });
     char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = read(channel[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size_t room = outputLimit - result.output.size();
-        result.output.append(buffer, std::min(size_t(got), room));
-        if (size_t(got) > room) {
-            // A compressed archive can expand to far more than it is worth
-            // reading (gigabytes from a few hundred kilobytes).
-            result.outputCut = true;
-            kill(-child, SIGKILL);
+    while (!reading.empty() && !result.outputCut) {
+        std::vector<pollfd> watched;
+        for (auto& each : reading)
+            watched.push_back({ each.descriptor, POLLIN, 0 });
+        if (poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
         }
+        for (size_t i = watched.size(); i-- > 0;) {
+            if (!watched[i].revents)
+                continue;
+            ssize_t got = read(reading[i].descriptor, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                close(reading[i].descriptor);
+                reading.erase(reading.begin() + long(i));
+                continue;
+            }
+            std::string& text = *reading[i].text;
+            size_t room = outputLimit - text.size();
+            text.append(buffer, std::min(size_t(got), room));
+            if (size_t(got) > room) {
+                // A compressed archive can expand to far more than it is
+                // worth reading (gigabytes from a few hundred kilobytes).
+                result.outputCut = true;
+                kill(-child, SIGKILL);
+                break;
+            }
+        }
     }
-    close(channel[0]);
+    for (auto& each : reading)
+        close(each.descriptor);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

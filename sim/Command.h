@@ -7,7 +7,7 @@ namespace sim {
 
 // A program of this machine run with these arguments, found on PATH, with no
 // shell between (so no argument is ever read as shell syntax). Its standard
-// error goes where ours does.
+// error goes where ours does, or is kept with the result.
 struct CommandResult {
     int exitCode = -1; // -1 when it could not be started or was killed
     std::string output; // its standard output, at most `outputLimit` bytes
@@ -15,7 +15,11 @@ struct CommandResult {
     // started (dpkg-deb's decompressor), so that output past the limit is
     // never made, let alone read.
     bool outputCut = false;
+    // With CommandErrors::Kept: its standard error, as much of it as
+    // `outputLimit` allows too.
+    std::string errors;
 };
-CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit);
+enum class CommandErrors { Shared, Kept };
+CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit, CommandErrors = CommandErrors::Shared);
 
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,31 @@ std::string controlField(const std::string& fields, const std::string& name)
         return "";
     at += at == 0 ? key.size() : key.size() + 1;
     return fields.substr(at, fields.find('\n', at) - at);
+}
+
+// "a (>= 1.0), b | c" as [["a"], ["b", "c"]]: each clause's alternatives,
+// by name (the simulated device has one version of everything).
+std::vector<std::vector<std::string>> dependencyNames(const std::string& field)
+{
+    auto trimmed = [](std::string text) {
+        text = text.substr(0, text.find_first_of("(:["));
+        size_t first = text.find_first_not_of(" \t");
+        size_t last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    std::vector<std::vector<std::string>> clauses;
+    std::stringstream clauseTexts(field);
+    for (std::string clauseText; std::getline(clauseTexts, clauseText, ',');) {
+        std::vector<std::string> alternatives;
+        std::stringstream alternativeTexts(clauseText);
+        for (std::string alternative; std::getline(alternativeTexts, alternative, '|');) {
+            if (auto name = trimmed(alternative); !name.empty())
+                alternatives.push_back(name);
+        }
+        if (!alternatives.empty())
+            clauses.push_back(std::move(alternatives));
+    }
+    return clauses;
 }
 
 // The device path of a member, or nothing for one that could leave the
@@ -130,7 +156,7 @@ DebianPackage readWithin(const fs::path& file, size_t limit, const std::string& 
     std::error_code failure;
     if (!fs::is_regular_file(file, failure))
         throw VerbError::failure("no package file at '" + file.string() + "'");
-    auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version" }, 1 << 16);
+    auto fields = runCommand({ "dpkg-deb", "--field", argument(file), "Package", "Version", "Depends" }, 1 << 16);
     if (fields.exitCode != 0)
         throw VerbError::failure("'" + file.string() + "' is not a package that dpkg-deb can read");
     auto data = runCommand({ "dpkg-deb", "--fsys-tarfile", argument(file) }, limit);
@@ -139,7 +165,9 @@ DebianPackage readWithin(const fs::path& file, size_t limit, const std::string& 
         throw VerbError::failure(pastLimit);
     if (data.exitCode != 0)
         throw VerbError::failure("the files of '" + file.string() + "' cannot be read");
-    return DebianPackage::fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+    auto package = DebianPackage::fromDataArchive(controlField(fields.output, "Package"), controlField(fields.output, "Version"), std::move(data.output));
+    package.depends = dependencyNames(controlField(fields.output, "Depends"));
+    return package;
 }
 
 }

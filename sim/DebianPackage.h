@@ -20,6 +20,10 @@ struct DebianPackage {
     std::unique_ptr<const std::string> archive;
     std::vector<TarMember> members;
 
+    // Its "Depends" field: every clause must be met by one of its
+    // alternatives' package names.
+    std::vector<std::vector<std::string>> depends;
+
     // Each member's device path ("" for the top folder).
     std::vector<std::string> devicePaths;
 

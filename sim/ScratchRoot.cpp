@@ -23,6 +23,14 @@ bool isRefusal(const std::error_code& error)
     return error.value() == EACCES || error.value() == EPERM;
 }
 
+// What went while it was being copied was never the root's to keep: the
+// device's notification observers make and remove their FIFOs in it as
+// processes on the same root come and go.
+bool isVanished(const std::error_code& error)
+{
+    return error.value() == ENOENT;
+}
+
 bool copyEntry(const fs::path& from, const fs::path& to, const fs::file_status&, std::error_code& error);
 
 // A folder's entries into the folder `to`. False, with the reason in
@@ -39,7 +47,13 @@ bool copyEntries(const fs::path& from, const fs::path& to, bool& whole, std::err
             error.clear();
             continue;
         }
-        if (error || !copyEntry(entry->path(), to / entry->path().filename(), status, error))
+        if (!error)
+            copyEntry(entry->path(), to / entry->path().filename(), status, error);
+        if (error && isVanished(error)) {
+            error.clear();
+            continue;
+        }
+        if (error)
             return false;
     }
     if (error && isRefusal(error)) {

@@ -122,12 +122,15 @@ private:
     void warning(const std::string& where, const std::string& text) { report("warning", where, text); }
     void report(const char* kind, const std::string& where, const std::string& text) { std::cout << kind << ": " << where << (where.empty() ? "" : ": ") << text << "\n"; }
 
+    void checkFolderNames();
+    void checkStrayFiles(const std::string& folder);
     void checkFamily(const Family&, const std::vector<Screen>&);
     std::map<std::string, Ref<Image>> checkImages(const std::string& folder);
     Ref<Dictionary> checkMetricsFile(const std::string& folder);
     void checkKeys(const std::string& where, const Family&, const Dictionary&, const std::map<std::string, Ref<Image>>& images);
     void checkSizes(const std::string& folder, const ThemeMetrics&, const std::map<std::string, Ref<Image>>& images);
     void checkMask(const std::string& folder, const ThemeMetrics&, const Image& mask);
+    void checkMaskAlpha(const std::string& folder, const Image& mask);
     void checkScreens(const std::string& folder, const ThemeMetrics&, const std::vector<Screen>&);
 
     fs::path m_theme;
@@ -155,6 +158,7 @@ void ThemeCheck::run(const std::optional<std::string>& device)
             checked.emplace_back(&family, screens);
     }
 
+    checkFolderNames();
     std::error_code failure;
     int present = 0;
     for (auto& [family, screens] : checked)
@@ -173,6 +177,38 @@ void ThemeCheck::run(const std::optional<std::string>& device)
     }
 }
 
+// The device's file names are case-sensitive: "iphone" is never read as
+// "iPhone". Anything else beside the family folders is named, as it is not
+// the theme's and theme-package leaves it out; but for the author's notes
+// that theme-new writes there.
+void ThemeCheck::checkFolderNames()
+{
+    auto folders = sim::themeFamilyFolders();
+    std::error_code failure;
+    for (auto entry = fs::directory_iterator(m_theme, failure); !failure && entry != fs::directory_iterator(); entry.increment(failure)) {
+        std::string name = entry->path().filename().string();
+        if (std::find(folders.begin(), folders.end(), name) != folders.end() || name == sim::themeNotesFileName)
+            continue;
+        auto sameButCase = std::find_if(folders.begin(), folders.end(), [&](const std::string& folder) {
+            return std::equal(folder.begin(), folder.end(), name.begin(), name.end(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+        });
+        if (sameButCase != folders.end())
+            error(name, "is never read: the device's names are case-sensitive, rename it \"" + *sameButCase + "\"");
+        else
+            warning(name, "stray: not a theme file, never read (theme-package leaves it out)");
+    }
+}
+
+void ThemeCheck::checkStrayFiles(const std::string& folder)
+{
+    std::error_code failure;
+    for (auto entry = fs::directory_iterator(m_theme / folder, failure); !failure && entry != fs::directory_iterator(); entry.increment(failure)) {
+        std::string name = entry->path().filename().string();
+        if (std::find(std::begin(sim::themeFileNames), std::end(sim::themeFileNames), name) == std::end(sim::themeFileNames))
+            warning(folder + "/" + name, "stray: not a theme file, never read (theme-package leaves it out)");
+    }
+}
+
 void ThemeCheck::checkFamily(const Family& family, const std::vector<Screen>& screens)
 {
     std::string folder = family.folder;
@@ -181,7 +217,10 @@ void ThemeCheck::checkFamily(const Family& family, const std::vector<Screen>& sc
         error(folder, "is a file, not a folder: the theme is listed but has no files");
         return;
     }
+    checkStrayFiles(folder);
     auto images = checkImages(folder);
+    if (images["Mask.png"])
+        checkMaskAlpha(folder, *images["Mask.png"]);
     auto dictionary = checkMetricsFile(folder);
     if (!dictionary)
         return;
@@ -323,6 +362,21 @@ void ThemeCheck::checkMask(const std::string& folder, const ThemeMetrics& metric
     double maskAspect = maskSize.width / maskSize.height;
     if (std::fabs(maskAspect / layerAspect - 1) > 0.01)
         warning(folder + "/Mask.png", "its aspect (" + number(maskSize.width) + " × " + number(maskSize.height) + ") differs from the artwork layer's (" + number(width) + " × " + number(height) + "): the mask is stretched");
+}
+
+// The artwork layer is masked by the mask's alpha: a mask opaque all over
+// (one without an alpha channel, as an image editor saves a flattened
+// picture) hides nothing.
+void ThemeCheck::checkMaskAlpha(const std::string& folder, const Image& mask)
+{
+    auto& bitmap = mask.bitmap();
+    if (!bitmap)
+        return;
+    for (size_t at = 3; at < bitmap->byteCount(); at += 4) {
+        if (bitmap->data()[at] != 255)
+            return;
+    }
+    warning(folder + "/Mask.png", "has no alpha channel (every pixel is opaque): it hides nothing, and the artwork shows as a rectangle");
 }
 
 void ThemeCheck::checkScreens(const std::string& folder, const ThemeMetrics& metrics, const std::vector<Screen>& screens)

@@ -20,6 +20,9 @@ bool checkTheme(const std::filesystem::path& theme, const tessaline::LibraryInte
 // The family folders a theme holds ("iPhone", "iPad") and, in each, the files
 // the library reads.
 std::vector<std::string> themeFamilyFolders();
+// The text beside the family folders that theme-new writes for the author:
+// neither read by the library nor packaged.
+inline constexpr const char* themeNotesFileName = "README.txt";
 inline constexpr const char* themeFileNames[] = { "Metrics.plist", "Mask.png", "Background.png", "Overlay.png", "Default.png" };
 
 }

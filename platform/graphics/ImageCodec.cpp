@@ -76,7 +76,7 @@ DecodeError truncated()
     return failure(DecodeError::Kind::Truncated, "truncated");
 }
 
-// `limit` names it: "the 3072 × 3072 limit for artwork".
+// `limit` names it: "the 1000000-pixel side limit".
 DecodeError tooLarge(uint64_t width, uint64_t height, const std::string& limit)
 {
     return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is above " + limit);
@@ -92,7 +92,10 @@ std::optional<DecodeError> areaRefusal(uint64_t width, uint64_t height, const Pi
 {
     if (width * height <= pixelsAllowed(limit))
         return std::nullopt;
-    return tooLarge(width, height, std::string("the ") + limit.area + " limit for " + limit.use);
+    // The limit is on the pixel count, whatever the shape: 1536 × 2049 is
+    // refused by 2048 × 1536 for its count, not its sides.
+    return failure(DecodeError::Kind::TooLarge, std::to_string(width) + " × " + std::to_string(height) + " is " + std::to_string(width * height) + " pixels, above the "
+            + std::to_string(limit.pixels) + " (" + limit.area + ") allowed for " + limit.use);
 }
 
 // The area limit, checked before allocating; the allocation can then fail

@@ -21,8 +21,8 @@ namespace ImageCodec {
 // shape.
 struct PixelLimit {
     uint64_t pixels;
-    // How a refusal names the limit: "… is above the 3072 × 3072 limit for
-    // artwork".
+    // How a refusal names the limit: "… pixels, above the 9437184
+    // (3072 × 3072) allowed for artwork".
     const char* area;
     const char* use;
 };
@@ -39,7 +39,8 @@ inline constexpr PixelLimit themeImageLimit { 2048 * 1536, "2048 × 1536", "them
 
 // Why bytes gave no image. The kind is for code; the reason is for people, a
 // phrase that reads after "cannot be decoded: " ("truncated", "not a PNG or
-// JPEG", "100000 × 100000 is above the 3072 × 3072 limit for artwork").
+// JPEG", "100000 × 100000 is 10000000000 pixels, above the 9437184
+// (3072 × 3072) allowed for artwork").
 struct DecodeError {
     enum class Kind {
         Empty,

@@ -19,6 +19,8 @@
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
 #include "sim/PreferenceSetting.h"
+#include "sim/ScratchRoot.h"
+#include "sim/ThemeDirectory.h"
 #include "sim/Verb.h"
 
 #include <fstream>
@@ -33,7 +35,7 @@ using tessaline::themes::themesRoot;
 constexpr const char* demoArtwork = "/var/mobile/Media/DemoArtwork/Aurora.png";
 
 struct CoverOptions {
-    std::optional<std::string> theme;
+    sim::ThemeDirectory::Choice theme;
     std::string artwork;
     std::vector<std::string> settings;
     std::string out = "cover.png";
@@ -51,7 +53,7 @@ std::string installedList(const tessaline::LibraryInterface& library)
 
 std::string chosenTheme(const tessaline::LibraryInterface& library, const CoverOptions& options, const Ref<Dictionary>& preferences)
 {
-    std::optional<std::string> theme = options.theme;
+    std::optional<std::string> theme = options.theme.name;
     if (!theme && preferences)
         theme = stringValue(preferences->objectForKey(tessaline::core::preferenceKey(tessaline::core::Preference::SelectedTheme)));
     if (!theme)
@@ -59,7 +61,7 @@ std::string chosenTheme(const tessaline::LibraryInterface& library, const CoverO
     if (*theme == tessaline::core::defaultThemeName)
         throw sim::VerbError::failure("the theme \"Default\" is the lock screen's own artwork, with no themed cover: pass --theme NAME (installed: " + installedList(library) + ")");
     if (!DevicePath::isSafeComponent(*theme) || !FileManager::isDirectory(std::string(themesRoot) + "/" + *theme))
-        throw sim::VerbError::failure("no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList(library) + ")");
+        throw sim::VerbError::failure("no theme \"" + *theme + "\" in " + themesRoot + " (installed: " + installedList(library) + "); preview a theme folder with --theme-dir DIR, or install it (see theme-package)");
     return *theme;
 }
 
@@ -78,9 +80,17 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
     return sim::readImageFile(options.artwork);
 }
 
-int runCover(const CoverOptions& options)
+int runCover(CoverOptions options, const sim::GlobalOptions& global)
 {
     auto settings = sim::parsePreferenceSettings(options.settings);
+
+    // A folder previewed as it stands, in a copy of the root.
+    std::optional<sim::ScratchRoot> scratch;
+    if (options.theme.folder) {
+        scratch.emplace(global.root);
+        scratch->makeCurrent();
+        options.theme.name = sim::ThemeDirectory::install(*options.theme.folder, global);
+    }
 
     sim::bootProcess("com.apple.springboard");
     auto* library = sim::loadedLibrary();
@@ -129,16 +139,16 @@ int runCover(const CoverOptions& options)
 sim::VerbRunner configure(CLI::App& command)
 {
     auto options = std::make_shared<CoverOptions>();
-    command.add_option("--theme", options->theme, "the theme folder's name (default: the preferences' SelectedTheme)");
+    options->theme.addOptions(command);
     command.add_option("--artwork", options->artwork, "a PNG or JPEG to show, or 'none' to keep the theme's placeholder (default: the demo artwork Aurora)");
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable; the keys are below)");
     command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::Cover) + "\n" + command.get_footer());
     command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(sim::secondsUpTo(3600));
-    return [options](const sim::GlobalOptions&) {
+    return [options](const sim::GlobalOptions& global) {
         Renderer::ResourcesReleasedAtEnd resources;
-        return runCover(*options);
+        return runCover(*options, global);
     };
 }
 

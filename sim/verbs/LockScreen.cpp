@@ -19,6 +19,7 @@
 #include "sim/ScratchRoot.h"
 #include "sim/ScreenRun.h"
 #include "sim/SettingsVisit.h"
+#include "sim/ThemeDirectory.h"
 #include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
@@ -42,6 +43,8 @@ constexpr const char* demoArtworkFolder = "/var/mobile/Media/DemoArtwork/";
 struct LockScreenOptions {
     std::vector<std::string> artworks;
     std::vector<std::string> settings;
+    sim::ThemeDirectory::Choice theme;
+    bool keep = false;
     bool convergence = false;
     bool paused = false;
     bool stock = false;
@@ -128,13 +131,14 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     if (options.frames)
         sim::ScreenRun::makeFramesFolder(*options.frames);
 
-    // A run that waits for the Settings app shares the device root with it;
-    // any other run works on a copy.
+    // A run that waits for the Settings app shares the device root with it,
+    // as one kept does; any other run works on a copy.
     std::optional<sim::ScratchRoot> scratch;
-    if (!options.afterSettings) {
+    if (!options.afterSettings && !options.keep) {
         scratch.emplace(global.root);
         scratch->makeCurrent();
     }
+    options.theme.apply("SelectedTheme", settings, global);
     sim::ScreenRun::writeSettings(settings);
     if (options.convergence) {
         sim::Installation::installAddon("convergence");
@@ -191,7 +195,11 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--artwork", options->artworks, "FILE[:ID]: one track change, in order; the file (PNG or JPEG) is the artwork, ID the track's uniqueIdentifier; 'none' is a track without artwork (default: one demo track)");
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example ArtworkBG=true (repeatable; the keys are below)");
     command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::LockScreen) + "\n" + command.get_footer());
-    command.add_flag("--convergence", options->convergence, "show the lock-screen replacement's screen, with the cover inside it");
+    auto* themeFolder = options->theme.addOptions(command);
+    auto* keep = command.add_flag("--keep", options->keep, "run on the device root itself, not a scratch copy: the colour cache and the preferences (--set, --theme) carry over to the next run");
+    auto* convergence = command.add_flag("--convergence", options->convergence, "show the lock-screen replacement's screen, with the cover inside it");
+    // Neither installs into the root it would keep.
+    keep->excludes(themeFolder)->excludes(convergence);
     command.add_flag("--paused", options->paused, "pause the music before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     command.add_flag("--notification", options->notification, "a notification arrives before rendering");

@@ -11,6 +11,7 @@
 #include "sim/MusicState.h"
 #include "sim/ScratchRoot.h"
 #include "sim/ScreenRun.h"
+#include "sim/ThemeDirectory.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ struct MusicOptions {
     std::vector<std::string> artworks;
     std::optional<std::string> radio;
     std::vector<std::string> settings;
+    sim::ThemeDirectory::Choice theme;
+    bool keep = false;
     std::string orientation = "portrait";
     std::optional<std::string> rotateTo;
     bool flipside = false;
@@ -114,17 +117,22 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
     if (options.frames)
         sim::ScreenRun::makeFramesFolder(*options.frames);
 
-    sim::ScratchRoot scratch(global.root);
-    scratch.makeCurrent();
+    // A kept run works on the device root itself.
+    std::optional<sim::ScratchRoot> scratch;
+    if (!options.keep) {
+        scratch.emplace(global.root);
+        scratch->makeCurrent();
+    }
     if (options.pnmusica)
         sim::Installation::installAddon("pnmusica");
+    options.theme.apply("MusicSelectedTheme", settings, global);
     sim::ScreenRun::writeSettings(settings);
     auto musicLibrary = music::libraryTracks();
     std::vector<music::Track> tracks;
     for (size_t index = 0; index < options.artworks.size(); ++index)
         tracks.push_back(parseTrack(options.artworks[index], musicLibrary, index));
     if (radioBytes) {
-        fs::path file = scratch.path() / fs::path(radioArtworkPath).relative_path();
+        fs::path file = (scratch ? scratch->path() : fs::path(global.root)) / fs::path(radioArtworkPath).relative_path();
         std::error_code error;
         fs::create_directories(file.parent_path(), error);
         std::ofstream out(file, std::ios::binary);
@@ -188,6 +196,8 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--radio", options->radio, "FILE: then a radio item whose artwork is read from that file's URL");
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example MusicArtworkBG=true (repeatable; the keys are below)");
     command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::Music) + "\n" + command.get_footer());
+    auto* themeFolder = options->theme.addOptions(command);
+    auto* keep = command.add_flag("--keep", options->keep, "run on the device root itself, not a scratch copy: the colour cache and the preferences (--set, --theme) carry over to the next run");
     command.add_option("--orientation", options->orientation, "portrait or landscape, before the screen is shown")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_option("--rotate-to", options->rotateTo, "portrait or landscape, after the items")->check(CLI::IsMember({ "portrait", "landscape" }));
     command.add_flag("--flipside", options->flipside, "open the track list");
@@ -195,7 +205,9 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
-    command.add_flag("--pnmusica", options->pnmusica, "also install the now-playing backdrop tweak PNMusica, which shows the artwork behind the screen");
+    auto* pnmusica = command.add_flag("--pnmusica", options->pnmusica, "also install the now-playing backdrop tweak PNMusica, which shows the artwork behind the screen");
+    // Neither installs into the root it would keep.
+    keep->excludes(themeFolder)->excludes(pnmusica);
     command.add_flag("--update-in-place", options->updateInPlace, "hand later items to the existing content view");
     command.add_option("--at", options->at, "render this many seconds after the last step (default: after everything settled)")->check(sim::secondsUpTo(3600));
     command.add_option("--out", options->out, "the PNG to write (default: music.png)");

@@ -88,6 +88,35 @@ void checkPlaces(const std::vector<sim::DebianPackage>& packages, bool bare, con
     }
 }
 
+// What the simulated device comes with, as the jailbroken device does: its
+// hooking runtime and the settings app's loader of preference bundles.
+constexpr const char* devicePackages[] = { "mobilesubstrate", "preferenceloader" };
+
+// Refuses, before anything is written, a package whose dependencies are
+// neither among the packages installed with it nor the device's own: its
+// files would be there, but not what makes them run (a theme without the
+// library is never shown).
+void checkDependencies(const std::vector<sim::DebianPackage>& packages)
+{
+    auto isInstalled = [&](const std::string& name) {
+        return std::find(std::begin(devicePackages), std::end(devicePackages), name) != std::end(devicePackages)
+            || std::any_of(packages.begin(), packages.end(), [&](const sim::DebianPackage& package) { return package.name == name; });
+    };
+    for (auto& package : packages) {
+        std::string missing;
+        for (auto& alternatives : package.depends) {
+            if (std::none_of(alternatives.begin(), alternatives.end(), isInstalled)) {
+                std::string clause;
+                for (auto& name : alternatives)
+                    clause += (clause.empty() ? "" : " or ") + name;
+                missing += (missing.empty() ? "" : ", ") + clause;
+            }
+        }
+        if (!missing.empty())
+            throw sim::VerbError::failure("the package " + package.name + " depends on " + missing + ", not installed: pass its package too (--package FILE.deb)");
+    }
+}
+
 sim::VerbRunner configure(CLI::App& command)
 {
     auto directory = std::make_shared<std::string>();
@@ -108,6 +137,7 @@ sim::VerbRunner configure(CLI::App& command)
         }
         // Read (and so checked) before the root is made.
         auto installed = sim::DebianPackage::readAll(files);
+        checkDependencies(installed);
         checkPlaces(installed, *bare, *addons);
 
         fs::path root = fs::absolute(*directory, failure).lexically_normal();

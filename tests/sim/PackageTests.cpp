@@ -113,11 +113,12 @@ protected:
 
     // A package built with dpkg-deb from a tree laid out as the device's
     // file system.
-    fs::path buildPackage(const std::string& name, const std::function<void(const fs::path& tree)>& layOut) const
+    fs::path buildPackage(const std::string& name, const std::function<void(const fs::path& tree)>& layOut, const std::string& depends = "") const
     {
         fs::path tree = folder(name + "-tree");
         fs::create_directories(tree / "DEBIAN");
-        std::ofstream(tree / "DEBIAN/control") << "Package: " << name << "\nVersion: 2.5\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: a test package\n";
+        std::ofstream(tree / "DEBIAN/control") << "Package: " << name << "\nVersion: 2.5\nArchitecture: iphoneos-arm\nMaintainer: tests\nDescription: a test package\n"
+                                               << (depends.empty() ? "" : "Depends: " + depends + "\n");
         layOut(tree);
         fs::path out = folder(name + ".deb");
         EXPECT_EQ(0, std::system(("dpkg-deb --root-owner-group -Zgzip --build " + shellQuoted(tree.string()) + " " + shellQuoted(out.string()) + " > /dev/null").c_str()));
@@ -307,6 +308,37 @@ TEST_F(Packages, NewRootMakesItsRootOnlyWhereItIsNamed)
     EXPECT_EQ(1, std::distance(fs::directory_iterator(folder("full")), fs::directory_iterator()));
 }
 
+// A package is installed only with what it depends on: another package
+// installed with it, or what the device comes with; any one alternative of a
+// clause will do, whatever version it asks for.
+TEST_F(Packages, NewRootRefusesAPackageWhoseDependenciesAreNotInstalled)
+{
+    fs::path base = buildPackage("com.example.base", [](const fs::path& tree) { fs::create_directories(tree / "var/base"); });
+    struct Case {
+        const char* name;
+        const char* depends;
+        const char* missing; // nullptr: installed
+    } cases[] = {
+        { "device", "mobilesubstrate, preferenceloader", nullptr },
+        { "versioned", "com.example.base (>= 1.0)", nullptr },
+        { "alternative", "com.example.missing | com.example.base", nullptr },
+        { "unmet", "com.example.base, com.example.missing, com.example.gone (<< 2) | com.example.lost", "com.example.missing, com.example.gone or com.example.lost" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path package = buildPackage(std::string("com.example.") + c.name, [](const fs::path& tree) { fs::create_directories(tree / "var/test"); }, c.depends);
+        fs::path root = folder(std::string("root-") + c.name);
+        auto run = sim("new-root " + shellQuoted(root.string()) + " --bare --package " + shellQuoted(base.string()) + " --package " + shellQuoted(package.string()));
+        if (!c.missing) {
+            EXPECT_EQ(0, run.exitCode) << run.output;
+            continue;
+        }
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find(std::string("the package com.example.") + c.name + " depends on " + c.missing + ", not installed"), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(root));
+    }
+}
+
 TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
 {
     fs::path theme = draftTheme("My Theme");
@@ -342,6 +374,14 @@ TEST_F(Packages, ThemePackageWrapsACheckedThemeThatThenInstalls)
     for (auto& [name, mode] : modes)
         EXPECT_EQ(mode, files.contains(name) ? "-rw-r--r--" : "drwxr-xr-x") << "'" << name << "'";
 
+    // Alone, without the tweak it depends on, it is refused before anything
+    // is written: its files would be there, never shown.
+    fs::path alone = folder("alone");
+    auto refused = sim("new-root " + shellQuoted(alone.string()) + " --bare --package " + shellQuoted(out.string()));
+    EXPECT_EQ(1, refused.exitCode) << refused.output;
+    EXPECT_NE(refused.output.find("the package " + domain + ".theme.my-theme depends on " + domain + ", not installed: pass its package too (--package FILE.deb)"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(alone));
+
     // Installed beside the tweak, the theme is listed and drawn.
     fs::path root = folder("device");
     auto made = sim("new-root " + shellQuoted(root.string()) + " --bare --package " + shellQuoted(builtPackage().string()) + " --package " + shellQuoted(out.string()));
@@ -375,7 +415,7 @@ TEST_F(Packages, ThemePackageRefusesAThemeThatThemeCheckFindsErrorsIn)
              std::ofstream(large / "iPhone/Overlay.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
              return large;
          },
-            "error: iPhone/Overlay.png: cannot be decoded: 4096 × 4096 is above the 2048 × 1536 limit for theme images" },
+            "error: iPhone/Overlay.png: cannot be decoded: 4096 × 4096 is 16777216 pixels, above the 3145728 (2048 × 1536) allowed for theme images" },
         { "the reserved name", [&] { return draftTheme("Default"); }, "error: a theme folder named \"Default\" is never read" },
     };
     for (auto& c : cases) {

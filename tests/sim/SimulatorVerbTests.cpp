@@ -54,6 +54,15 @@ protected:
         auto png = ImageCodec::encodePNG(*testing_support::solidImage(width, height, testing_support::opaqueGrey(grey)));
         writeFile(path, std::string(png->begin(), png->end()));
     }
+    // A mask shows through its alpha: this one hides one corner pixel.
+    static void writeMask(const fs::path& path, uint32_t width, uint32_t height)
+    {
+        auto mask = testing_support::imageFromPixels(width, height, 1, [](uint32_t x, uint32_t y) {
+            return x == 0 && y == 0 ? testing_support::PremultipliedRgba { 0, 0, 0, 0 } : testing_support::opaqueGrey(255);
+        });
+        auto png = ImageCodec::encodePNG(*mask);
+        writeFile(path, std::string(png->begin(), png->end()));
+    }
     static void writeMetrics(const fs::path& folder, Dictionary::Entries entries)
     {
         writeFile(folder / "Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(entries))));
@@ -66,7 +75,7 @@ protected:
                                  { "BackOriginX", n(-110) }, { "BackOriginY", n(-130) }, { "BackSizeX", n(220) }, { "BackSizeY", n(240) },
                                  { "OverlayOriginX", n(-110) }, { "OverlayOriginY", n(-130) }, { "OverlaySizeX", n(220) }, { "OverlaySizeY", n(240) },
                                  { "LegacyOffset", n(0) }, { "MusicOffset", n(10) } });
-        writePng(folder / "Mask.png", 40, 40);
+        writeMask(folder / "Mask.png", 40, 40);
         writePng(folder / "Background.png", 22, 24);
         writePng(folder / "Overlay.png", 22, 24);
         writePng(folder / "Default.png", 32, 32);
@@ -92,7 +101,22 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
         int exitCode;
         const char* device = nullptr;
     } cases[] = {
-        { "Good", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeGoodFamily(t / "iPad", 2); }, {}, 0 },
+        { "Good", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeGoodFamily(t / "iPad", 2); writeFile(t / "README.txt", "the author's notes"); }, {}, 0 },
+        { "Family In The Wrong Case", [](const fs::path& t) { writeGoodFamily(t / "iPad", 2); writeGoodFamily(t / "iphone"); },
+            { "error: iphone: is never read: the device's names are case-sensitive, rename it \"iPhone\"",
+                "warning: iPhone: missing: the theme is not listed on phones, and reads as a theme with no files there" }, 1 },
+        { "Stray Files", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeFile(t / "notes.md", "");
+             writeFile(t / "iPhone/Mask@2x.png", "");
+             fs::create_directories(t / "iPhone/old"); },
+            { "warning: notes.md: stray: not a theme file, never read (theme-package leaves it out)",
+                "warning: iPhone/Mask@2x.png: stray: not a theme file, never read (theme-package leaves it out)",
+                "warning: iPhone/old: stray: not a theme file, never read (theme-package leaves it out)" }, 0, "iphone" },
+        { "Mask Without Alpha", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writePng(t / "iPhone/Mask.png", 40, 40, 255); },
+            { "warning: iPhone/Mask.png: has no alpha channel (every pixel is opaque): it hides nothing, and the artwork shows as a rectangle" }, 0, "iphone" },
+        { "Picture Over The Pixel Limit", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writePng(t / "iPhone/Background.png", 1536, 2049); },
+            { "error: iPhone/Background.png: cannot be decoded: 1536 × 2049 is 3147264 pixels, above the 3145728 (2048 × 1536) allowed for theme images" }, 1, "iphone" },
         { "No Families", [](const fs::path& t) { fs::create_directories(t); },
             { "error: iPhone: missing: the theme is not listed on phones, and reads as a theme with no files there",
                 "error: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 1 },
@@ -150,7 +174,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", real(200) },
                                             { "BackOriginX", real(-110) }, { "BackOriginY", real(-130) }, { "BackSizeX", real(220) }, { "BackSizeY", real(240) } }); },
             { "warning: iPhone/Overlay.png: missing: the overlay layer stays empty" }, 0, "iphone" },
-        { "Stretched Mask", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writePng(t / "iPhone/Mask.png", 60, 40); },
+        { "Stretched Mask", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeMask(t / "iPhone/Mask.png", 60, 40); },
             { "warning: iPhone/Mask.png: its aspect (60 × 40) differs from the artwork layer's (200 × 200): the mask is stretched" }, 0, "iphone" },
         { "Outside The Screen", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");

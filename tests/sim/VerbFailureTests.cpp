@@ -62,8 +62,8 @@ TEST_F(VerbFailures, AnImageThatCannotBeDecodedIsRefusedWithItsReason)
         { "notes.png", { text.begin(), text.end() }, "not a PNG or JPEG" },
         { "empty.png", {}, "empty" },
         { "cut.png", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)), "truncated" },
-        { "huge.png", testing_support::claimingPNGSize(png, 100000, 100000), "100000 × 100000 is above the 3072 × 3072 limit for artwork",
-            "100000 × 100000 is above the 2048 × 1536 limit for theme images" },
+        { "huge.png", testing_support::claimingPNGSize(png, 100000, 100000), "100000 × 100000 is 10000000000 pixels, above the 9437184 (3072 × 3072) allowed for artwork",
+            "100000 × 100000 is 10000000000 pixels, above the 3145728 (2048 × 1536) allowed for theme images" },
     };
     const fs::path out = m_root.path() / "out.png";
     for (auto& file : files) {

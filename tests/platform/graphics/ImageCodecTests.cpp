@@ -182,11 +182,11 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
         // 100000² is within libspng's side limit but far above the pixel
         // limit; 3073 × 3072 is just above it; 2^25 × 1 is under the pixel
         // limit but above libspng's side limit.
-        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is above the 3072 × 3072 limit for artwork" },
-        { "a PNG claiming 3073 × 3072", testing_support::claimingPNGSize(png, 3073, 3072), Kind::TooLarge, "3073 × 3072 is above the 3072 × 3072 limit for artwork" },
+        { "a PNG claiming 100000 × 100000", testing_support::claimingPNGSize(png, 100000, 100000), Kind::TooLarge, "100000 × 100000 is 10000000000 pixels, above the 9437184 (3072 × 3072) allowed for artwork" },
+        { "a PNG claiming 3073 × 3072", testing_support::claimingPNGSize(png, 3073, 3072), Kind::TooLarge, "3073 × 3072 is 9440256 pixels, above the 9437184 (3072 × 3072) allowed for artwork" },
         { "a PNG claiming 33554432 × 1", testing_support::claimingPNGSize(png, 1u << 25, 1), Kind::TooLarge, "33554432 × 1 is above the 16777216-pixel side limit" },
-        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is above the 3072 × 3072 limit for artwork" },
-        { "a theme image of 1536 × 2049", testing_support::claimingPNGSize(png, 1536, 2049), Kind::TooLarge, "1536 × 2049 is above the 2048 × 1536 limit for theme images", ImageCodec::themeImageLimit },
+        { "a JPEG claiming 60000 × 60000", testing_support::claimingJPEGSize(jpeg, 60000, 60000), Kind::TooLarge, "60000 × 60000 is 3600000000 pixels, above the 9437184 (3072 × 3072) allowed for artwork" },
+        { "a theme image of 1536 × 2049", testing_support::claimingPNGSize(png, 1536, 2049), Kind::TooLarge, "1536 × 2049 is 3147264 pixels, above the 3145728 (2048 × 1536) allowed for theme images", ImageCodec::themeImageLimit },
         { "a PNG claiming more than its data holds", claimingPNG, Kind::Corrupt, "corrupt PNG data (too little image data for its size)" },
         { "a JPEG claiming more than its data holds", claimingJPEG, Kind::Corrupt, "corrupt JPEG data (too little scan data for its size)" },
         { "a PNG claiming more, cut", cut(claimingPNG, claimingPNG.size() - 20), Kind::Truncated, "truncated" },
