@@ -169,10 +169,9 @@ DebianPackage DebianPackage::fromDataArchive(std::string name, std::string versi
     package.name = std::move(name);
     package.version = std::move(version);
     package.archive = std::make_unique<const std::string>(std::move(archive));
-    std::string error;
-    auto members = readTarArchive(*package.archive, error);
+    auto members = readTarArchive(*package.archive);
     if (!members)
-        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + error);
+        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + members.reason() + " (at byte " + std::to_string(members.failure().position->offset) + ")");
     package.members = std::move(*members);
     for (auto& member : package.members) {
         if (member.name.empty()) {

@@ -12,7 +12,7 @@ std::vector<uint8_t> readArtworkBytes(const std::string& hostPath)
     if (!bytes)
         throw VerbError::failure("cannot read the artwork '" + hostPath + "': not a regular file, or larger than 64 MiB");
     if (auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size()); !decoded)
-        throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.error().reason);
+        throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.failure().reason);
     return std::move(*bytes);
 }
 
@@ -24,8 +24,8 @@ platform::Ref<platform::Image> readImageFile(const std::string& hostPath)
     double scale = hostPath.find("@2x.") != std::string::npos ? 2 : 1;
     auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size(), scale);
     if (!decoded)
-        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.error().reason);
-    return decoded.image();
+        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.failure().reason);
+    return decoded.valueOr(nullptr);
 }
 
 }

@@ -49,7 +49,7 @@ void writeSettings(const Settings& settings)
     // Stored as the Settings app stores, so a file the store cannot read is
     // never replaced by one holding only what --set gave.
     if (auto stored = settings::PreferenceStore::storeValues(preferencesFile, settings); !stored)
-        throw VerbError::failure("cannot apply --set: " + stored.failure);
+        throw VerbError::failure("cannot apply --set: " + stored.reason());
 }
 
 template<typename Number>

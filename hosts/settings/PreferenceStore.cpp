@@ -46,7 +46,7 @@ std::optional<std::string> domainOf(const Specifier& specifier)
 
 Written failed(std::string reason)
 {
-    return { std::move(reason) };
+    return failure(std::move(reason));
 }
 
 std::string inQuotes(const std::string& path)
@@ -91,7 +91,7 @@ Ref<Dictionary> currentContents(const std::string& path, std::string& reason)
     }
     if (bytes->empty())
         return Dictionary::make();
-    Id value = PropertyList::parse(bytes->data(), bytes->size());
+    Id value = PropertyList::parse(bytes->data(), bytes->size()).valueOr(nullptr);
     if (!value) {
         reason = inQuotes(path) + " is not a property list the preferences reader takes (malformed, or past its limits of "
             + std::to_string(PropertyList::documentLimits.depth) + " levels and " + std::to_string(PropertyList::documentLimits.objects) + " objects)" + leftAlone;
@@ -120,7 +120,7 @@ std::optional<std::string> checkedDocument(const Ref<Dictionary>& contents, cons
             + std::to_string(limits.fileBytes) + " the preferences reader takes; it is left as it was";
         return std::nullopt;
     }
-    if (!cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()))) {
+    if (!cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr))) {
         reason = "storing " + keys + " would give " + inQuotes(path) + " more than the preferences reader takes (" + std::to_string(limits.depth)
             + " levels, " + std::to_string(limits.objects) + " objects); it is left as it was";
         return std::nullopt;
@@ -197,7 +197,7 @@ Written write(const Specifier& specifier, const Id& value)
     std::string notification = specifier.stringProperty("PostNotification");
     if (!notification.empty()) {
         auto posted = DarwinNotifications::post(notification);
-        report(posted.failure.empty() ? "posted " + notification : "could not post " + notification + ": " + posted.failure);
+        report(posted ? "posted " + notification : "could not post " + notification + ": " + posted.reason());
     }
     return {};
 }

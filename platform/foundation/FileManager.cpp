@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,15 @@ std::optional<struct stat> statusOf(const DevicePath::Location& location)
     if (fstatat(location.folder.get(), location.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return info;
+}
+
+// The system's reason for the failure errno holds, which stays in errno.
+Failure systemFailure()
+{
+    int cause = errno;
+    Failure failed { std::strerror(cause != 0 ? cause : EIO), std::nullopt };
+    errno = cause;
+    return failed;
 }
 
 // O_NONBLOCK: a FIFO that slipped in between the look and the open must not
@@ -200,36 +210,8 @@ bool writeWholeInFolder(int folder, const std::string& name, const void* bytes, 
     return ok;
 }
 
-}
-
-bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
-{
-    auto location = entryItself(devicePath);
-    if (!location)
-        return false;
-    return writeWholeInFolder(location->folder.get(), location->name, bytes, length);
-}
-
-bool writeHostFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length)
-{
-    std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") {
-        errno = EISDIR;
-        return false;
-    }
-    std::filesystem::path parent = path.parent_path();
-    FileDescriptor folder(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        return false;
-    struct stat info;
-    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    return writeWholeInFolder(folder.get(), name, bytes, length);
-}
-
-bool createDirectory(std::string_view devicePath)
+// errno says why when it fails.
+bool makeFolders(std::string_view devicePath)
 {
     // Each folder on the way is placed afresh, so a link among them is
     // followed inside the root like any other.
@@ -255,6 +237,44 @@ bool createDirectory(std::string_view devicePath)
     if (!made)
         errno = ENOTDIR;
     return made;
+}
+
+}
+
+Outcome<void> writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
+{
+    auto location = entryItself(devicePath);
+    if (!location || !writeWholeInFolder(location->folder.get(), location->name, bytes, length))
+        return systemFailure();
+    return {};
+}
+
+Outcome<void> writeHostFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length)
+{
+    std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return systemFailure();
+    }
+    std::filesystem::path parent = path.parent_path();
+    FileDescriptor folder(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return systemFailure();
+    struct stat info;
+    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return systemFailure();
+    }
+    if (!writeWholeInFolder(folder.get(), name, bytes, length))
+        return systemFailure();
+    return {};
+}
+
+Outcome<void> createDirectory(std::string_view devicePath)
+{
+    if (!makeFolders(devicePath))
+        return systemFailure();
+    return {};
 }
 
 }

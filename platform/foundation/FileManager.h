@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,16 +52,17 @@ Entry entryAt(std::string_view devicePath);
 // killed before their rename left of the same file. Never creates the folder.
 // The target itself is never followed: a link in its place is replaced, not
 // written through (writers that must not replace one look first, entryAt).
-// After a failure errno says why.
-bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
+// A failure gives the system's reason ("Permission denied"); errno holds it
+// too.
+Outcome<void> writeAtomically(std::string_view devicePath, const void* bytes, size_t length);
 // The same for a path of this machine outside any device root (the
 // simulator's pictures and dumps, named on its command line): a reader of
 // the path sees the old file or the new one, never half of one. A folder at
-// the path is not replaced. After a failure errno says why.
-bool writeHostFileAtomically(const std::filesystem::path&, const void* bytes, size_t length);
-// Makes the folder and those above it that are missing; after a failure
-// errno says why.
-bool createDirectory(std::string_view devicePath);
+// the path is not replaced. Failures as writeAtomically's.
+Outcome<void> writeHostFileAtomically(const std::filesystem::path&, const void* bytes, size_t length);
+// Makes the folder and those above it that are missing; a failure gives the
+// system's reason, and errno holds it.
+Outcome<void> createDirectory(std::string_view devicePath);
 
 }
 

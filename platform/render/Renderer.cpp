@@ -86,7 +86,7 @@ bool writePNG(const Image* image, const std::filesystem::path& path)
     auto encoded = ImageCodec::encodePNG(*image);
     if (!encoded)
         return false;
-    return FileManager::writeHostFileAtomically(path, encoded->data(), encoded->size());
+    return bool(FileManager::writeHostFileAtomically(path, encoded->data(), encoded->size()));
 }
 
 void releaseResources()

@@ -316,7 +316,7 @@ RoleMap rolesOf(const std::vector<const View*>& roots, const Names& names)
 
 bool writeText(const std::string& text, const std::filesystem::path& path)
 {
-    return FileManager::writeHostFileAtomically(path, text.data(), text.size());
+    return bool(FileManager::writeHostFileAtomically(path, text.data(), text.size()));
 }
 
 }

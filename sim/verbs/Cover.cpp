@@ -69,11 +69,11 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
         return nullptr;
     if (options.artwork.empty()) {
         auto decoded = ImageCodec::decodeFile(demoArtwork);
-        if (!decoded && decoded.error().kind == ImageCodec::DecodeError::Kind::Unreadable)
+        if (!decoded && decoded.failure().kind == ImageCodec::DecodeError::Kind::Unreadable)
             throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none");
         if (!decoded)
-            throw sim::VerbError::failure(std::string("the demo artwork ") + demoArtwork + " cannot be decoded: " + decoded.error().reason);
-        return decoded.image();
+            throw sim::VerbError::failure(std::string("the demo artwork ") + demoArtwork + " cannot be decoded: " + decoded.failure().reason);
+        return decoded.valueOr(nullptr);
     }
     return sim::readImageFile(options.artwork);
 }

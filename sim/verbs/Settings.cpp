@@ -298,7 +298,7 @@ bool writeState(const settings::SettingsApp& app, const std::string& path)
         json.null();
     json.endObject();
     std::string text = json.text() + "\n";
-    return FileManager::writeHostFileAtomically(path, text.data(), text.size());
+    return bool(FileManager::writeHostFileAtomically(path, text.data(), text.size()));
 }
 
 sim::VerbRunner configure(CLI::App& command)

@@ -116,7 +116,7 @@ TEST(PreferenceStore, StoringOneKeyKeepsEveryOtherValueType)
         binary ? plist_to_bin_free(bytes) : plist_to_xml_free(bytes);
 
         auto written = settings::PreferenceStore::write(*row("HideControls"), Number::make(true));
-        EXPECT_TRUE(written) << written.failure;
+        EXPECT_TRUE(written) << written.reason();
         std::string stored = contents(root);
         EXPECT_NE(stored.find("<integer>18446744073709551615</integer>"), std::string::npos) << stored;
         plist_t read = nullptr;
@@ -164,12 +164,12 @@ TEST(PreferenceStore, NeverWritesAFileItsReaderWouldRefuse)
         root.writeFile(path, before);
         ASSERT_TRUE(PropertyList::readDictionary(path)) << "the file itself is within the limits";
         auto written = settings::PreferenceStore::write(*row("HideControls"), c.value);
-        EXPECT_EQ(bool(written), c.stored) << written.failure;
+        EXPECT_EQ(bool(written), c.stored) << (written ? "" : written.reason());
         if (c.stored) {
             auto after = PropertyList::readDictionary(path);
             EXPECT_TRUE(after && after->objectForKey("HideControls")) << "the reader takes what was written";
         } else {
-            EXPECT_NE(written.failure.find(c.reason), std::string::npos) << written.failure;
+            EXPECT_NE(written.reason().find(c.reason), std::string::npos) << written.reason();
             EXPECT_TRUE(contents(root) == before) << "left byte for byte as it was";
         }
     }

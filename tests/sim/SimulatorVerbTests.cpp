@@ -104,7 +104,12 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
         { "No Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); fs::remove(t / "iPhone/Metrics.plist"); },
             { "error: iPhone/Metrics.plist: missing: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Broken Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><dict><key>"); },
-            { "error: iPhone/Metrics.plist: cannot be read as a property list: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+            { "error: iPhone/Metrics.plist: line 1: cannot be read as a property list (an element that is never closed): every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+        { "Metrics With A Bad Number", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeFile(t / "iPhone/Metrics.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                 "\t<key>ArtworkSizeX</key>\n\t<real>200</real>\n\t<key>ArtworkSizeY</key>\n\t<real>2OO</real>\n</dict>\n</plist>\n"); },
+            { "error: iPhone/Metrics.plist: line 7: cannot be read as a property list (a <real> that holds no number): every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Array Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><array/></plist>"); },
             { "error: iPhone/Metrics.plist: its top level is not a dictionary: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Missing Pictures", [](const fs::path& t) {

@@ -660,8 +660,8 @@ TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
     DeviceSetup setup;
     setup.preferences = withTheme({});
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        PropertyList::writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
-            Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } }));
+        EXPECT_TRUE(PropertyList::writeFile("/var/mobile/Library/Preferences/" TESSALINE_PREFERENCES_DOMAIN ".plist",
+            Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } })));
         playArtworkTrack();
         seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
         Id theme = libraryGlobal<Id>("selectedThemeName");

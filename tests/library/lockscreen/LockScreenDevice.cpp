@@ -223,7 +223,7 @@ Id hostPart(const Id& owner, const char* selectorOrIvar)
 
 void changePreferences(const Dictionary::Entries& preferences)
 {
-    PropertyList::writeFile(preferencesPath, Dictionary::make(preferences));
+    EXPECT_TRUE(PropertyList::writeFile(preferencesPath, Dictionary::make(preferences)));
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
     send(lockScreenView(), "setNeedsLayout");
     springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);

@@ -184,8 +184,8 @@ TEST(FileManager, WritesAndNewFoldersStayInsideTheRoot)
     for (auto& c : cases) {
         fs::remove(root.hostPath(cache));
         makeLink(root, cache, c.target);
-        EXPECT_EQ(FileManager::writeAtomically(cache + "/colours.plist", "new", 3), c.written) << c.what;
-        FileManager::createDirectory(cache + "/made");
+        EXPECT_EQ(bool(FileManager::writeAtomically(cache + "/colours.plist", "new", 3)), c.written) << c.what;
+        EXPECT_EQ(bool(FileManager::createDirectory(cache + "/made")), c.written) << c.what;
         EXPECT_EQ(outside.entries(), std::vector<std::string> { "file.txt" }) << c.what;
     }
     EXPECT_EQ(text(FileManager::readRegularFile("/var/mobile/RealCache/colours.plist", 100)), "new");

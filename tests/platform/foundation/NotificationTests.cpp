@@ -278,7 +278,7 @@ TEST(DarwinNotifications, APostLeavesWhatStandsInPlaceOfAPendingFolder)
         c.arrange(pending);
         auto before = std::filesystem::symlink_status(pending).type();
 
-        EXPECT_EQ(DarwinNotifications::post("x").failure, "");
+        EXPECT_TRUE(DarwinNotifications::post("x"));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fifo))) << "the dead FIFO is removed";
         EXPECT_EQ(std::filesystem::symlink_status(pending).type(), before);
         expectKeptFiles(root);
@@ -303,7 +303,7 @@ TEST(DarwinNotifications, AnObserverWhosePendingFolderIsSwappedForALinkLeavesIts
         std::filesystem::rename(pending, root.hostPath("/var/run/moved.pending"));
         std::filesystem::create_symlink("/var/mobile/Media/Music", pending);
 
-        EXPECT_EQ(DarwinNotifications::post("test.changed").failure, "");
+        EXPECT_TRUE(DarwinNotifications::post("test.changed"));
         EXPECT_EQ(observer.drain(), std::vector<std::string> { "test.changed" });
         expectKeptFiles(root);
     }
@@ -348,7 +348,8 @@ TEST(DarwinNotifications, APostThatCouldReachNobodySaysWhy)
         auto post = [&] {
             if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0))
                 std::_Exit(3);
-            auto failure = DarwinNotifications::post("test.changed").failure;
+            auto posted = DarwinNotifications::post("test.changed");
+            std::string failure = posted ? "" : posted.reason();
             std::fprintf(stderr, "failure: %s\n", failure.c_str());
             std::_Exit(failure == c.failure ? 0 : 1);
         };

@@ -398,7 +398,7 @@ TEST(PropertyList, ReadsOrdinaryFilesAsLibplistDoes)
     for (auto& [name, value] : ordinaryValues()) {
         for (Form form : { Form::xml, Form::binary }) {
             std::string file = libplistWrites(value, form);
-            Id ours = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+            Id ours = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()).valueOr(nullptr);
             EXPECT_TRUE(sameValue(ours, libplistReads(file))) << name << (form == Form::xml ? " (XML)" : " (binary)");
             EXPECT_TRUE(sameValue(ours, value)) << name << (form == Form::xml ? " (XML)" : " (binary)");
         }
@@ -415,7 +415,7 @@ TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
             auto xml = PropertyList::toXML(value);
             ASSERT_TRUE(xml) << name;
             EXPECT_TRUE(sameValue(libplistReads(*xml), value)) << name;
-            EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()), value)) << name;
+            EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr), value)) << name;
         }();
     }
     // Laid out as libplist lays it out, but for reals, which are written
@@ -436,7 +436,7 @@ TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
     plist_free(node);
     EXPECT_EQ(read, UINT64_MAX);
     std::string binary = binaryForm(huge);
-    auto back = cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
+    auto back = cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()).valueOr(nullptr));
     ASSERT_TRUE(back);
     EXPECT_TRUE(sameValue(back->objectForKey("huge"), Number::make(UINT64_MAX)));
 }
@@ -447,7 +447,7 @@ TEST(PropertyListWriter, WritesWhatReadsBackAndNothingElse)
 {
     auto roundTrip = [](const Id& value) {
         auto xml = PropertyList::toXML(value);
-        return xml ? PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()) : nullptr;
+        return xml ? PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr) : nullptr;
     };
     for (const char* text : { "carriage\rreturn\r\n", "]]>", "&amp;", "\xf4\x8f\xbf\xbd" })
         EXPECT_EQ(stringValue(roundTrip(String::make(text))), text) << testing::PrintToString(text);
@@ -499,7 +499,7 @@ TEST(PropertyListWriter, WritesDatesOfEveryYear)
             auto xml = PropertyList::toXML(Date::make(seconds));
             ASSERT_TRUE(xml) << text;
             EXPECT_NE(xml->find(std::string("<date>") + text + "</date>"), std::string::npos) << *xml;
-            auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()));
+            auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr));
             ASSERT_TRUE(read) << text;
             EXPECT_EQ(read->secondsSinceReferenceDate(), std::floor(seconds)) << text;
         }();
