@@ -91,13 +91,13 @@ Ref<Dictionary> currentContents(const std::string& path, std::string& reason)
     }
     if (bytes->empty())
         return Dictionary::make();
-    Id value = PropertyList::parse(bytes->data(), bytes->size()).valueOr(nullptr);
+    auto value = PropertyList::parse(bytes->data(), bytes->size());
     if (!value) {
-        reason = inQuotes(path) + " is not a property list the preferences reader takes (malformed, or past its limits of "
-            + std::to_string(PropertyList::documentLimits.depth) + " levels and " + std::to_string(PropertyList::documentLimits.objects) + " objects)" + leftAlone;
+        auto& position = value.failure().position;
+        reason = inQuotes(path) + " is not a property list the preferences reader takes (" + (position ? position->text() + ": " : "") + value.reason() + ")" + leftAlone;
         return nullptr;
     }
-    auto dictionary = cast<Dictionary>(value);
+    auto dictionary = cast<Dictionary>(*value);
     if (!dictionary) {
         reason = inQuotes(path) + " holds no dictionary of settings" + leftAlone;
         return nullptr;

@@ -212,7 +212,7 @@ TEST(PreferenceStore, EveryStoreOfTheFrameworkShowsItsFailure)
     auto& app = settings::SettingsApp::launch([](const std::string&) {});
     std::vector<std::string> heard;
     settings::PreferenceStore::setFailureListener([&](const std::string& reason) { heard.push_back(reason); });
-    const std::string reason = "'" + path + "' is not a property list the preferences reader takes (malformed, or past its limits of 32 levels and 32768 objects); it is left as it was and nothing is stored";
+    const std::string reason = "'" + path + "' is not a property list the preferences reader takes (line 1: text outside any value); it is left as it was and nothing is stored";
 
     Id list = send<Id>(send<Id>(settings::ListController::staticClass(), "alloc"), "init");
     Id choices = send<Id>(send<Id>(settings::ListController::listItemsControllerClass(), "alloc"), "init");

@@ -126,6 +126,11 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
             { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
+        { "Cut Pictures", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             fs::resize_file(t / "iPhone/Background.png", fs::file_size(t / "iPhone/Background.png") / 2);
+             fs::resize_file(t / "iPhone/Default.png", 0); },
+            { "error: iPhone/Background.png: cannot be decoded: truncated", "error: iPhone/Default.png: cannot be decoded: empty" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },

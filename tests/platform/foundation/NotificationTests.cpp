@@ -271,7 +271,7 @@ TEST(DarwinNotifications, APostLeavesWhatStandsInPlaceOfAPendingFolder)
         SCOPED_TRACE(c.what);
         testing_support::TemporaryDeviceRoot root;
         writeKeptFiles(root);
-        FileManager::createDirectory(DarwinNotifications::folder);
+        EXPECT_TRUE(FileManager::createDirectory(DarwinNotifications::folder));
         auto fifo = root.hostPath(std::string(DarwinNotifications::folder) + "/1-x.fifo");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         auto pending = root.hostPath(pendingFolderOf("1-x.fifo"));
@@ -328,18 +328,18 @@ TEST(DarwinNotifications, APostThatCouldReachNobodySaysWhy)
     };
     const Case cases[] = {
         { "no folder", [](auto&) {}, "" },
-        { "a folder", [&](auto&) { FileManager::createDirectory(folder); }, "" },
+        { "a folder", [&](auto&) { EXPECT_TRUE(FileManager::createDirectory(folder)); }, "" },
         { "a file in its place", [&](auto& root) { root.writeFile(folder, "installed by a package"); },
             folder + " is not a folder, so no observer can listen there" },
         { "a read-only folder", [&](auto& root) {
-            FileManager::createDirectory(folder);
+            EXPECT_TRUE(FileManager::createDirectory(folder));
             chmod(root.hostPath(folder).c_str(), 0555);
         }, folder + " cannot be written to, so no observer can listen there: Permission denied" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TemporaryDeviceRoot root;
-        FileManager::createDirectory("/var/run");
+        EXPECT_TRUE(FileManager::createDirectory("/var/run"));
         c.arrange(root);
         const uid_t user = geteuid() == 0 ? 65534 : geteuid();
         for (auto& entry : std::filesystem::recursive_directory_iterator(root.path()))

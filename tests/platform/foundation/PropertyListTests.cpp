@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <thread>
@@ -334,6 +335,46 @@ TEST(PropertyList, AnythingButAWholePropertyListReadsAsNil)
     EXPECT_EQ(PropertyList::readFile("/var/mobile/folder.plist"), nullptr);
     EXPECT_EQ(PropertyList::readFile("/var/mobile/missing.plist"), nullptr);
     EXPECT_EQ(PropertyList::readFile("relative.plist"), nullptr);
+}
+
+TEST(PropertyList, AFailedReadSaysWhyAndWhere)
+{
+    std::string binary = binaryForm(everyKindXML);
+    std::string damagedTrailer = binary;
+    damagedTrailer[damagedTrailer.size() - 32 + 6] = 9; // an offset width of 9 bytes
+    std::string deep;
+    for (int level = 0; level < 33; ++level)
+        deep += "<array>";
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string reason;
+        std::optional<InputPosition> position;
+    };
+    const Case cases[] = {
+        { "a bad integer", "<plist><dict><key>a</key>\n<integer>x1</integer>\n</dict></plist>", "an <integer> that holds no 64-bit integer", InputPosition { 2, 1, 26 } },
+        { "a control character after both kinds of line end", "<plist>\r\n<array>\r<string>a\x01</string>", "a character XML cannot carry", InputPosition { 3, 10, 26 } },
+        { "a key without its value", "<plist><dict>\n<key>a</key>\n</dict></plist>", "a key without its value", InputPosition { 3, 1, 27 } },
+        { "too deep", deep, "nested deeper than 32 levels", InputPosition { 1, 225, 224 } },
+        { "more after the end", "<plist><array/></plist>\n<x/>", "more after the end of the property list", InputPosition { 2, 1, 24 } },
+        { "a damaged binary trailer", damagedTrailer, "a malformed trailer", InputPosition { 0, 0, binary.size() - 32 } },
+        { "empty", "", "empty", std::nullopt },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            auto read = PropertyList::parse(reinterpret_cast<const uint8_t*>(c.contents.data()), c.contents.size());
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.reason(), c.reason);
+            auto& position = read.failure().position;
+            ASSERT_EQ(position.has_value(), c.position.has_value());
+            if (position) {
+                EXPECT_EQ(position->line, c.position->line);
+                EXPECT_EQ(position->column, c.position->column);
+                EXPECT_EQ(position->offset, c.position->offset);
+            }
+        }();
+    }
 }
 
 TEST(PropertyList, WritesXMLAtomicallyAndReadsItBack)
