@@ -7,8 +7,6 @@
 #include "sim/VerbError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <numeric>
 
 namespace fs = std::filesystem;
@@ -96,12 +94,6 @@ size_t conflictingMember(const std::vector<TarMember>& members, const std::vecto
             return i;
     }
     return members.size();
-}
-
-// The reason of the last failed call, for a message; "" when it left none.
-std::string lastReason()
-{
-    return errno == 0 ? "" : std::string(": ") + std::strerror(errno);
 }
 
 std::string sizeText(size_t bytes)
@@ -218,17 +210,15 @@ void DebianPackage::install() const
         const std::string& path = paths[i];
         if (path.empty())
             continue;
-        errno = 0;
-        if (member.kind == TarMember::Kind::Folder) {
-            if (!platform::FileManager::createDirectory(path))
-                throw VerbError::failure("cannot make the folder " + path + " in the device root" + lastReason());
-        } else {
-            std::string folder = path.substr(0, path.rfind('/'));
-            if (!folder.empty() && !platform::FileManager::createDirectory(folder))
-                throw VerbError::failure("cannot make the folder " + folder + " in the device root" + lastReason());
-            if (!platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()))
-                throw VerbError::failure("cannot write " + path + " in the device root" + lastReason());
+        std::string folder = member.kind == TarMember::Kind::Folder ? path : path.substr(0, path.rfind('/'));
+        if (!folder.empty()) {
+            if (auto made = platform::FileManager::createDirectory(folder); !made)
+                throw VerbError::failure("cannot make the folder " + folder + " in the device root: " + made.reason());
         }
+        if (member.kind == TarMember::Kind::Folder)
+            continue;
+        if (auto written = platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()); !written)
+            throw VerbError::failure("cannot write " + path + " in the device root: " + written.reason());
     }
     // Last, and the deepest first whatever the archive's order, so that a
     // folder the package makes read-only (or closed) is still written into

@@ -137,9 +137,8 @@ bool ensureFolder(std::string& reason)
         reason = inQuotes(preferencesFolder) + " is not a folder, so no settings can be stored";
         return false;
     }
-    errno = 0;
-    if (!FileManager::createDirectory(preferencesFolder)) {
-        reason = "cannot make the folder " + inQuotes(preferencesFolder) + ": " + systemReason();
+    if (auto made = FileManager::createDirectory(preferencesFolder); !made) {
+        reason = "cannot make the folder " + inQuotes(preferencesFolder) + ": " + made.reason();
         return false;
     }
     return true;
@@ -179,9 +178,8 @@ Written storeValues(const std::string& path, const Values& values)
     auto document = checkedDocument(updated, keys, path, reason);
     if (!document || !ensureFolder(reason))
         return failed(reason);
-    errno = 0;
-    if (!FileManager::writeAtomically(path, document->data(), document->size()))
-        return failed("cannot write " + inQuotes(path) + ": " + systemReason());
+    if (auto written = FileManager::writeAtomically(path, document->data(), document->size()); !written)
+        return failed("cannot write " + inQuotes(path) + ": " + written.reason());
     return {};
 }
 

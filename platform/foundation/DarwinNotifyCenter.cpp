@@ -353,10 +353,11 @@ void CFNotificationCenterAddObserver(NotifyCenter* center, const void* observer,
 
 void CFNotificationCenterPostNotification(NotifyCenter* center, const std::string& name, const void*, const Id&, bool)
 {
+    if (!center)
+        return;
     // The system's call answers nothing: a post that can reach no one is as
     // silent as one nobody listens to.
-    if (center)
-        [[maybe_unused]] auto posted = DarwinNotifications::post(name);
+    [[maybe_unused]] auto posted = DarwinNotifications::post(name);
 }
 
 Outcome<void> DarwinNotifications::post(const std::string& name)

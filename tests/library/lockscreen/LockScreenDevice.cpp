@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -223,7 +224,8 @@ Id hostPart(const Id& owner, const char* selectorOrIvar)
 
 void changePreferences(const Dictionary::Entries& preferences)
 {
-    EXPECT_TRUE(PropertyList::writeFile(preferencesPath, Dictionary::make(preferences)));
+    if (auto written = PropertyList::writeFile(preferencesPath, Dictionary::make(preferences)); !written)
+        throw std::runtime_error("cannot write the preferences: " + written.reason());
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), TESSALINE_PREFERENCES_DOMAIN ".settingschanged", nullptr, nullptr, true);
     send(lockScreenView(), "setNeedsLayout");
     springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);
