@@ -8,7 +8,6 @@
 #include "sim/PreferenceSetting.h"
 #include "sim/VerbError.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -83,9 +82,8 @@ void makeFramesFolder(const std::string& folder)
 void writePicture(const std::string& path, const Renderer::Options& options)
 {
     auto picture = Renderer::renderScreen(options);
-    errno = 0;
-    if (!Renderer::writePNG(picture.get(), path))
-        throw VerbError::unwritten(path);
+    if (auto written = Renderer::writePNG(picture.get(), path); !written)
+        throw VerbError::unwritten(path, written.reason());
 }
 
 double writeFrames(const std::string& folder, const std::function<void(double)>& runFor, const Renderer::Options& options)
@@ -120,17 +118,15 @@ std::string describe(const PictureSummary& summary)
 
 void writeTree(const std::string& path, const ViewTreeDump::Names& names)
 {
-    errno = 0;
-    if (!ViewTreeDump::writeScreen(path, names))
-        throw VerbError::unwritten(path);
+    if (auto written = ViewTreeDump::writeScreen(path, names); !written)
+        throw VerbError::unwritten(path, written.reason());
     std::cout << "wrote " << path << "\n";
 }
 
 void writeState(const std::string& path, const std::string& json)
 {
-    errno = 0;
-    if (!FileManager::writeHostFileAtomically(path, json.data(), json.size()))
-        throw VerbError::unwritten(path);
+    if (auto written = FileManager::writeHostFileAtomically(path, json.data(), json.size()); !written)
+        throw VerbError::unwritten(path, written.reason());
     std::cout << "wrote " << path << "\n";
 }
 

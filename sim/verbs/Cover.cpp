@@ -119,14 +119,12 @@ int runCover(const CoverOptions& options)
     RunLoop::main().runFor(options.at);
 
     auto picture = Renderer::render(*backdrop);
-    errno = 0;
-    if (!Renderer::writePNG(picture.get(), options.out))
-        throw sim::VerbError::unwritten(options.out);
+    if (auto written = Renderer::writePNG(picture.get(), options.out); !written)
+        throw sim::VerbError::unwritten(options.out, written.reason());
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
-        errno = 0;
-        if (!ViewTreeDump::write(*backdrop, *options.tree))
-            throw sim::VerbError::unwritten(*options.tree);
+        if (auto written = ViewTreeDump::write(*backdrop, *options.tree); !written)
+            throw sim::VerbError::unwritten(*options.tree, written.reason());
         std::cout << "wrote " << *options.tree << "\n";
     }
     return 0;
