@@ -206,7 +206,7 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
         }
         auto bytes = FileManager::readRegularHostFile(path, ImageCodec::maximumFileBytes);
         if (!bytes) {
-            error(where, "cannot be read: " + std::string(fs::is_regular_file(path, failure) ? "too large or unreadable" : "not a file"));
+            error(where, "cannot be read: " + bytes.reason());
             images[file.name] = nullptr;
             continue;
         }
@@ -214,7 +214,7 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
         // stays empty on the device.
         auto decoded = ImageCodec::decode(bytes->data(), bytes->size(), 1, ImageCodec::themeImageLimit);
         if (!decoded)
-            error(where, "cannot be decoded: " + decoded.failure().reason);
+            error(where, "cannot be decoded: " + decoded.reason());
         images[file.name] = decoded.valueOr(nullptr);
     }
     return images;
@@ -231,7 +231,7 @@ Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
     // The cap the library reads metrics with.
     auto bytes = FileManager::readRegularHostFile(m_theme / folder / "Metrics.plist", 64 << 20);
     if (!bytes) {
-        error(where, "cannot be read: every layer is 0 × 0 and nothing shows");
+        error(where, "cannot be read (" + bytes.reason() + "): every layer is 0 × 0 and nothing shows");
         return nullptr;
     }
     auto parsed = PropertyList::parse(bytes->data(), bytes->size());

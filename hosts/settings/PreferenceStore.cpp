@@ -11,9 +11,7 @@
 #include "platform/ui/AlertView.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 
 using namespace platform;
 
@@ -54,11 +52,6 @@ std::string inQuotes(const std::string& path)
     return "'" + path + "'";
 }
 
-std::string systemReason()
-{
-    return errno != 0 ? std::strerror(errno) : "unknown error";
-}
-
 // The dictionary the file holds now, to store into: empty when there is
 // no file yet, none (with the reason) when there is one that cannot be read
 // whole, which must then stay as it is.
@@ -86,7 +79,7 @@ Ref<Dictionary> currentContents(const std::string& path, std::string& reason)
     }
     auto bytes = FileManager::readRegularFile(path, limit);
     if (!bytes) {
-        reason = inQuotes(path) + " cannot be read: " + systemReason() + leftAlone;
+        reason = inQuotes(path) + " cannot be read: " + bytes.reason() + leftAlone;
         return nullptr;
     }
     if (bytes->empty())

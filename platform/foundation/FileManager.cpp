@@ -110,34 +110,42 @@ std::vector<std::string> contentsOfDirectory(std::string_view devicePath)
     return names;
 }
 
-std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes)
 {
     auto location = locateInFolder(devicePath);
     auto status = location ? statusOf(*location) : std::nullopt;
-    if (!status || !S_ISREG(status->st_mode))
-        return std::nullopt;
+    if (!status)
+        return failure("missing");
+    if (!S_ISREG(status->st_mode))
+        return failure("not a regular file");
     FileDescriptor fd(openat(location->folder.get(), location->name.c_str(), readFlags | O_NOFOLLOW));
     if (!fd.isOpen())
-        return std::nullopt;
+        return systemFailure();
     return readOpenFile(fd.get(), maxBytes);
 }
 
-std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (stat(path.c_str(), &info) != 0)
+        return systemFailure();
+    if (!S_ISREG(info.st_mode))
+        return failure("not a regular file");
     FileDescriptor fd(open(path.c_str(), readFlags));
     if (!fd.isOpen())
-        return std::nullopt;
+        return systemFailure();
     return readOpenFile(fd.get(), maxBytes);
 }
 
-std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
 {
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
-        return std::nullopt;
+    if (fstat(fd, &info) != 0)
+        return systemFailure();
+    if (!S_ISREG(info.st_mode))
+        return failure("not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        return failure("longer than " + std::to_string(maxBytes) + " bytes");
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -145,7 +153,7 @@ std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return std::nullopt;
+            return systemFailure();
         if (got == 0)
             break;
         done += static_cast<size_t>(got);

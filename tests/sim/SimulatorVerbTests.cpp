@@ -125,7 +125,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a regular file" }, 1, "iphone" },
         { "Cut Pictures", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              fs::resize_file(t / "iPhone/Background.png", fs::file_size(t / "iPhone/Background.png") / 2);
