@@ -29,10 +29,9 @@ void BM_BlurKernel(benchmark::State& state)
     auto first = Bitmap::allocate(side, side);
     auto second = Bitmap::allocate(side, side);
     for (auto _ : state) {
-        PixelKernels::boxConvolve(*source, *first, box);
-        PixelKernels::boxConvolve(*first, *second, box);
-        PixelKernels::boxConvolve(*second, *first, box);
-        PixelKernels::matrixMultiply(*first, *second, saturation, 256);
+        if (!PixelKernels::boxConvolve(*source, *first, box) || !PixelKernels::boxConvolve(*first, *second, box)
+            || !PixelKernels::boxConvolve(*second, *first, box) || !PixelKernels::matrixMultiply(*first, *second, saturation, 256))
+            state.SkipWithError("a kernel failed");
         benchmark::DoNotOptimize(second->data());
         benchmark::ClobberMemory();
     }

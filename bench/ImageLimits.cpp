@@ -171,7 +171,7 @@ bool render(const Cover& cover)
 // run past the cross-dissolve, the screen rendered.
 bool changeTrack(const Cover& cover, const std::vector<uint8_t>& artworkBytes)
 {
-    auto artwork = ImageCodec::decode(artworkBytes.data(), artworkBytes.size()).image();
+    auto artwork = ImageCodec::decode(artworkBytes.data(), artworkBytes.size()).valueOr(nullptr);
     if (!artwork)
         return false;
     send(cover.view, "updateWithImage:", artwork);

@@ -165,14 +165,14 @@ BENCHMARK(LockTrackChangeSameArtwork)->Name("LockTrackChange/sameArtwork")->Unit
 
 Ref<Image> decodedArtwork()
 {
-    static Ref<Image> image = ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).image();
+    static Ref<Image> image = ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).valueOr(nullptr);
     return image;
 }
 
 void PartDecode(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).image().get());
+        benchmark::DoNotOptimize(ImageCodec::decode(artworks().jpeg[0].data(), artworks().jpeg[0].size()).valueOr(nullptr).get());
 }
 BENCHMARK(PartDecode)->Name("LockTrackChangePart/decode")->Unit(benchmark::kMillisecond);
 

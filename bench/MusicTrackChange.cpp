@@ -125,7 +125,7 @@ BENCHMARK(MusicTrackChangeHit)->Name("MusicTrackChange/hit")->Unit(benchmark::kM
 
 Ref<Image> decodedArtwork()
 {
-    static Ref<Image> image = ImageCodec::decode(artwork().data(), artwork().size()).image();
+    static Ref<Image> image = ImageCodec::decode(artwork().data(), artwork().size()).valueOr(nullptr);
     return image;
 }
 
@@ -139,7 +139,7 @@ Ref<Image> normalisedArtwork()
 void PartDecode(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ImageCodec::decode(artwork().data(), artwork().size()).image().get());
+        benchmark::DoNotOptimize(ImageCodec::decode(artwork().data(), artwork().size()).valueOr(nullptr).get());
 }
 BENCHMARK(PartDecode)->Name("MusicTrackChangePart/decode")->Unit(benchmark::kMillisecond);
 

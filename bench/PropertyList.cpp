@@ -60,7 +60,7 @@ void BM_ReadValuesOurs(benchmark::State& state)
 {
     std::string file = cacheFile(size_t(state.range(0)));
     for (auto _ : state) {
-        Id value = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size(), ColourCacheFile::limits);
+        auto value = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size(), ColourCacheFile::limits);
         if (!value)
             state.SkipWithError("the cache file did not read");
         benchmark::DoNotOptimize(value);

@@ -17,6 +17,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
 
+#include <stdexcept>
 #include <dlfcn.h>
 #include <filesystem>
 
@@ -39,7 +40,8 @@ void prepareDevice(const Ref<Dictionary>& preferences)
     device.setScale(2);
     fs::copy(TESSALINE_BENCH_DEMO_CONTENT, device.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(device.root() / "var/mobile/Library/Preferences");
-    PropertyList::writeFile(preferencesPath, preferences);
+    if (auto written = PropertyList::writeFile(preferencesPath, preferences); !written)
+        throw std::runtime_error("cannot write the preferences: " + written.reason());
 }
 
 }

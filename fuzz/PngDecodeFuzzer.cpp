@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static constexpr uint8_t signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     if (size < sizeof signature || std::memcmp(data, signature, sizeof signature) != 0)
         return -1;
-    if (auto image = platform::ImageCodec::decode(data, size).image())
+    if (auto image = platform::ImageCodec::decode(data, size).valueOr(nullptr))
         fuzz::checkDecodedImage(*image);
     return 0;
 }

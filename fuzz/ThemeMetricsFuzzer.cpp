@@ -11,7 +11,7 @@ using namespace platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto dictionary = cast<Dictionary>(PropertyList::parse(data, size));
+    auto dictionary = cast<Dictionary>(PropertyList::parse(data, size).valueOr(nullptr));
     tessaline::themes::ThemeMetrics metrics = tessaline::themes::themeMetricsFromDictionary(dictionary.get());
     for (double screenHeight : { 480.0, 568.0, 1024.0 }) {
         auto offsets = tessaline::themes::lockScreenCoverOffsets(metrics, screenHeight, -20, 35.5);

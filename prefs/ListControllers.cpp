@@ -49,10 +49,10 @@ void applyTint(const Id& page)
 Ref<Image> bundleImage(const std::string& path)
 {
     if (Screen::main()->scale() >= 2 && path.ends_with(".png")) {
-        if (auto sharp = ImageCodec::decodeFile(path.substr(0, path.size() - 4) + "@2x.png").image())
+        if (auto sharp = ImageCodec::decodeFile(path.substr(0, path.size() - 4) + "@2x.png").valueOr(nullptr))
             return sharp;
     }
-    return ImageCodec::decodeFile(path).image();
+    return ImageCodec::decodeFile(path).valueOr(nullptr);
 }
 
 std::vector<std::string> installedThemes()

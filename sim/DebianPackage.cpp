@@ -7,8 +7,6 @@
 #include "sim/VerbError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <numeric>
 #include <sstream>
 
@@ -124,12 +122,6 @@ size_t conflictingMember(const std::vector<TarMember>& members, const std::vecto
     return members.size();
 }
 
-// The reason of the last failed call, for a message; "" when it left none.
-std::string lastReason()
-{
-    return errno == 0 ? "" : std::string(": ") + std::strerror(errno);
-}
-
 std::string sizeText(size_t bytes)
 {
     return bytes >= 1 << 20 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
@@ -197,10 +189,9 @@ DebianPackage DebianPackage::fromDataArchive(std::string name, std::string versi
     package.name = std::move(name);
     package.version = std::move(version);
     package.archive = std::make_unique<const std::string>(std::move(archive));
-    std::string error;
-    auto members = readTarArchive(*package.archive, error);
+    auto members = readTarArchive(*package.archive);
     if (!members)
-        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + error);
+        throw VerbError::failure("the files of the package " + package.name + " cannot be read: " + members.reason() + " (at byte " + std::to_string(members.failure().position->offset) + ")");
     package.members = std::move(*members);
     for (auto& member : package.members) {
         if (member.name.empty()) {
@@ -247,17 +238,15 @@ void DebianPackage::install() const
         const std::string& path = paths[i];
         if (path.empty())
             continue;
-        errno = 0;
-        if (member.kind == TarMember::Kind::Folder) {
-            if (!platform::FileManager::createDirectory(path))
-                throw VerbError::failure("cannot make the folder " + path + " in the device root" + lastReason());
-        } else {
-            std::string folder = path.substr(0, path.rfind('/'));
-            if (!folder.empty() && !platform::FileManager::createDirectory(folder))
-                throw VerbError::failure("cannot make the folder " + folder + " in the device root" + lastReason());
-            if (!platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()))
-                throw VerbError::failure("cannot write " + path + " in the device root" + lastReason());
+        std::string folder = member.kind == TarMember::Kind::Folder ? path : path.substr(0, path.rfind('/'));
+        if (!folder.empty()) {
+            if (auto made = platform::FileManager::createDirectory(folder); !made)
+                throw VerbError::failure("cannot make the folder " + folder + " in the device root: " + made.reason());
         }
+        if (member.kind == TarMember::Kind::Folder)
+            continue;
+        if (auto written = platform::FileManager::writeAtomically(path, member.contents.data(), member.contents.size()); !written)
+            throw VerbError::failure("cannot write " + path + " in the device root: " + written.reason());
     }
     // Last, and the deepest first whatever the archive's order, so that a
     // folder the package makes read-only (or closed) is still written into

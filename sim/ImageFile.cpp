@@ -10,9 +10,9 @@ std::vector<uint8_t> readArtworkBytes(const std::string& hostPath)
 {
     auto bytes = platform::FileManager::readRegularHostFile(hostPath, platform::ImageCodec::maximumFileBytes);
     if (!bytes)
-        throw VerbError::failure("cannot read the artwork '" + hostPath + "': not a regular file, or larger than " + std::to_string(platform::ImageCodec::maximumFileBytes >> 20) + " MiB");
+        throw VerbError::failure("cannot read the artwork '" + hostPath + "': " + bytes.reason());
     if (auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size()); !decoded)
-        throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.error().reason);
+        throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.reason());
     return std::move(*bytes);
 }
 
@@ -20,12 +20,12 @@ platform::Ref<platform::Image> readImageFile(const std::string& hostPath)
 {
     auto bytes = platform::FileManager::readRegularHostFile(hostPath, platform::ImageCodec::maximumFileBytes);
     if (!bytes)
-        throw VerbError::failure("cannot read '" + hostPath + "'");
+        throw VerbError::failure("cannot read '" + hostPath + "': " + bytes.reason());
     double scale = hostPath.find("@2x.") != std::string::npos ? 2 : 1;
     auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size(), scale);
     if (!decoded)
-        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.error().reason);
-    return decoded.image();
+        throw VerbError::failure("'" + hostPath + "' cannot be decoded: " + decoded.failure().reason);
+    return decoded.valueOr(nullptr);
 }
 
 }

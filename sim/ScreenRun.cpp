@@ -8,7 +8,6 @@
 #include "platform/foundation/String.h"
 #include "sim/VerbError.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,7 @@ void writeSettings(const Settings& settings)
     // Stored as the Settings app stores, so a file the store cannot read is
     // never replaced by one holding only what --set gave.
     if (auto stored = settings::PreferenceStore::storeValues(tessaline::core::preferencesFilePath, settings); !stored)
-        throw VerbError::failure("cannot apply --set: " + stored.failure);
+        throw VerbError::failure("cannot apply --set: " + stored.reason());
 }
 
 template<typename Number>
@@ -70,9 +69,8 @@ void makeFramesFolder(const std::string& folder)
 void writePicture(const std::string& path, const Renderer::Options& options)
 {
     auto picture = Renderer::renderScreen(options);
-    errno = 0;
-    if (!Renderer::writePNG(picture.get(), path))
-        throw VerbError::unwritten(path);
+    if (auto written = Renderer::writePNG(picture.get(), path); !written)
+        throw VerbError::unwritten(path, written.reason());
 }
 
 double writeFrames(const std::string& folder, const std::function<void(double)>& runFor, const Renderer::Options& options)
@@ -107,17 +105,15 @@ std::string describe(const PictureSummary& summary)
 
 void writeTree(const std::string& path, const ViewTreeDump::Names& names)
 {
-    errno = 0;
-    if (!ViewTreeDump::writeScreen(path, names))
-        throw VerbError::unwritten(path);
+    if (auto written = ViewTreeDump::writeScreen(path, names); !written)
+        throw VerbError::unwritten(path, written.reason());
     std::cout << "wrote " << path << "\n";
 }
 
 void writeState(const std::string& path, const std::string& json)
 {
-    errno = 0;
-    if (!FileManager::writeHostFileAtomically(path, json.data(), json.size()))
-        throw VerbError::unwritten(path);
+    if (auto written = FileManager::writeHostFileAtomically(path, json.data(), json.size()); !written)
+        throw VerbError::unwritten(path, written.reason());
     std::cout << "wrote " << path << "\n";
 }
 

@@ -95,35 +95,30 @@ std::string cleanName(std::string name)
 
 }
 
-std::optional<std::vector<TarMember>> readTarArchive(std::string_view bytes, std::string& error)
+platform::Outcome<std::vector<TarMember>> readTarArchive(std::string_view bytes)
 {
+    // Where the header being read begins.
+    auto failedAt = [](const char* reason, size_t headerAt) { return platform::failure(reason, platform::InputPosition { 0, 0, headerAt }); };
     std::vector<TarMember> members;
     std::optional<std::string> longName;
     std::optional<std::string> longLink;
     size_t at = 0;
     for (;;) {
         if (bytes.size() - at < blockSize) {
-            error = "the archive ends inside a header";
-            return std::nullopt;
+            return failedAt("the archive ends inside a header", at);
         }
         const char* header = bytes.data() + at;
         // Two zero blocks end the archive; one is enough to stop at.
         if (std::all_of(header, header + blockSize, [](char c) { return c == 0; }))
             return members;
-        if (!checksumHolds(header)) {
-            error = "a header's checksum is wrong";
-            return std::nullopt;
-        }
+        if (!checksumHolds(header))
+            return failedAt("a header's checksum is wrong", at);
         auto size = number(header + 124, 12);
-        if (!size) {
-            error = "a header's size is not a number";
-            return std::nullopt;
-        }
+        if (!size)
+            return failedAt("a header's size is not a number", at);
+        if (*size > bytes.size() - at - blockSize)
+            return failedAt("a member runs past the end of the archive", at);
         at += blockSize;
-        if (*size > bytes.size() - at) {
-            error = "a member runs past the end of the archive";
-            return std::nullopt;
-        }
         std::string_view contents = bytes.substr(at, size_t(*size));
         at += (size_t(*size) + blockSize - 1) / blockSize * blockSize;
         if (at > bytes.size())

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "platform/foundation/Outcome.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +25,13 @@ struct TarMember {
     std::string linkTarget; // for links
 };
 
-// Nothing, with the reason in `error`, for bytes that are not a whole
-// archive: a header whose checksum is wrong, a member that runs past the end,
-// a name that does not end within its field. The archive's length is its
+// A failure, with the reason and the byte offset of the header it stopped
+// at, for bytes that are not a whole archive: a header whose checksum is
+// wrong, a member that runs past the end, a name that does not end within
+// its field. The archive's length is its
 // caller's limit (DebianPackage::archiveLimit); within it the read is one
 // pass, there is at most one member per 512-byte block, and the names copied
 // out of it are at most its length.
-std::optional<std::vector<TarMember>> readTarArchive(std::string_view bytes, std::string& error);
+platform::Outcome<std::vector<TarMember>> readTarArchive(std::string_view bytes);
 
 }

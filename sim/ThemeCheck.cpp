@@ -245,7 +245,7 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
         }
         auto bytes = FileManager::readRegularHostFile(path, ImageCodec::maximumFileBytes);
         if (!bytes) {
-            error(where, "cannot be read: " + std::string(fs::is_regular_file(path, failure) ? "too large or unreadable" : "not a file"));
+            error(where, "cannot be read: " + bytes.reason());
             images[file.name] = nullptr;
             continue;
         }
@@ -253,8 +253,8 @@ std::map<std::string, Ref<Image>> ThemeCheck::checkImages(const std::string& fol
         // stays empty on the device.
         auto decoded = ImageCodec::decode(bytes->data(), bytes->size(), 1, ImageCodec::themeImageLimit);
         if (!decoded)
-            error(where, "cannot be decoded: " + decoded.error().reason);
-        images[file.name] = decoded.image();
+            error(where, "cannot be decoded: " + decoded.reason());
+        images[file.name] = decoded.valueOr(nullptr);
     }
     return images;
 }
@@ -269,12 +269,17 @@ Ref<Dictionary> ThemeCheck::checkMetricsFile(const std::string& folder)
     }
     // The cap the library reads metrics with.
     auto bytes = FileManager::readRegularHostFile(m_theme / folder / "Metrics.plist", 64 << 20);
-    Id parsed = bytes ? PropertyList::parse(bytes->data(), bytes->size()) : nullptr;
-    if (!parsed) {
-        error(where, "cannot be read as a property list: every layer is 0 × 0 and nothing shows");
+    if (!bytes) {
+        error(where, "cannot be read (" + bytes.reason() + "): every layer is 0 × 0 and nothing shows");
         return nullptr;
     }
-    auto dictionary = cast<Dictionary>(parsed);
+    auto parsed = PropertyList::parse(bytes->data(), bytes->size());
+    if (!parsed) {
+        auto& position = parsed.failure().position;
+        error(where, (position ? position->text() + ": " : "") + "cannot be read as a property list (" + parsed.reason() + "): every layer is 0 × 0 and nothing shows");
+        return nullptr;
+    }
+    auto dictionary = cast<Dictionary>(*parsed);
     if (!dictionary)
         error(where, "its top level is not a dictionary: every layer is 0 × 0 and nothing shows");
     return dictionary;

@@ -1,13 +1,10 @@
 #include "sim/VerbError.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace sim {
 
-VerbError VerbError::unwritten(const std::string& path)
+VerbError VerbError::unwritten(const std::string& path, const std::string& reason)
 {
-    return failure("cannot write '" + path + "': " + (errno != 0 ? std::strerror(errno) : "the picture could not be encoded"));
+    return failure("cannot write '" + path + "': " + reason);
 }
 
 }

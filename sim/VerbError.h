@@ -17,9 +17,8 @@ public:
     static VerbError failure(const std::string& message) { return VerbError(message, exitFailure); }
     static VerbError usage(const std::string& message) { return VerbError(message, exitUsage); }
     // An output named on the command line that could not be written, with
-    // the reason errno holds (set it to 0 before the write: a failure without
-    // one is a picture that could not be encoded).
-    static VerbError unwritten(const std::string& path);
+    // the reason the write gave.
+    static VerbError unwritten(const std::string& path, const std::string& reason);
     int exitCode() const { return m_exitCode; }
 
 private:

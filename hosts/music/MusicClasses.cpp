@@ -82,7 +82,7 @@ Class* mediaItemArtworkClass()
         // the device would pick a rendition, and this library keeps one.
         c->setMethod("albumImageWithSize:", method<Id(Id, Size)>([](Id self, Size) {
             auto data = cast<Data>(ivarNamed(self, "_imageData"));
-            return data ? Id(ImageCodec::decode(data->bytes().data(), data->bytes().size()).image()) : Id();
+            return data ? Id(ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr)) : Id();
         }));
         return c;
     }();

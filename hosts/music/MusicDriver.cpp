@@ -46,8 +46,10 @@ std::vector<Track> libraryTracks()
         track.duration = doubleValue(entry->objectForKey("Duration"));
         track.rating = integerValue(entry->objectForKey("Rating"));
         track.isExplicit = boolValue(entry->objectForKey("Explicit"));
-        if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos)
-            track.artworkData = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile);
+        if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos) {
+            if (auto bytes = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile))
+                track.artworkData = std::move(*bytes);
+        }
         if (auto url = stringValue(entry->objectForKey("RadioArtworkURL")))
             track.radioArtworkURL = *url;
         tracks.push_back(std::move(track));

@@ -112,7 +112,7 @@ Class* ListController::staticClass()
         c->setMethod("setPreferenceValue:specifier:", method<void(Id, Id, Id)>([](Id, Id value, Id specifier) {
             if (auto row = cast<Specifier>(specifier)) {
                 if (auto written = PreferenceStore::write(*row, value); !written)
-                    PreferenceStore::showFailure(written.failure);
+                    PreferenceStore::showFailure(written.reason());
             }
         }));
         c->setMethod("insertSpecifier:afterSpecifier:animated:", method<void(Id, Id, Id, bool)>([](Id self, Id inserted, Id after, bool) {
@@ -327,7 +327,7 @@ void ListController::storeValue(Specifier& row, const Id& value)
     Id self = Id::retain(&row);
     if (!target) {
         if (auto written = PreferenceStore::write(row, value); !written)
-            PreferenceStore::showFailure(written.failure);
+            PreferenceStore::showFailure(written.reason());
     } else if (!row.setter().empty()) {
         send(target, row.setter(), value, self);
     } else {
@@ -447,7 +447,7 @@ void ListController::choose(Specifier& item)
     if (parent) {
         parent->storeValue(*owner, item.propertyForKey("value"));
     } else if (auto written = PreferenceStore::write(*owner, item.propertyForKey("value")); !written) {
-        PreferenceStore::showFailure(written.failure);
+        PreferenceStore::showFailure(written.reason());
     }
     reloadTable();
 }

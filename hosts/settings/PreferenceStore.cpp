@@ -11,9 +11,7 @@
 #include "platform/ui/AlertView.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 
 using namespace platform;
 
@@ -46,17 +44,12 @@ std::optional<std::string> domainOf(const Specifier& specifier)
 
 Written failed(std::string reason)
 {
-    return { std::move(reason) };
+    return failure(std::move(reason));
 }
 
 std::string inQuotes(const std::string& path)
 {
     return "'" + path + "'";
-}
-
-std::string systemReason()
-{
-    return errno != 0 ? std::strerror(errno) : "unknown error";
 }
 
 // The dictionary the file holds now, to store into: empty when there is
@@ -86,18 +79,18 @@ Ref<Dictionary> currentContents(const std::string& path, std::string& reason)
     }
     auto bytes = FileManager::readRegularFile(path, limit);
     if (!bytes) {
-        reason = inQuotes(path) + " cannot be read: " + systemReason() + leftAlone;
+        reason = inQuotes(path) + " cannot be read: " + bytes.reason() + leftAlone;
         return nullptr;
     }
     if (bytes->empty())
         return Dictionary::make();
-    Id value = PropertyList::parse(bytes->data(), bytes->size());
+    auto value = PropertyList::parse(bytes->data(), bytes->size());
     if (!value) {
-        reason = inQuotes(path) + " is not a property list the preferences reader takes (malformed, or past its limits of "
-            + std::to_string(PropertyList::documentLimits.depth) + " levels and " + std::to_string(PropertyList::documentLimits.objects) + " objects)" + leftAlone;
+        auto& position = value.failure().position;
+        reason = inQuotes(path) + " is not a property list the preferences reader takes (" + (position ? position->text() + ": " : "") + value.reason() + ")" + leftAlone;
         return nullptr;
     }
-    auto dictionary = cast<Dictionary>(value);
+    auto dictionary = cast<Dictionary>(*value);
     if (!dictionary) {
         reason = inQuotes(path) + " holds no dictionary of settings" + leftAlone;
         return nullptr;
@@ -120,7 +113,7 @@ std::optional<std::string> checkedDocument(const Ref<Dictionary>& contents, cons
             + std::to_string(limits.fileBytes) + " the preferences reader takes; it is left as it was";
         return std::nullopt;
     }
-    if (!cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()))) {
+    if (!cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr))) {
         reason = "storing " + keys + " would give " + inQuotes(path) + " more than the preferences reader takes (" + std::to_string(limits.depth)
             + " levels, " + std::to_string(limits.objects) + " objects); it is left as it was";
         return std::nullopt;
@@ -137,9 +130,8 @@ bool ensureFolder(std::string& reason)
         reason = inQuotes(preferencesFolder) + " is not a folder, so no settings can be stored";
         return false;
     }
-    errno = 0;
-    if (!FileManager::createDirectory(preferencesFolder)) {
-        reason = "cannot make the folder " + inQuotes(preferencesFolder) + ": " + systemReason();
+    if (auto made = FileManager::createDirectory(preferencesFolder); !made) {
+        reason = "cannot make the folder " + inQuotes(preferencesFolder) + ": " + made.reason();
         return false;
     }
     return true;
@@ -179,9 +171,8 @@ Written storeValues(const std::string& path, const Values& values)
     auto document = checkedDocument(updated, keys, path, reason);
     if (!document || !ensureFolder(reason))
         return failed(reason);
-    errno = 0;
-    if (!FileManager::writeAtomically(path, document->data(), document->size()))
-        return failed("cannot write " + inQuotes(path) + ": " + systemReason());
+    if (auto written = FileManager::writeAtomically(path, document->data(), document->size()); !written)
+        return failed("cannot write " + inQuotes(path) + ": " + written.reason());
     return {};
 }
 
@@ -197,7 +188,7 @@ Written write(const Specifier& specifier, const Id& value)
     std::string notification = specifier.stringProperty("PostNotification");
     if (!notification.empty()) {
         auto posted = DarwinNotifications::post(notification);
-        report(posted.failure.empty() ? "posted " + notification : "could not post " + notification + ": " + posted.failure);
+        report(posted ? "posted " + notification : "could not post " + notification + ": " + posted.reason());
     }
     return {};
 }

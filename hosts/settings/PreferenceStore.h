@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
 #include "platform/runtime/Object.h"
 
 #include <functional>
@@ -32,23 +33,20 @@ class Specifier;
 // reason. A row without a usable domain or key stores nothing.
 namespace PreferenceStore {
 
-// What became of a value: true when it was stored, or when the row has
-// nothing to store it under (a row description's fault, left quiet); false
-// with the reason, one sentence for the user, when storing failed.
-struct [[nodiscard]] Written {
-    std::string failure;
-    explicit operator bool() const { return failure.empty(); }
-};
+// What became of a value: success when it was stored, or when the row has
+// nothing to store it under (a row description's fault, left quiet); a
+// failure with the reason, one sentence for the user, when storing failed.
+using Written = platform::Outcome<void>;
 
 // The stored value, else the row's "default" property (also when the file
 // cannot be read).
 platform::Id read(const Specifier&);
-[[nodiscard]] Written write(const Specifier&, const platform::Id& value);
+Written write(const Specifier&, const platform::Id& value);
 // The values into the preferences file at `path` (a device path in the
 // preferences folder) by the same rules, all of them or none; nothing is
 // reported or posted.
 using Values = std::vector<std::pair<std::string, platform::Id>>;
-[[nodiscard]] Written storeValues(const std::string& path, const Values&);
+Written storeValues(const std::string& path, const Values&);
 // Tells the user that a value was not stored, as the Settings app does: an
 // alert with the reason. The failure listener hears it too.
 void showFailure(const std::string& reason);

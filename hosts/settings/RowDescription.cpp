@@ -54,7 +54,7 @@ std::optional<RowDescription> fromPropertyList(const Id& list, const Id& target)
 
 std::optional<RowDescription> RowDescription::parse(const uint8_t* bytes, size_t length, const Id& target)
 {
-    return fromPropertyList(PropertyList::parse(bytes, length), target);
+    return fromPropertyList(PropertyList::parse(bytes, length).valueOr(nullptr), target);
 }
 
 std::optional<RowDescription> RowDescription::read(std::string_view devicePath, const Id& target)

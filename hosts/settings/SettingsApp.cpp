@@ -39,7 +39,7 @@ Class* rootControllerClass()
         auto store = method<void(Id, Id, Id)>([](Id, Id value, Id specifier) {
             if (auto row = cast<Specifier>(specifier)) {
                 if (auto written = PreferenceStore::write(*row, value); !written)
-                    PreferenceStore::showFailure(written.failure);
+                    PreferenceStore::showFailure(written.reason());
             }
         });
         c->metaclass()->setMethod("setPreferenceValue:specifier:", store);

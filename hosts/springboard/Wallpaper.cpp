@@ -40,7 +40,7 @@ Style styleParameters(long style)
 
 // Raises colourfulness the way the platform's blurs do, so a blurred
 // wallpaper does not go grey.
-void saturate(Bitmap& bitmap, double amount)
+Outcome<void> saturate(Bitmap& bitmap, double amount)
 {
     constexpr double red = 0.2126, green = 0.7152, blue = 0.0722;
     double s = amount;
@@ -55,7 +55,7 @@ void saturate(Bitmap& bitmap, double amount)
             fixed[row][column] = int16_t(std::lround(matrix[row][column] * 256));
     }
     fixed[3][3] = 256;
-    PixelKernels::matrixMultiply(bitmap, bitmap, fixed, 256);
+    return PixelKernels::matrixMultiply(bitmap, bitmap, fixed, 256);
 }
 
 }
@@ -81,11 +81,12 @@ Ref<Image> blurredWallpaperImage(const Image& image, long style)
     std::memcpy(bitmap->data(), drawn.data(), drawn.byteCount());
     uint32_t box = uint32_t(std::max(3.0, std::round(10 * scale))) | 1;
     for (int pass = 0; pass < 3; ++pass) {
-        PixelKernels::boxConvolve(*bitmap, *scratch, box);
-        PixelKernels::boxConvolve(*scratch, *bitmap, box);
+        if (!PixelKernels::boxConvolve(*bitmap, *scratch, box) || !PixelKernels::boxConvolve(*scratch, *bitmap, box))
+            return nullptr;
     }
     Style parameters = styleParameters(style);
-    saturate(*bitmap, parameters.saturation);
+    if (!saturate(*bitmap, parameters.saturation))
+        return nullptr;
     auto tinted = BitmapContext::create(size, true, scale);
     if (!tinted)
         return nullptr;

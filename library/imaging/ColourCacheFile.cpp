@@ -52,7 +52,7 @@ std::optional<ColourEntries> parseInOrder(const uint8_t* bytes, size_t length)
 {
     ColourEntries entries;
     size_t keptObjects = 0;
-    bool whole = PropertyList::readEntries(bytes, length, limits, keptObjectsLimit, [&](std::string identifier, Id value, size_t objects) {
+    auto whole = PropertyList::readEntries(bytes, length, limits, keptObjectsLimit, [&](std::string identifier, Id value, size_t objects) {
         if (auto record = asRecord(value, false)) {
             entries.emplace_back(std::move(identifier), std::move(*record));
             return true;

@@ -37,12 +37,15 @@ std::shared_ptr<const Bitmap> effectLayer(const Bitmap& receiver, double blurRad
     if (!input || !output)
         return nullptr;
     uint32_t box = blurBoxSize(blurRadius, scale);
-    PixelKernels::boxConvolve(receiver, *output, box);
-    PixelKernels::boxConvolve(*output, *input, box);
-    PixelKernels::boxConvolve(*input, *output, box);
+    // A pass that failed (for want of memory) leaves no layer, as a failed
+    // allocation does: the effect then gives nil.
+    if (!PixelKernels::boxConvolve(receiver, *output, box) || !PixelKernels::boxConvolve(*output, *input, box)
+        || !PixelKernels::boxConvolve(*input, *output, box))
+        return nullptr;
     if (std::fabs(saturationDeltaFactor - 1) <= effectEpsilon)
         return output;
-    PixelKernels::matrixMultiply(*output, *input, saturationMatrix(saturationDeltaFactor), saturationMatrixDivisor);
+    if (!PixelKernels::matrixMultiply(*output, *input, saturationMatrix(saturationDeltaFactor), saturationMatrixDivisor))
+        return nullptr;
     return input;
 }
 

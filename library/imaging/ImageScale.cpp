@@ -37,7 +37,8 @@ Ref<Image> resampled(const Image& image, Size size, bool opaque, double scale)
     auto bitmap = Bitmap::allocate(width, height);
     if (!bitmap)
         return nullptr;
-    PixelKernels::resample(*image.bitmap(), *bitmap);
+    if (!PixelKernels::resample(*image.bitmap(), *bitmap))
+        return nullptr;
     if (opaque) {
         uint8_t* p = bitmap->data();
         for (size_t i = 3; i < bitmap->byteCount(); i += 4)

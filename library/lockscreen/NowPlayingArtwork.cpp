@@ -44,7 +44,7 @@ Ref<Image> artworkOfInformation(const Id& information)
     auto data = artworkDataOfInformation(information);
     if (!data)
         return nullptr;
-    return ImageCodec::decode(data->bytes().data(), data->bytes().size()).image();
+    return ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr);
 }
 
 Id trackIdentifierOfInformation(const Id& information)

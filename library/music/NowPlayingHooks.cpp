@@ -126,14 +126,14 @@ Ref<Image> imageAtURL(const Id& url)
     if (!path)
         return nullptr;
     auto bytes = FileManager::readRegularFile(*path, largestRadioArtwork);
-    return bytes ? ImageCodec::decode(bytes->data(), bytes->size()).image() : nullptr;
+    return bytes ? ImageCodec::decode(bytes->data(), bytes->size()).valueOr(nullptr) : nullptr;
 }
 
 Ref<Image> sourceArtwork(const Id& item)
 {
     if (!isAtLeast71) {
         auto data = cast<Data>(send<Id>(item, "artworkImageData"));
-        return data ? ImageCodec::decode(data->bytes().data(), data->bytes().size()).image() : nullptr;
+        return data ? ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr) : nullptr;
     }
     if (isKindOfClass(item, MPRadioAVItem.get())) {
         auto artwork = send<Id>(send<Id>(send<Id>(item, "radioTrack"), "artworkCollection"), "bestArtworkForPointSize:", requestedArtworkSize);

@@ -7,7 +7,7 @@ namespace tessaline::themes {
 platform::Ref<platform::Image> themeImage(std::string_view themeName, std::string_view deviceFamily, ThemeFile file)
 {
     auto path = themeFilePath(themeName, deviceFamily, file);
-    return path ? platform::ImageCodec::decodeFile(*path, platform::ImageCodec::themeImageLimit).image() : nullptr;
+    return path ? platform::ImageCodec::decodeFile(*path, platform::ImageCodec::themeImageLimit).valueOr(nullptr) : nullptr;
 }
 
 ThemePackage readThemePackage(std::string_view themeName, std::string_view deviceFamily)

@@ -258,7 +258,9 @@ void NotifyCenter::startListening()
 {
     if (fifo >= 0)
         return;
-    FileManager::createDirectory(DarwinNotifications::folder);
+    // A folder that cannot be made is one that cannot be opened just below,
+    // where listening quietly stops.
+    [[maybe_unused]] auto notifydMade = FileManager::createDirectory(DarwinNotifications::folder);
     FileDescriptor here = openFolder(DarwinNotifications::folder);
     if (!here.isOpen())
         return;
@@ -351,20 +353,23 @@ void CFNotificationCenterAddObserver(NotifyCenter* center, const void* observer,
 
 void CFNotificationCenterPostNotification(NotifyCenter* center, const std::string& name, const void*, const Id&, bool)
 {
-    if (center)
-        DarwinNotifications::post(name);
+    if (!center)
+        return;
+    // The system's call answers nothing: a post that can reach no one is as
+    // silent as one nobody listens to.
+    [[maybe_unused]] auto posted = DarwinNotifications::post(name);
 }
 
-DarwinNotifications::PostOutcome DarwinNotifications::post(const std::string& name)
+Outcome<void> DarwinNotifications::post(const std::string& name)
 {
     if (!isValidName(name))
-        return { "a notification name is 1 to " + std::to_string(maximumNameLength) + " characters on one line" };
+        return failure("a notification name is 1 to " + std::to_string(maximumNameLength) + " characters on one line");
     FileDescriptor here = openFolder(folder);
     if (!here.isOpen()) {
         // No folder: nobody has listened yet.
         if (errno == ENOENT)
             return {};
-        return { unusableFolder(errno) };
+        return failure(unusableFolder(errno));
     }
     std::string line = name + "\n";
     bool reached = false;
@@ -407,7 +412,7 @@ DarwinNotifications::PostOutcome DarwinNotifications::post(const std::string& na
         [[maybe_unused]] auto wake = write(fd.get(), line.data(), line.size());
     }
     if (!reached && faccessat(here.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return { std::string(folder) + " cannot be written to, so no observer can listen there: " + std::strerror(errno) };
+        return failure(std::string(folder) + " cannot be written to, so no observer can listen there: " + std::strerror(errno));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
 #include "platform/runtime/Object.h"
 
 #include <string>
@@ -57,14 +58,10 @@ constexpr size_t maximumNameLength = 1024;
 // went out all the same (nothing on the device waits for it). One that
 // reached nobody because the folder cannot be used failed: something other
 // than a folder in its place, or a folder this process cannot write to,
-// where no observer can have made its FIFO since.
-struct PostOutcome {
-    std::string failure; // why, when it failed; empty when it went out
-};
-
-// The post CFNotificationCenterPostNotification makes, for a caller that
-// tells the user when it failed.
-PostOutcome post(const std::string& name);
+// where no observer can have made its FIFO since. The post
+// CFNotificationCenterPostNotification makes, for a caller that tells the
+// user why it failed.
+Outcome<void> post(const std::string& name);
 }
 
 }

@@ -93,7 +93,8 @@ bool DeviceDescription::write() const
         { "ScreenHeight", Number::make(screenHeight) },
         { "ScreenScale", Number::make(screenScale) },
     });
-    FileManager::createDirectory("/System/Library/CoreServices");
+    // Without the folder the writes below fail, and say so.
+    [[maybe_unused]] auto made = FileManager::createDirectory("/System/Library/CoreServices");
     return PropertyList::writeFile(systemVersionPath, version) && PropertyList::writeFile(simulatedDevicePath, simulated);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,6 +59,15 @@ std::optional<struct stat> statusOf(const DevicePath::Location& location)
     return info;
 }
 
+// The system's reason for the failure errno holds, which stays in errno.
+Failure systemFailure()
+{
+    int cause = errno;
+    Failure failed { std::strerror(cause != 0 ? cause : EIO), std::nullopt };
+    errno = cause;
+    return failed;
+}
+
 // O_NONBLOCK: a FIFO that slipped in between the look and the open must not
 // keep the open waiting for a writer.
 constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -100,34 +110,42 @@ std::vector<std::string> contentsOfDirectory(std::string_view devicePath)
     return names;
 }
 
-std::optional<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readRegularFile(std::string_view devicePath, size_t maxBytes)
 {
     auto location = locateInFolder(devicePath);
     auto status = location ? statusOf(*location) : std::nullopt;
-    if (!status || !S_ISREG(status->st_mode))
-        return std::nullopt;
+    if (!status)
+        return failure("missing");
+    if (!S_ISREG(status->st_mode))
+        return failure("not a regular file");
     FileDescriptor fd(openat(location->folder.get(), location->name.c_str(), readFlags | O_NOFOLLOW));
     if (!fd.isOpen())
-        return std::nullopt;
+        return systemFailure();
     return readOpenFile(fd.get(), maxBytes);
 }
 
-std::optional<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readRegularHostFile(const std::filesystem::path& path, size_t maxBytes)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (stat(path.c_str(), &info) != 0)
+        return systemFailure();
+    if (!S_ISREG(info.st_mode))
+        return failure("not a regular file");
     FileDescriptor fd(open(path.c_str(), readFlags));
     if (!fd.isOpen())
-        return std::nullopt;
+        return systemFailure();
     return readOpenFile(fd.get(), maxBytes);
 }
 
-std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
+Outcome<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
 {
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
-        return std::nullopt;
+    if (fstat(fd, &info) != 0)
+        return systemFailure();
+    if (!S_ISREG(info.st_mode))
+        return failure("not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        return failure("longer than " + std::to_string(maxBytes) + " bytes");
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -135,7 +153,7 @@ std::optional<std::vector<uint8_t>> readOpenFile(int fd, size_t maxBytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return std::nullopt;
+            return systemFailure();
         if (got == 0)
             break;
         done += static_cast<size_t>(got);
@@ -200,36 +218,8 @@ bool writeWholeInFolder(int folder, const std::string& name, const void* bytes, 
     return ok;
 }
 
-}
-
-bool writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
-{
-    auto location = entryItself(devicePath);
-    if (!location)
-        return false;
-    return writeWholeInFolder(location->folder.get(), location->name, bytes, length);
-}
-
-bool writeHostFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length)
-{
-    std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") {
-        errno = EISDIR;
-        return false;
-    }
-    std::filesystem::path parent = path.parent_path();
-    FileDescriptor folder(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        return false;
-    struct stat info;
-    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    return writeWholeInFolder(folder.get(), name, bytes, length);
-}
-
-bool createDirectory(std::string_view devicePath)
+// errno says why when it fails.
+bool makeFolders(std::string_view devicePath)
 {
     // Each folder on the way is placed afresh, so a link among them is
     // followed inside the root like any other.
@@ -255,6 +245,44 @@ bool createDirectory(std::string_view devicePath)
     if (!made)
         errno = ENOTDIR;
     return made;
+}
+
+}
+
+Outcome<void> writeAtomically(std::string_view devicePath, const void* bytes, size_t length)
+{
+    auto location = entryItself(devicePath);
+    if (!location || !writeWholeInFolder(location->folder.get(), location->name, bytes, length))
+        return systemFailure();
+    return {};
+}
+
+Outcome<void> writeHostFileAtomically(const std::filesystem::path& path, const void* bytes, size_t length)
+{
+    std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return systemFailure();
+    }
+    std::filesystem::path parent = path.parent_path();
+    FileDescriptor folder(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return systemFailure();
+    struct stat info;
+    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return systemFailure();
+    }
+    if (!writeWholeInFolder(folder.get(), name, bytes, length))
+        return systemFailure();
+    return {};
+}
+
+Outcome<void> createDirectory(std::string_view devicePath)
+{
+    if (!makeFolders(devicePath))
+        return systemFailure();
+    return {};
 }
 
 }

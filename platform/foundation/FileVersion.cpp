@@ -122,7 +122,10 @@ bool FileVersion::isSame(dev_t device, ino_t inode, off_t length, timespec modif
 
 std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
 {
-    return FileManager::readOpenFile(m_descriptor, limit);
+    auto bytes = FileManager::readOpenFile(m_descriptor, limit);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes);
 }
 
 bool FileVersion::isCurrent(std::string_view devicePath) const

@@ -11,8 +11,12 @@ namespace platform::PropertyList {
 
 namespace {
 
-bool read(const uint8_t* bytes, size_t length, ValueBuilder& builder)
+Outcome<void> read(const uint8_t* bytes, size_t length, const Limits& limits, ValueBuilder& builder)
 {
+    if (!bytes || length == 0)
+        return failure("empty");
+    if (length > limits.fileBytes)
+        return failure("longer than " + std::to_string(limits.fileBytes) + " bytes");
     std::string_view input(reinterpret_cast<const char*>(bytes), length);
     if (input.starts_with("bplist00"))
         return readBinary(input, builder);
@@ -21,22 +25,18 @@ bool read(const uint8_t* bytes, size_t length, ValueBuilder& builder)
 
 }
 
-Id parse(const uint8_t* bytes, size_t length, const Limits& limits)
+Outcome<Id> parse(const uint8_t* bytes, size_t length, const Limits& limits)
 {
-    if (!bytes || length == 0 || length > limits.fileBytes)
-        return nullptr;
     ValueBuilder builder(limits, length);
-    if (!read(bytes, length, builder))
-        return nullptr;
+    if (auto done = read(bytes, length, limits, builder); !done)
+        return done.failure();
     return builder.take();
 }
 
-bool readEntries(const uint8_t* bytes, size_t length, const Limits& limits, size_t objectsPerEntry, const EntryTaker& take)
+Outcome<void> readEntries(const uint8_t* bytes, size_t length, const Limits& limits, size_t objectsPerEntry, const EntryTaker& take)
 {
-    if (!bytes || length == 0 || length > limits.fileBytes)
-        return false;
     ValueBuilder builder(limits, length, &take, objectsPerEntry);
-    return read(bytes, length, builder);
+    return read(bytes, length, limits, builder);
 }
 
 Id readFile(std::string_view devicePath, const Limits& limits)
@@ -44,7 +44,7 @@ Id readFile(std::string_view devicePath, const Limits& limits)
     auto bytes = FileManager::readRegularFile(devicePath, limits.fileBytes);
     if (!bytes)
         return nullptr;
-    return parse(bytes->data(), bytes->size(), limits);
+    return parse(bytes->data(), bytes->size(), limits).valueOr(nullptr);
 }
 
 Ref<Dictionary> readDictionary(std::string_view devicePath, const Limits& limits)
@@ -64,10 +64,12 @@ std::optional<std::string> toXML(const Id& value)
     return writer.finish();
 }
 
-bool writeFile(std::string_view devicePath, const Id& value)
+Outcome<void> writeFile(std::string_view devicePath, const Id& value)
 {
     auto xml = toXML(value);
-    return xml && FileManager::writeAtomically(devicePath, xml->data(), xml->size());
+    if (!xml)
+        return failure("the value cannot be written in a property list");
+    return FileManager::writeAtomically(devicePath, xml->data(), xml->size());
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Dictionary.h"
+#include "platform/foundation/Outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,11 @@ inline constexpr size_t copiedBytesAllowance = 64 << 10;
 // 3 × the file + 4 MiB (bench/PropertyList.cpp measures it).
 inline constexpr Limits documentLimits { 4 << 20, maximumDepth, 1 << 15 };
 
-Id parse(const uint8_t* bytes, size_t length, const Limits& = documentLimits);
+// The value, or why the bytes hold none ("empty", "an element that is never
+// closed") with where the reader stopped: the line and column of an XML file,
+// the byte offset of the object in a binary one. Readers at run time take
+// valueOr(nullptr).
+Outcome<Id> parse(const uint8_t* bytes, size_t length, const Limits& = documentLimits);
 // Regular files only, at most `limits.fileBytes` long.
 Id readFile(std::string_view devicePath, const Limits& = documentLimits);
 // Nil unless the file's top level is a dictionary.
@@ -68,18 +73,18 @@ Ref<Dictionary> readDictionary(std::string_view devicePath, const Limits& = docu
 // the file's order (a repeated key comes again), with the number of objects
 // its value holds, at most `objectsPerEntry` (which bounds what is held at
 // once; `limits.objects` bounds the whole read). The value is then the
-// taker's; the taker answers false to stop the read. True when the whole
-// file was read; after false, whatever was taken must be discarded.
+// taker's; the taker answers false to stop the read. Success when the whole
+// file was read; after a failure, whatever was taken must be discarded.
 using EntryTaker = std::function<bool(std::string key, Id value, size_t objects)>;
-bool readEntries(const uint8_t* bytes, size_t length, const Limits&, size_t objectsPerEntry, const EntryTaker&);
+Outcome<void> readEntries(const uint8_t* bytes, size_t length, const Limits&, size_t objectsPerEntry, const EntryTaker&);
 
 // Whether a string or key can be written (see PropertyListText::isValid).
 bool isWritableText(std::string_view);
 
 // The XML form (see PropertyListWriter); nullopt for a value it cannot write.
 std::optional<std::string> toXML(const Id& value);
-// XML, through FileManager::writeAtomically.
-bool writeFile(std::string_view devicePath, const Id& value);
+// XML, through FileManager::writeAtomically; a failure says why.
+Outcome<void> writeFile(std::string_view devicePath, const Id& value);
 
 }
 

@@ -33,6 +33,8 @@ public:
     }
 
     bool read();
+    // Why read() failed, at the offset of the object it was reading.
+    Failure failure() const;
 
 private:
     struct Container {
@@ -56,6 +58,12 @@ private:
     bool lengthOf(size_t& at, uint64_t& count) const;
     bool text(size_t at, std::string& out);
     bool visit(uint64_t index);
+    bool fail(const char* reason)
+    {
+        if (!m_reason)
+            m_reason = reason;
+        return false;
+    }
 
     const uint8_t* m_bytes;
     size_t m_length;
@@ -66,7 +74,15 @@ private:
     size_t m_offsetTable = 0;
     size_t m_tableStart = 0;
     std::vector<Container> m_open;
+    size_t m_at = 0;
+    const char* m_reason = nullptr;
 };
+
+Failure BinaryReader::failure() const
+{
+    std::string reason = m_reason ? m_reason : m_builder.refusal();
+    return { reason.empty() ? "a malformed object" : reason, InputPosition { 0, 0, m_at } };
+}
 
 bool BinaryReader::objectAt(uint64_t index, size_t& at) const
 {
@@ -147,7 +163,8 @@ bool BinaryReader::visit(uint64_t index)
 {
     size_t at = 0;
     if (!objectAt(index, at))
-        return false;
+        return fail("a reference to no object");
+    m_at = at;
     uint8_t marker = m_bytes[at];
     uint8_t info = marker & 0x0f;
     switch (marker >> 4) {
@@ -206,14 +223,14 @@ bool BinaryReader::visit(uint64_t index)
     }
     default:
         // Null, fill, UIDs and sets: none of them is a property-list value.
-        return false;
+        return fail("an object of a kind no property list holds");
     }
 }
 
 bool BinaryReader::read()
 {
     if (m_length < headerLength + trailerLength || std::memcmp(m_bytes, "bplist00", headerLength) != 0)
-        return false;
+        return fail("too short for a binary property list");
     size_t trailer = m_length - trailerLength;
     m_offsetWidth = m_bytes[trailer + 6];
     m_referenceWidth = m_bytes[trailer + 7];
@@ -221,8 +238,10 @@ bool BinaryReader::read()
     uint64_t top = bigEndian(trailer + 16, 8);
     uint64_t table = bigEndian(trailer + 24, 8);
     if (m_offsetWidth < 1 || m_offsetWidth > 8 || m_referenceWidth < 1 || m_referenceWidth > 8 || m_objectCount == 0
-        || table < headerLength || table >= trailer || m_objectCount > (trailer - table) / m_offsetWidth)
-        return false;
+        || table < headerLength || table >= trailer || m_objectCount > (trailer - table) / m_offsetWidth) {
+        m_at = trailer;
+        return fail("a malformed trailer");
+    }
     m_offsetTable = static_cast<size_t>(table);
     m_tableStart = m_offsetTable;
     m_open.reserve(maximumDepth);
@@ -244,12 +263,18 @@ bool BinaryReader::read()
             uint64_t key = 0;
             size_t keyAt = 0;
             std::string keyText;
-            if (!referenceAt(container.references + static_cast<size_t>(item) * m_referenceWidth, key) || !objectAt(key, keyAt)
-                || !text(keyAt, keyText) || !m_builder.key(std::move(keyText)))
+            if (!referenceAt(container.references + static_cast<size_t>(item) * m_referenceWidth, key) || !objectAt(key, keyAt))
+                return fail("a reference to no object");
+            m_at = keyAt;
+            if (!text(keyAt, keyText))
+                return fail("a key that is not a string");
+            if (!m_builder.key(std::move(keyText)))
                 return false;
             item += container.count;
         }
-        if (!referenceAt(container.references + static_cast<size_t>(item) * m_referenceWidth, value) || !visit(value))
+        if (!referenceAt(container.references + static_cast<size_t>(item) * m_referenceWidth, value))
+            return fail("a reference to no object");
+        if (!visit(value))
             return false;
     }
     return m_builder.isComplete();
@@ -257,9 +282,12 @@ bool BinaryReader::read()
 
 }
 
-bool readBinary(std::string_view bytes, ValueBuilder& builder)
+Outcome<void> readBinary(std::string_view bytes, ValueBuilder& builder)
 {
-    return BinaryReader(bytes, builder).read();
+    BinaryReader reader(bytes, builder);
+    if (reader.read())
+        return {};
+    return reader.failure();
 }
 
 }

@@ -14,18 +14,24 @@ ValueBuilder::ValueBuilder(const Limits& limits, size_t fileLength, const EntryT
     m_frames.reserve(std::min(limits.depth, maximumDepth));
 }
 
+bool ValueBuilder::refuse(std::string reason)
+{
+    m_refusal = std::move(reason);
+    return false;
+}
+
 bool ValueBuilder::count()
 {
     ++m_objects;
     if (m_taker && !m_frames.empty() && m_frames.size() + m_frames[0].hasKey > 1 && m_objects - m_entryStart > m_objectsPerEntry)
-        return false;
-    return m_objects <= m_limits.objects;
+        return refuse("an entry of more than " + std::to_string(m_objectsPerEntry) + " objects");
+    return m_objects <= m_limits.objects || refuse("more than " + std::to_string(m_limits.objects) + " objects");
 }
 
 bool ValueBuilder::willCopy(size_t bytes)
 {
     m_copiedBytes += bytes;
-    return m_copiedBytes <= m_copiedBytesLimit;
+    return m_copiedBytes <= m_copiedBytesLimit || refuse("more than " + std::to_string(m_copiedBytesLimit) + " bytes of text and data");
 }
 
 bool ValueBuilder::wantsKey() const
@@ -35,10 +41,16 @@ bool ValueBuilder::wantsKey() const
 
 bool ValueBuilder::begin(bool dictionary)
 {
-    if (m_complete || wantsKey() || m_frames.size() >= std::min(m_limits.depth, maximumDepth) || !count())
+    if (m_complete)
+        return refuse("a value after the whole property list");
+    if (wantsKey())
+        return refuse("a value where a key belongs");
+    if (m_frames.size() >= std::min(m_limits.depth, maximumDepth))
+        return refuse("nested deeper than " + std::to_string(std::min(m_limits.depth, maximumDepth)) + " levels");
+    if (!count())
         return false;
     if (m_taker && m_frames.empty() && !dictionary)
-        return false;
+        return refuse("the top level is not a dictionary");
     m_frames.push_back(Frame { dictionary, false, {}, {}, {}, m_objects - 1 });
     return true;
 }
@@ -55,7 +67,9 @@ bool ValueBuilder::beginDictionary()
 
 bool ValueBuilder::key(std::string text)
 {
-    if (!wantsKey() || !count() || !willCopy(text.size()))
+    if (!wantsKey())
+        return refuse("a key where a value belongs");
+    if (!count() || !willCopy(text.size()))
         return false;
     Frame& frame = m_frames.back();
     frame.key = std::move(text);
@@ -67,10 +81,14 @@ bool ValueBuilder::key(std::string text)
 
 bool ValueBuilder::leaf(Id value)
 {
-    if (m_complete || wantsKey() || !count())
+    if (m_complete)
+        return refuse("a value after the whole property list");
+    if (wantsKey())
+        return refuse("a value where a key belongs");
+    if (!count())
         return false;
     if (m_taker && m_frames.empty())
-        return false;
+        return refuse("the top level is not a dictionary");
     return place(std::move(value), 1);
 }
 
@@ -88,7 +106,7 @@ bool ValueBuilder::place(Id value, size_t objects)
     }
     frame.hasKey = false;
     if (m_taker && m_frames.size() == 1)
-        return (*m_taker)(std::move(frame.key), std::move(value), objects);
+        return (*m_taker)(std::move(frame.key), std::move(value), objects) || refuse("the reader was stopped");
     frame.entries.insert_or_assign(std::move(frame.key), std::move(value));
     frame.key.clear();
     return true;
@@ -96,8 +114,10 @@ bool ValueBuilder::place(Id value, size_t objects)
 
 bool ValueBuilder::end(bool dictionary)
 {
-    if (m_frames.empty() || m_frames.back().dictionary != dictionary || m_frames.back().hasKey)
-        return false;
+    if (m_frames.empty() || m_frames.back().dictionary != dictionary)
+        return refuse(dictionary ? "a dictionary's end where none is open" : "an array's end where none is open");
+    if (m_frames.back().hasKey)
+        return refuse("a key without its value");
     Frame frame = std::move(m_frames.back());
     m_frames.pop_back();
     size_t objects = m_objects - frame.objectsAtStart;

@@ -36,6 +36,8 @@ public:
     bool isComplete() const { return m_complete; }
     // The top-level value once complete (nil with a taker).
     Id take() { return std::move(m_result); }
+    // Why the last step was refused; empty when none was.
+    const std::string& refusal() const { return m_refusal; }
 
 private:
     struct Frame {
@@ -47,6 +49,7 @@ private:
         size_t objectsAtStart;
     };
 
+    bool refuse(std::string reason);
     bool begin(bool dictionary);
     bool count();
     bool place(Id value, size_t objects);
@@ -62,6 +65,7 @@ private:
     size_t m_copiedBytes = 0;
     bool m_complete = false;
     Id m_result;
+    std::string m_refusal;
 };
 
 }

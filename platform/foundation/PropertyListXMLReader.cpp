@@ -173,6 +173,22 @@ Element elementNamed(std::string_view name)
     return Element::unknown;
 }
 
+// The line and column (from 1, the column in bytes) of a place in the text;
+// a line ends with a line feed, a carriage return or both, as XML reads it.
+InputPosition positionIn(std::string_view text, const char* at)
+{
+    InputPosition position { 1, 1, static_cast<size_t>(at - text.data()) };
+    const char* lineStart = text.data();
+    for (const char* p = text.data(); p != at; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 == at || p[1] != '\n'))) {
+            ++position.line;
+            lineStart = p + 1;
+        }
+    }
+    position.column = static_cast<size_t>(at - lineStart) + 1;
+    return position;
+}
+
 class XMLReader {
 public:
     XMLReader(std::string_view text, ValueBuilder& builder)
@@ -183,6 +199,8 @@ public:
     }
 
     bool read();
+    // Why read() failed, and where.
+    Failure failure(std::string_view text) const;
 
 private:
     struct Tag {
@@ -198,6 +216,16 @@ private:
     }
     // Whether the markup here opens with "<" and then `c`.
     bool markupWith(char c) const { return m_end - m_p >= 2 && m_p[0] == '<' && m_p[1] == c; }
+    // The first failure found, at `at`: later ones are its consequences.
+    bool failAt(const char* reason, const char* at)
+    {
+        if (!m_reason) {
+            m_reason = reason;
+            m_failedAt = at;
+        }
+        return false;
+    }
+    bool fail(const char* reason) { return failAt(reason, m_p); }
     void skipSpace()
     {
         while (m_p != m_end && isSpace(*m_p))
@@ -224,7 +252,19 @@ private:
     const char* m_end;
     ValueBuilder& m_builder;
     std::string m_text;
+    // Where the tag being read begins, for what fails in its element.
+    const char* m_tagStart = nullptr;
+    const char* m_reason = nullptr;
+    const char* m_failedAt = nullptr;
 };
+
+Failure XMLReader::failure(std::string_view text) const
+{
+    if (m_reason)
+        return { m_reason, positionIn(text, m_failedAt) };
+    std::string refusal = m_builder.refusal();
+    return { refusal.empty() ? "malformed" : refusal, positionIn(text, m_tagStart ? m_tagStart : text.data()) };
+}
 
 // White space, comments and processing instructions; false on a malformed
 // one. Stops at anything else.
@@ -233,12 +273,13 @@ bool XMLReader::skipMisc()
     for (;;) {
         skipSpace();
         if (markupWith('!') && startsWith("<!--")) {
+            const char* start = m_p;
             m_p += 4;
             if (!skipPast("-->"))
-                return false;
+                return failAt("a comment that never ends", start);
         } else if (markupWith('?')) {
             if (!skipPast("?>"))
-                return false;
+                return fail("a processing instruction that never ends");
         } else {
             return true;
         }
@@ -247,38 +288,40 @@ bool XMLReader::skipMisc()
 
 bool XMLReader::skipDoctype()
 {
+    const char* start = m_p;
     while (m_p != m_end) {
         char c = *m_p++;
         if (c == '>')
             return true;
         if (c == '[')
-            return false;
+            return failAt("a document type declaration with an internal subset", start);
         if (c == '"' || c == '\'') {
             const char* close = static_cast<const char*>(std::memchr(m_p, c, static_cast<size_t>(m_end - m_p)));
             if (!close)
-                return false;
+                break;
             m_p = close + 1;
         }
     }
-    return false;
+    return failAt("a document type declaration that never ends", start);
 }
 
 bool XMLReader::readTag(Tag& tag)
 {
+    const char* start = m_p;
     ++m_p;
     tag.closing = m_p != m_end && *m_p == '/';
     if (tag.closing)
         ++m_p;
-    const char* start = m_p;
+    const char* name = m_p;
     while (m_p != m_end && isNameCharacter(*m_p))
         ++m_p;
-    if (m_p == start)
-        return false;
-    tag.element = elementNamed(std::string_view(start, static_cast<size_t>(m_p - start)));
+    if (m_p == name)
+        return failAt("markup that is not a tag", start);
+    tag.element = elementNamed(std::string_view(name, static_cast<size_t>(m_p - name)));
     for (;;) {
         skipSpace();
         if (atEnd())
-            return false;
+            return failAt("a tag that never ends", start);
         if (*m_p == '>') {
             ++m_p;
             return true;
@@ -286,22 +329,22 @@ bool XMLReader::readTag(Tag& tag)
         if (*m_p == '/' && !tag.closing) {
             ++m_p;
             tag.empty = true;
-            return m_p != m_end && *m_p++ == '>';
+            return (m_p != m_end && *m_p++ == '>') || failAt("a malformed tag", start);
         }
         if (tag.closing || !isNameCharacter(*m_p))
-            return false;
+            return failAt("a malformed tag", start);
         while (m_p != m_end && isNameCharacter(*m_p))
             ++m_p;
         skipSpace();
         if (atEnd() || *m_p++ != '=')
-            return false;
+            return failAt("an attribute without a value", start);
         skipSpace();
         if (atEnd() || (*m_p != '"' && *m_p != '\''))
-            return false;
+            return failAt("an attribute value without quotes", start);
         char quote = *m_p++;
         const char* close = static_cast<const char*>(std::memchr(m_p, quote, static_cast<size_t>(m_end - m_p)));
         if (!close || std::memchr(m_p, '<', static_cast<size_t>(close - m_p)))
-            return false;
+            return failAt("an attribute value that never ends", start);
         m_p = close + 1;
     }
 }
@@ -312,7 +355,7 @@ bool XMLReader::appendCharacter(const char*& from, const char* to)
 {
     switch (textClasses[static_cast<unsigned char>(*from)]) {
     case forbidden:
-        return false;
+        return failAt("a character XML cannot carry", from);
     case carriageReturn:
         m_text += '\n';
         if (++from != to && *from == '\n')
@@ -321,7 +364,7 @@ bool XMLReader::appendCharacter(const char*& from, const char* to)
     case multibyte: {
         size_t length = PropertyListText::validSequenceLength(std::string_view(from, static_cast<size_t>(to - from)));
         if (length == 0)
-            return false;
+            return failAt("text that is not UTF-8", from);
         m_text.append(from, length);
         from += length;
         return true;
@@ -336,7 +379,8 @@ bool XMLReader::appendEntity()
 {
     const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', std::min<size_t>(static_cast<size_t>(m_end - m_p), 32)));
     if (!semicolon)
-        return false;
+        return fail("a '&' that begins no entity");
+    const char* start = m_p;
     std::string_view name(m_p + 1, static_cast<size_t>(semicolon - m_p - 1));
     m_p = semicolon + 1;
     static constexpr std::pair<std::string_view, char> predefined[] = { { "lt", '<' }, { "gt", '>' }, { "amp", '&' }, { "quot", '"' }, { "apos", '\'' } };
@@ -347,13 +391,13 @@ bool XMLReader::appendEntity()
         }
     }
     if (name.size() < 2 || name[0] != '#')
-        return false;
+        return failAt("an unknown entity", start);
     bool hexadecimal = name[1] == 'x';
     std::string_view digits = name.substr(hexadecimal ? 2 : 1);
     uint32_t codePoint = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hexadecimal ? 16 : 10);
     if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || digits[0] == '-' || !PropertyListText::isCharacter(codePoint))
-        return false;
+        return failAt("a character reference to no character XML can carry", start);
     PropertyListText::appendUTF8(m_text, codePoint);
     return true;
 }
@@ -368,31 +412,34 @@ bool XMLReader::readContent(Element element)
             ++m_p;
         m_text.append(run, static_cast<size_t>(m_p - run));
         if (atEnd())
-            return false;
+            return failAt("an element that is never closed", m_tagStart);
         switch (textClasses[static_cast<unsigned char>(*m_p)]) {
         case markup:
             if (markupWith('/')) {
+                const char* endTag = m_p;
                 Tag tag;
-                return readTag(tag) && tag.element == element;
+                return readTag(tag) && (tag.element == element || failAt("an end tag that does not close its element", endTag));
             }
             if (startsWith("<!--")) {
+                const char* comment = m_p;
                 m_p += 4;
                 if (!skipPast("-->"))
-                    return false;
+                    return failAt("a comment that never ends", comment);
             } else if (startsWith("<![CDATA[")) {
+                const char* section = m_p;
                 m_p += 9;
                 const char* start = m_p;
                 if (!skipPast("]]>"))
-                    return false;
+                    return failAt("a CDATA section that never ends", section);
                 for (const char* end = m_p - 3; start != end;) {
                     if (!appendCharacter(start, end))
                         return false;
                 }
             } else if (markupWith('?')) {
                 if (!skipPast("?>"))
-                    return false;
+                    return fail("a processing instruction that never ends");
             } else {
-                return false;
+                return fail("an element inside a value");
             }
             break;
         case entity:
@@ -413,25 +460,29 @@ bool XMLReader::leafValue(Element element)
         return m_builder.willCopy(m_text.size()) && m_builder.leaf(String::make(m_text));
     case Element::integer: {
         auto value = parseInteger(m_text);
-        return value && m_builder.leaf(Number::make(*value));
+        return value ? m_builder.leaf(Number::make(*value)) : failAt("an <integer> that holds no 64-bit integer", m_tagStart);
     }
     case Element::real: {
         auto value = parseReal(m_text);
-        return value && m_builder.leaf(Number::make(*value));
+        return value ? m_builder.leaf(Number::make(*value)) : failAt("a <real> that holds no number", m_tagStart);
     }
     case Element::date: {
         auto value = parseDate(m_text);
-        return value && m_builder.leaf(Date::make(*value));
+        return value ? m_builder.leaf(Date::make(*value)) : failAt("a <date> that holds no date of years 1 to 9999", m_tagStart);
     }
     case Element::data: {
         auto bytes = decodeBase64(m_text);
-        return bytes && m_builder.willCopy(bytes->size()) && m_builder.leaf(Data::make(std::move(*bytes)));
+        if (!bytes)
+            return failAt("a <data> that holds no base64", m_tagStart);
+        return m_builder.willCopy(bytes->size()) && m_builder.leaf(Data::make(std::move(*bytes)));
     }
     case Element::yes:
     case Element::no:
-        return trimmed(m_text).empty() && m_builder.leaf(Number::make(element == Element::yes));
+        if (!trimmed(m_text).empty())
+            return failAt("text inside a boolean", m_tagStart);
+        return m_builder.leaf(Number::make(element == Element::yes));
     default:
-        return false;
+        return failAt("an unknown element", m_tagStart);
     }
 }
 
@@ -440,14 +491,14 @@ bool XMLReader::element(const Tag& tag)
     bool container = tag.element == Element::dict || tag.element == Element::array;
     bool dictionary = tag.element == Element::dict;
     if (tag.closing)
-        return container && m_builder.end(dictionary);
+        return container ? m_builder.end(dictionary) : failAt("an end tag that closes nothing open", m_tagStart);
     if (container) {
         if (!(dictionary ? m_builder.beginDictionary() : m_builder.beginArray()))
             return false;
         return !tag.empty || m_builder.end(dictionary);
     }
-    if (tag.element == Element::unknown || tag.element == Element::plist)
-        return false;
+    if (tag.element == Element::unknown)
+        return failAt("an element that is not of a property list", m_tagStart);
     if (tag.empty)
         m_text.clear();
     else if (!readContent(tag.element))
@@ -475,20 +526,23 @@ bool XMLReader::read()
             return false;
         if (atEnd())
             break;
-        if (*m_p != '<' || plistClosed)
-            return false;
+        if (plistClosed)
+            return fail("more after the end of the property list");
+        if (*m_p != '<')
+            return fail("text outside any value");
+        m_tagStart = m_p;
         Tag tag;
         if (!readTag(tag))
             return false;
         if (tag.element == Element::plist) {
             if (tag.closing) {
                 if (!plistOpen || !m_builder.isComplete())
-                    return false;
+                    return failAt("a </plist> before its value is whole", m_tagStart);
                 plistOpen = false;
                 plistClosed = true;
             } else {
                 if (plistOpen || tag.empty || m_builder.depth() > 0 || m_builder.isComplete())
-                    return false;
+                    return failAt("a <plist> where none can be", m_tagStart);
                 plistOpen = true;
             }
             continue;
@@ -498,14 +552,19 @@ bool XMLReader::read()
         if (m_builder.isComplete() && !plistOpen)
             plistClosed = true;
     }
-    return m_builder.isComplete() && !plistOpen;
+    if (!m_builder.isComplete())
+        return fail(m_builder.depth() > 0 ? "the file ends inside a value" : "no value");
+    return !plistOpen || fail("the file ends before </plist>");
 }
 
 }
 
-bool readXML(std::string_view text, ValueBuilder& builder)
+Outcome<void> readXML(std::string_view text, ValueBuilder& builder)
 {
-    return XMLReader(text, builder).read();
+    XMLReader reader(text, builder);
+    if (reader.read())
+        return {};
+    return reader.failure(text);
 }
 
 }

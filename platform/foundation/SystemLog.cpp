@@ -14,7 +14,9 @@ void log(std::string_view line)
 {
     static std::mutex lock;
     std::lock_guard guard(lock);
-    FileManager::createDirectory("/var/log");
+    // Without the folder the file cannot be placed just below, and the line
+    // is dropped as the system drops what it cannot log.
+    [[maybe_unused]] auto made = FileManager::createDirectory("/var/log");
     auto file = DevicePath::locate(path);
     if (!file || !file->folder.isOpen())
         return;

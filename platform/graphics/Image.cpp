@@ -18,11 +18,11 @@ Class* Image::staticClass()
         Class* meta = c->metaclass();
         meta->setMethod("imageWithContentsOfFile:", method<Id(Id, Id)>([](Id, Id path) {
             auto text = stringValue(path);
-            return text ? Id(ImageCodec::decodeFile(*text).image()) : Id();
+            return text ? Id(ImageCodec::decodeFile(*text).valueOr(nullptr)) : Id();
         }));
         meta->setMethod("imageWithData:", method<Id(Id, Id)>([](Id, Id data) {
             auto bytes = cast<Data>(data);
-            return bytes ? Id(ImageCodec::decode(bytes->bytes().data(), bytes->bytes().size()).image()) : Id();
+            return bytes ? Id(ImageCodec::decode(bytes->bytes().data(), bytes->bytes().size()).valueOr(nullptr)) : Id();
         }));
         c->setMethod("size", method<Size(Id)>([](Id self) { return cast<Image>(self)->size(); }));
         c->setMethod("scale", method<double(Id)>([](Id self) { return cast<Image>(self)->scale(); }));

@@ -66,6 +66,8 @@ bool startsWith(const uint8_t* bytes, size_t length, const uint8_t (&signature)[
     return std::memcmp(bytes, signature, std::min(length, N)) == 0;
 }
 
+using BitmapOutcome = Outcome<std::shared_ptr<Bitmap>, DecodeError>;
+
 DecodeError failure(DecodeError::Kind kind, std::string reason)
 {
     return { kind, std::move(reason) };
@@ -101,7 +103,7 @@ std::optional<DecodeError> areaRefusal(uint64_t width, uint64_t height, const Pi
 // The area limit, checked before allocating; the allocation can then fail
 // only for want of memory. A decoder writes every pixel or fails, and the
 // bitmap is then dropped, so it starts unset.
-std::variant<std::shared_ptr<Bitmap>, DecodeError> allocateFor(uint64_t width, uint64_t height, const PixelLimit& limit)
+BitmapOutcome allocateFor(uint64_t width, uint64_t height, const PixelLimit& limit)
 {
     if (auto refused = areaRefusal(width, height, limit))
         return *refused;
@@ -174,7 +176,7 @@ uint64_t leastPixelBytes(const spng_ihdr& header)
     return uint64_t(header.width) * header.height * channels * header.bit_depth / 8;
 }
 
-std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
+BitmapOutcome decodePNG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
 {
     SpngContext context(spng_ctx_new(0));
     if (!context)
@@ -203,9 +205,9 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* byte
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &decodedSize))
         return pngFailure(error);
     auto allocated = allocateFor(header.width, header.height, limit);
-    if (auto* refused = std::get_if<DecodeError>(&allocated))
-        return *refused;
-    auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
+    if (!allocated)
+        return allocated.failure();
+    auto& bitmap = *allocated;
     if (decodedSize != bitmap->byteCount())
         return pngFailure(SPNG_EINTERNAL);
     if (int error = spng_decode_image(ctx, bitmap->data(), bitmap->byteCount(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
@@ -221,7 +223,7 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodePNG(const uint8_t* byte
 // last scan is whole but whose end marker is missing is whole (some writers
 // leave it off), so it is decoded with the marker put back; whether that scan
 // is whole only the decoder can tell, by running out of data in it.
-std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
+BitmapOutcome decodeJPEG(const uint8_t* bytes, size_t length, const PixelLimit& limit)
 {
     if (length > ULONG_MAX - 2)
         return failure(DecodeError::Kind::TooLarge, "the data is longer than the JPEG decoder can take");
@@ -272,9 +274,9 @@ std::variant<std::shared_ptr<Bitmap>, DecodeError> decodeJPEG(const uint8_t* byt
     if (width <= 0 || height <= 0)
         return libraryFailure("no frame size");
     auto allocated = allocateFor(uint64_t(width), uint64_t(height), limit);
-    if (auto* refused = std::get_if<DecodeError>(&allocated))
-        return *refused;
-    auto& bitmap = std::get<std::shared_ptr<Bitmap>>(allocated);
+    if (!allocated)
+        return allocated.failure();
+    auto& bitmap = *allocated;
     int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes, static_cast<unsigned long>(length), bitmap->data(), width, int(bitmap->stride()), height, TJPF_RGBA, flags) != 0)
         return libraryFailure(tjGetErrorStr2(handle.get()));
@@ -305,16 +307,12 @@ DecodeResult decode(const uint8_t* bytes, size_t length, double scale, const Pix
     bool jpeg = startsWith(bytes, length, jpegStart);
     if ((png && length <= sizeof pngSignature) || (jpeg && length <= sizeof jpegStart))
         return truncated();
-    std::variant<std::shared_ptr<Bitmap>, DecodeError> decoded;
-    if (png)
-        decoded = decodePNG(bytes, length, limit);
-    else if (jpeg)
-        decoded = decodeJPEG(bytes, length, limit);
-    else
+    if (!png && !jpeg)
         return failure(DecodeError::Kind::NotAnImage, "not a PNG or JPEG");
-    if (auto* error = std::get_if<DecodeError>(&decoded))
-        return *error;
-    return Image::withBitmap(std::get<std::shared_ptr<Bitmap>>(std::move(decoded)), scale);
+    auto decoded = png ? decodePNG(bytes, length, limit) : decodeJPEG(bytes, length, limit);
+    if (!decoded)
+        return decoded.failure();
+    return Image::withBitmap(std::move(*decoded), scale);
 }
 
 DecodeResult decodeFile(std::string_view devicePath, const PixelLimit& limit)

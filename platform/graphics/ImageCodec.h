@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace platform {
@@ -56,27 +56,8 @@ struct DecodeError {
 };
 
 // An image, or why there is none. Callers that answer a quiet nil (the
-// platform's own image classes, the library) take image() and drop the reason.
-class DecodeResult {
-public:
-    DecodeResult(Ref<Image> image)
-        : m_outcome(std::move(image))
-    {
-    }
-    DecodeResult(DecodeError error)
-        : m_outcome(std::move(error))
-    {
-    }
-
-    explicit operator bool() const { return std::holds_alternative<Ref<Image>>(m_outcome); }
-    // Nil when decoding failed.
-    Ref<Image> image() const { return *this ? std::get<Ref<Image>>(m_outcome) : nullptr; }
-    // Only for a failed result.
-    const DecodeError& error() const { return std::get<DecodeError>(m_outcome); }
-
-private:
-    std::variant<Ref<Image>, DecodeError> m_outcome;
-};
+// platform's own image classes, the library) take valueOr(nullptr).
+using DecodeResult = Outcome<Ref<Image>, DecodeError>;
 
 // PNG or JPEG by content. Decoded images get `scale` (pixels per point).
 DecodeResult decode(const uint8_t* bytes, size_t length, double scale = 1, const PixelLimit& = artworkLimit);

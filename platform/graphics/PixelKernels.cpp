@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -292,6 +293,22 @@ void boxConvolveFast(const Bitmap& source, Bitmap& destination, uint32_t d, Reci
 
 }
 
+namespace {
+
+std::string sizeText(const Bitmap& bitmap)
+{
+    return std::to_string(bitmap.width()) + " × " + std::to_string(bitmap.height()) + " pixels";
+}
+
+std::optional<Failure> sizeMismatch(const Bitmap& source, const Bitmap& destination)
+{
+    if (source.width() == destination.width() && source.height() == destination.height())
+        return std::nullopt;
+    return failure("the source has " + sizeText(source) + " and the destination " + sizeText(destination));
+}
+
+}
+
 static void boxConvolveChecked(const Bitmap& source, Bitmap& destination, uint32_t boxSize)
 {
     // The same bitmap on both sides would read rows already overwritten.
@@ -317,16 +334,20 @@ static void boxConvolveChecked(const Bitmap& source, Bitmap& destination, uint32
     boxConvolveGeneric(source, destination, d);
 }
 
-void boxConvolve(const Bitmap& source, Bitmap& destination, uint32_t boxSize)
+Outcome<void> boxConvolve(const Bitmap& source, Bitmap& destination, uint32_t boxSize)
 {
-    if (source.width() != destination.width() || source.height() != destination.height() || source.byteCount() == 0)
-        return;
+    if (auto differ = sizeMismatch(source, destination))
+        return *differ;
+    if (source.byteCount() == 0)
+        return {};
     // The working rows are allocated before anything is written, so running
     // out of memory leaves the destination as it was.
     try {
         boxConvolveChecked(source, destination, boxSize);
     } catch (const std::bad_alloc&) {
+        return failure("no memory for the working rows of " + sizeText(source));
     }
+    return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -408,18 +429,21 @@ void matrixMultiplyShift(const uint8_t* in, uint8_t* out, size_t pixels, const M
 
 }
 
-void matrixMultiply(const Bitmap& source, Bitmap& destination, const Matrix& matrix, int32_t divisor)
+Outcome<void> matrixMultiply(const Bitmap& source, Bitmap& destination, const Matrix& matrix, int32_t divisor)
 {
-    if (source.width() != destination.width() || source.height() != destination.height() || divisor == 0)
-        return;
+    if (auto differ = sizeMismatch(source, destination))
+        return *differ;
+    if (divisor == 0)
+        return failure("a divisor of 0");
     size_t pixels = size_t(source.width()) * source.height();
 #if defined(__SSE2__)
     if (divisor > 0 && std::has_single_bit(uint32_t(divisor))) {
         matrixMultiplyShift(source.data(), destination.data(), pixels, matrix, std::countr_zero(uint32_t(divisor)));
-        return;
+        return {};
     }
 #endif
     matrixMultiplyGeneric(source.data(), destination.data(), pixels, matrix, divisor);
+    return {};
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <array>
@@ -16,17 +17,20 @@ namespace platform::PixelKernels {
 // result is within ±1 of the exact d × d mean rounded to nearest (exact when
 // the bitmap is one pixel high or wide).
 // An even size means the odd size above it; 0 and 1 copy. Source and
-// destination must have the same size (otherwise nothing happens); passing
-// the same bitmap for both works but costs a copy.
-void boxConvolve(const Bitmap& source, Bitmap& destination, uint32_t boxSize);
+// destination must have the same size (otherwise nothing happens and the
+// outcome says so); passing the same bitmap for both works but costs a copy.
+// Out of memory for the working rows, the destination is left as it was and
+// the outcome is a failure.
+Outcome<void> boxConvolve(const Bitmap& source, Bitmap& destination, uint32_t boxSize);
 
 // A 4 × 4 signed fixed-point colour matrix over RGBA8 pixels:
 //   out[row] = clamp((Σ_c matrix[row][c] × in[c]) / divisor, 0, 255)
 // with channels in the order red, green, blue, alpha. The division rounds
 // down (floor; after the clamp at 0 that is the same as truncation toward
 // zero). Source and destination have the same size (otherwise, or with a
-// divisor of 0, nothing happens) and may be the same bitmap.
-void matrixMultiply(const Bitmap& source, Bitmap& destination, const std::array<std::array<int16_t, 4>, 4>& matrix, int32_t divisor);
+// divisor of 0, nothing happens and the outcome says why) and may be the
+// same bitmap.
+Outcome<void> matrixMultiply(const Bitmap& source, Bitmap& destination, const std::array<std::array<int16_t, 4>, 4>& matrix, int32_t divisor);
 
 // The source stretched over the whole destination (any two sizes), as
 // drawing an image that fills a bitmap does, each axis on its own: where the
@@ -37,9 +41,10 @@ void matrixMultiply(const Bitmap& source, Bitmap& destination, const std::array<
 // pixels repeated beyond the outer centres. All four premultiplied channels
 // alike, so colours never exceed their alpha. Weights are 14-bit fixed
 // point and the horizontal pass keeps 8 fractional bits: a result is within
-// ±1 of the exact value rounded to nearest. Single-threaded; an empty
-// source or destination leaves the destination alone.
-void resample(const Bitmap& source, Bitmap& destination);
+// ±1 of the exact value rounded to nearest. Single-threaded. An empty
+// destination has nothing to do; an empty source, or too little memory for
+// the tables, leaves the destination alone and fails.
+Outcome<void> resample(const Bitmap& source, Bitmap& destination);
 
 // Colour counting over a buffer of 4 bytes per pixel (red, green, blue, a
 // fourth byte that is not read), rows `stride` bytes apart: every pixel adds 1

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -245,16 +247,12 @@ __attribute__((target("avx2"))) uint32_t horizontalPassWide(const int16_t* row, 
 }
 #endif
 
-}
-
-void resample(const Bitmap& source, Bitmap& destination)
+void resampleChecked(const Bitmap& source, Bitmap& destination)
 {
     uint32_t sourceWidth = source.width();
     uint32_t sourceHeight = source.height();
     uint32_t width = destination.width();
     uint32_t height = destination.height();
-    if (!sourceWidth || !sourceHeight || !width || !height)
-        return;
     Taps across = tapsFor(sourceWidth, width);
     Taps down = tapsFor(sourceHeight, height);
 
@@ -286,6 +284,24 @@ void resample(const Bitmap& source, Bitmap& destination)
 #endif
         horizontalPass(row.data(), destination.row(y), across, width, pixelsDone);
     }
+}
+
+}
+
+Outcome<void> resample(const Bitmap& source, Bitmap& destination)
+{
+    if (!destination.width() || !destination.height())
+        return {};
+    if (!source.width() || !source.height())
+        return failure("an empty source");
+    // The tables and working row are allocated before anything is written,
+    // so running out of memory leaves the destination as it was.
+    try {
+        resampleChecked(source, destination);
+    } catch (const std::bad_alloc&) {
+        return failure("no memory for the tables of " + std::to_string(source.width()) + " × " + std::to_string(source.height()) + " pixels");
+    }
+    return {};
 }
 
 }

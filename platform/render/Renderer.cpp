@@ -79,13 +79,13 @@ Ref<Image> renderScreen(const Options& options)
     });
 }
 
-bool writePNG(const Image* image, const std::filesystem::path& path)
+Outcome<void> writePNG(const Image* image, const std::filesystem::path& path)
 {
     if (!image)
-        return false;
+        return failure("there is no picture");
     auto encoded = ImageCodec::encodePNG(*image);
     if (!encoded)
-        return false;
+        return failure("the picture could not be encoded");
     return FileManager::writeHostFileAtomically(path, encoded->data(), encoded->size());
 }
 

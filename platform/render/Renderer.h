@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
 #include "platform/graphics/Image.h"
 
 #include <filesystem>
@@ -35,10 +36,9 @@ Ref<Image> renderScreen(const Options& = {});
 
 // Writes the image as a PNG file at a path of this machine (not a device
 // path: pictures are for the people looking at them), whole
-// (FileManager::writeHostFileAtomically). False when there is no image or
-// the file cannot be written; errno then says why, or is left as it was when
-// the image could not be encoded.
-bool writePNG(const Image*, const std::filesystem::path&);
+// (FileManager::writeHostFileAtomically). A failure when there is no image,
+// when it cannot be encoded or the file cannot be written, with the reason.
+Outcome<void> writePNG(const Image*, const std::filesystem::path&);
 
 // Frees the fonts and the caches of cairo and fontconfig, which
 // LeakSanitizer would otherwise report; for tools and tests to call at exit.

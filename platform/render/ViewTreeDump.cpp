@@ -314,7 +314,7 @@ RoleMap rolesOf(const std::vector<const View*>& roots, const Names& names)
     return roles;
 }
 
-bool writeText(const std::string& text, const std::filesystem::path& path)
+Outcome<void> writeText(const std::string& text, const std::filesystem::path& path)
 {
     return FileManager::writeHostFileAtomically(path, text.data(), text.size());
 }
@@ -342,7 +342,7 @@ std::string json(View& view, const Names& names)
     return json.text() + "\n";
 }
 
-bool write(View& view, const std::filesystem::path& path, const Names& names)
+Outcome<void> write(View& view, const std::filesystem::path& path, const Names& names)
 {
     return writeText(json(view, names), path);
 }
@@ -382,7 +382,7 @@ std::string screenJson(const Names& names)
     return json.text() + "\n";
 }
 
-bool writeScreen(const std::filesystem::path& path, const Names& names)
+Outcome<void> writeScreen(const std::filesystem::path& path, const Names& names)
 {
     return writeText(screenJson(names), path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Outcome.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,14 +57,14 @@ using Names = std::map<const View*, std::string>;
 Names ivarNames(const Object& holder);
 
 std::string json(View&, const Names& = {});
-// Writes json() to a file of this machine; false when it cannot.
-bool write(View&, const std::filesystem::path&, const Names& = {});
+// Writes json() to a file of this machine; a failure says why it cannot.
+Outcome<void> write(View&, const std::filesystem::path&, const Names& = {});
 
 // The whole screen: {"screen": {"size": [w, h], "scale": s}, "windows":
 // [...]} with every visible window back to front, in the order the renderer
 // draws them, and the status bar last unless it is hidden.
 std::string screenJson(const Names& = {});
-bool writeScreen(const std::filesystem::path&, const Names& = {});
+Outcome<void> writeScreen(const std::filesystem::path&, const Names& = {});
 
 }
 

@@ -71,11 +71,11 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
         return nullptr;
     if (options.artwork.empty()) {
         auto decoded = ImageCodec::decodeFile(demoArtwork);
-        if (!decoded && decoded.error().kind == ImageCodec::DecodeError::Kind::Unreadable)
+        if (!decoded && decoded.failure().kind == ImageCodec::DecodeError::Kind::Unreadable)
             throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtwork + " in the device root: pass --artwork FILE or --artwork none");
         if (!decoded)
-            throw sim::VerbError::failure(std::string("the demo artwork ") + demoArtwork + " cannot be decoded: " + decoded.error().reason);
-        return decoded.image();
+            throw sim::VerbError::failure(std::string("the demo artwork ") + demoArtwork + " cannot be decoded: " + decoded.failure().reason);
+        return decoded.valueOr(nullptr);
     }
     return sim::readImageFile(options.artwork);
 }
@@ -123,14 +123,12 @@ int runCover(CoverOptions options, const sim::GlobalOptions& global)
     RunLoop::main().runFor(options.at);
 
     auto picture = Renderer::render(*backdrop);
-    errno = 0;
-    if (!Renderer::writePNG(picture.get(), options.out))
-        throw sim::VerbError::unwritten(options.out);
+    if (auto written = Renderer::writePNG(picture.get(), options.out); !written)
+        throw sim::VerbError::unwritten(options.out, written.reason());
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
-        errno = 0;
-        if (!ViewTreeDump::write(*backdrop, *options.tree))
-            throw sim::VerbError::unwritten(*options.tree);
+        if (auto written = ViewTreeDump::write(*backdrop, *options.tree); !written)
+            throw sim::VerbError::unwritten(*options.tree, written.reason());
         std::cout << "wrote " << *options.tree << "\n";
     }
     return 0;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <optional>
 #include <variant>
 
@@ -141,9 +140,8 @@ sim::VerbRunner configure(CLI::App& command)
             std::string reason = lastLineSince(systemLog(), logged);
             throw sim::VerbError::failure(reason.empty() ? *name + " answered no image" : reason);
         }
-        errno = 0;
-        if (!platform::Renderer::writePNG(result.get(), *out))
-            throw sim::VerbError::unwritten(*out);
+        if (auto written = platform::Renderer::writePNG(result.get(), *out); !written)
+            throw sim::VerbError::unwritten(*out, written.reason());
         return 0;
     };
 }

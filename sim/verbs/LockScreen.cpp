@@ -142,8 +142,8 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
     sim::ScreenRun::writeSettings(settings);
     if (options.convergence) {
         sim::Installation::installAddon("convergence");
-        if (!PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })))
-            throw sim::VerbError::failure("cannot switch the lock-screen replacement on");
+        if (auto written = PropertyList::writeFile(convergencePreferencesFile, Dictionary::make({ { "Enabled", Number::make(true) } })); !written)
+            throw sim::VerbError::failure("cannot switch the lock-screen replacement on: " + written.reason());
     }
 
     Driver::boot({ !options.stock });

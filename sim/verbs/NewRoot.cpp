@@ -10,9 +10,7 @@
 #include "sim/Verb.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -161,9 +159,8 @@ sim::VerbRunner configure(CLI::App& command)
         for (auto& addon : *addons)
             sim::Installation::installAddon(addon);
         for (auto* folder : deviceFolders) {
-            errno = 0;
-            if (!platform::FileManager::createDirectory(folder))
-                throw sim::VerbError::failure(std::string("cannot make the folder ") + folder + " in the device root" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+            if (auto made = platform::FileManager::createDirectory(folder); !made)
+                throw sim::VerbError::failure(std::string("cannot make the folder ") + folder + " in the device root: " + made.reason());
         }
 
         // The device it describes: the demo phone unless the global options

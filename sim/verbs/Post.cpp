@@ -14,8 +14,8 @@ sim::VerbRunner configure(CLI::App& command)
         if (name->empty() || name->size() > platform::DarwinNotifications::maximumNameLength || name->find('\n') != std::string::npos)
             throw sim::VerbError::usage("a notification name is 1 to " + std::to_string(platform::DarwinNotifications::maximumNameLength) + " characters on one line");
         auto posted = platform::DarwinNotifications::post(*name);
-        if (!posted.failure.empty())
-            throw sim::VerbError::failure("could not post " + *name + ": " + posted.failure);
+        if (!posted)
+            throw sim::VerbError::failure("could not post " + *name + ": " + posted.reason());
         return 0;
     };
 }

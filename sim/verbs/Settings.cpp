@@ -23,7 +23,6 @@
 #include "sim/Verb.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <dlfcn.h>
 #include <iostream>
 
@@ -258,7 +257,7 @@ void reportNewAlerts(std::vector<Ref<AlertView>>& reported)
     }
 }
 
-bool writeState(const settings::SettingsApp& app, const std::string& path)
+platform::Outcome<void> writeState(const settings::SettingsApp& app, const std::string& path)
 {
     void* handle = app.bundleHandle("TessalinePrefs");
     auto* exports = handle ? static_cast<const tessaline::prefs::PaneExports*>(dlsym(handle, tessaline::prefs::paneExportsSymbol)) : nullptr;
@@ -366,15 +365,18 @@ sim::VerbRunner configure(CLI::App& command)
         if (actions->empty())
             app.runFor(*at);
         std::cout.flush();
-        errno = 0;
-        if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out))
-            throw sim::VerbError::unwritten(*out);
-        errno = 0;
-        if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames()))
-            throw sim::VerbError::unwritten(*tree);
-        errno = 0;
-        if (!state->empty() && !writeState(app, *state))
-            throw sim::VerbError::unwritten(*state);
+        if (!out->empty()) {
+            if (auto written = Renderer::writePNG(Renderer::renderScreen().get(), *out); !written)
+                throw sim::VerbError::unwritten(*out, written.reason());
+        }
+        if (!tree->empty()) {
+            if (auto written = ViewTreeDump::writeScreen(*tree, app.viewNames()); !written)
+                throw sim::VerbError::unwritten(*tree, written.reason());
+        }
+        if (!state->empty()) {
+            if (auto written = writeState(app, *state); !written)
+                throw sim::VerbError::unwritten(*state, written.reason());
+        }
         if (!storeFailures->empty())
             throw sim::VerbError::failure(storeFailures->front());
         return 0;

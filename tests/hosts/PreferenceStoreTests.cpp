@@ -116,7 +116,7 @@ TEST(PreferenceStore, StoringOneKeyKeepsEveryOtherValueType)
         binary ? plist_to_bin_free(bytes) : plist_to_xml_free(bytes);
 
         auto written = settings::PreferenceStore::write(*row("HideControls"), Number::make(true));
-        EXPECT_TRUE(written) << written.failure;
+        EXPECT_TRUE(written) << written.reason();
         std::string stored = contents(root);
         EXPECT_NE(stored.find("<integer>18446744073709551615</integer>"), std::string::npos) << stored;
         plist_t read = nullptr;
@@ -164,12 +164,12 @@ TEST(PreferenceStore, NeverWritesAFileItsReaderWouldRefuse)
         root.writeFile(path, before);
         ASSERT_TRUE(PropertyList::readDictionary(path)) << "the file itself is within the limits";
         auto written = settings::PreferenceStore::write(*row("HideControls"), c.value);
-        EXPECT_EQ(bool(written), c.stored) << written.failure;
+        EXPECT_EQ(bool(written), c.stored) << (written ? "" : written.reason());
         if (c.stored) {
             auto after = PropertyList::readDictionary(path);
             EXPECT_TRUE(after && after->objectForKey("HideControls")) << "the reader takes what was written";
         } else {
-            EXPECT_NE(written.failure.find(c.reason), std::string::npos) << written.failure;
+            EXPECT_NE(written.reason().find(c.reason), std::string::npos) << written.reason();
             EXPECT_TRUE(contents(root) == before) << "left byte for byte as it was";
         }
     }
@@ -212,7 +212,7 @@ TEST(PreferenceStore, EveryStoreOfTheFrameworkShowsItsFailure)
     auto& app = settings::SettingsApp::launch([](const std::string&) {});
     std::vector<std::string> heard;
     settings::PreferenceStore::setFailureListener([&](const std::string& reason) { heard.push_back(reason); });
-    const std::string reason = "'" + path + "' is not a property list the preferences reader takes (malformed, or past its limits of 32 levels and 32768 objects); it is left as it was and nothing is stored";
+    const std::string reason = "'" + path + "' is not a property list the preferences reader takes (line 1: text outside any value); it is left as it was and nothing is stored";
 
     Id list = send<Id>(send<Id>(settings::ListController::staticClass(), "alloc"), "init");
     Id choices = send<Id>(send<Id>(settings::ListController::listItemsControllerClass(), "alloc"), "init");

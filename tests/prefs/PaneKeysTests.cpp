@@ -29,7 +29,7 @@ Ref<Array> rowsOf(const char* file)
     auto bytes = FileManager::readRegularHostFile(bundle / file, 1 << 20);
     if (!bytes)
         return nullptr;
-    auto page = cast<Dictionary>(PropertyList::parse(bytes->data(), bytes->size()));
+    auto page = cast<Dictionary>(PropertyList::parse(bytes->data(), bytes->size()).valueOr(nullptr));
     return page ? cast<Array>(page->objectForKey("items")) : nullptr;
 }
 

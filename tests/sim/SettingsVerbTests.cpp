@@ -192,18 +192,18 @@ TEST_F(SettingsRun, StoringKeepsTheOtherKeysAndSurvivesBadPreferenceFiles)
     // A file the store cannot read is never replaced: the user is told why,
     // and the run fails.
     const std::string theme = "<key>SelectedTheme</key><string>Tilt</string>";
-    const std::string unparsable = "is not a property list the preferences reader takes (malformed, or past its limits of 32 levels and 32768 objects)";
+    auto unparsable = [](const std::string& why) { return "is not a property list the preferences reader takes (" + why + ")"; };
     struct Case {
         const char* name;
         std::string contents;
         std::string reason;
     } cases[] = {
-        { "garbage", "\x01\x02 not a property list <<", unparsable },
+        { "garbage", "\x01\x02 not a property list <<", unparsable("line 1: text outside any value") },
         { "wrong type", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>", "holds no dictionary of settings" },
         { "a valid file of 5 MiB", plist(theme + "<key>Notes</key><string>" + std::string(5 << 20, 'x') + "</string>"), "is longer than the 4194304 bytes the preferences reader takes" },
-        { "a hexadecimal integer", plist(theme + "<key>Count</key><integer>0x2a</integer>"), unparsable },
-        { "an integer past 64 bits", plist(theme + "<key>Count</key><integer>18446744073709551616</integer>"), unparsable },
-        { "a date in year 0", plist(theme + "<key>When</key><date>0000-01-01T00:00:00Z</date>"), unparsable },
+        { "a hexadecimal integer", plist(theme + "<key>Count</key><integer>0x2a</integer>"), unparsable("line 4: an <integer> that holds no 64-bit integer") },
+        { "an integer past 64 bits", plist(theme + "<key>Count</key><integer>18446744073709551616</integer>"), unparsable("line 4: an <integer> that holds no 64-bit integer") },
+        { "a date in year 0", plist(theme + "<key>When</key><date>0000-01-01T00:00:00Z</date>"), unparsable("line 4: a <date> that holds no date of years 1 to 9999") },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,7 +129,12 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
         { "No Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); fs::remove(t / "iPhone/Metrics.plist"); },
             { "error: iPhone/Metrics.plist: missing: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Broken Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><dict><key>"); },
-            { "error: iPhone/Metrics.plist: cannot be read as a property list: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+            { "error: iPhone/Metrics.plist: line 1: cannot be read as a property list (an element that is never closed): every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
+        { "Metrics With A Bad Number", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeFile(t / "iPhone/Metrics.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                 "\t<key>ArtworkSizeX</key>\n\t<real>200</real>\n\t<key>ArtworkSizeY</key>\n\t<real>2OO</real>\n</dict>\n</plist>\n"); },
+            { "error: iPhone/Metrics.plist: line 7: cannot be read as a property list (a <real> that holds no number): every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Array Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeFile(t / "iPhone/Metrics.plist", "<plist><array/></plist>"); },
             { "error: iPhone/Metrics.plist: its top level is not a dictionary: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
         { "Missing Pictures", [](const fs::path& t) {
@@ -145,7 +150,12 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
              writeFile(t / "iPhone/Overlay.png", "not a picture");
              fs::remove(t / "iPhone/Mask.png");
              fs::create_directories(t / "iPhone/Mask.png"); },
-            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a file" }, 1, "iphone" },
+            { "error: iPhone/Overlay.png: cannot be decoded: not a PNG or JPEG", "error: iPhone/Mask.png: cannot be read: not a regular file" }, 1, "iphone" },
+        { "Cut Pictures", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             fs::resize_file(t / "iPhone/Background.png", fs::file_size(t / "iPhone/Background.png") / 2);
+             fs::resize_file(t / "iPhone/Default.png", 0); },
+            { "error: iPhone/Background.png: cannot be decoded: truncated", "error: iPhone/Default.png: cannot be decoded: empty" }, 1, "iphone" },
         { "Bad Values", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", String::make("-100px") }, { "ArtworkOriginY", String::make("high") }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", Number::make(true) },

@@ -49,7 +49,7 @@ protected:
     static Ref<Dictionary> metrics(const fs::path& folder)
     {
         std::string text = contents(folder / "Metrics.plist");
-        return cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        return cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()).valueOr(nullptr));
     }
 };
 

@@ -141,8 +141,8 @@ Ref<Image> readImageFile(const std::filesystem::path& path)
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto decoded = ImageCodec::decode(bytes.data(), bytes.size());
     if (!decoded)
-        throw std::runtime_error("no image in " + path.string() + ": " + decoded.error().reason);
-    return decoded.image();
+        throw std::runtime_error("no image in " + path.string() + ": " + decoded.failure().reason);
+    return decoded.valueOr(nullptr);
 }
 
 PremultipliedRgba pixelAt(const Bitmap& bitmap, uint32_t x, uint32_t y)

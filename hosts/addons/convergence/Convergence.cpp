@@ -267,7 +267,7 @@ void defineTimeContainer()
             artist->setText(text("artist"));
         auto data = info ? cast<Data>(info->objectForKey("artworkData")) : nullptr;
         if (auto artwork = cast<ImageView>(object_getIvar(mainWindow(), windowIvars.artwork)))
-            artwork->setImage(data ? ImageCodec::decode(data->bytes().data(), data->bytes().size()).image() : nullptr);
+            artwork->setImage(data ? ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr) : nullptr);
     }));
 }
 

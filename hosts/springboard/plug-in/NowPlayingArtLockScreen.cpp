@@ -77,7 +77,7 @@ Ref<Image> currentArtwork()
     Id media = send<Id>(objc_getClass("SBMediaController"), "sharedInstance");
     auto info = cast<Dictionary>(send<Id>(media, "nowPlayingInfo"));
     auto data = info ? cast<Data>(info->objectForKey("artworkData")) : nullptr;
-    Ref<Image> artwork = data ? ImageCodec::decode(data->bytes().data(), data->bytes().size(), 1).image() : nullptr;
+    Ref<Image> artwork = data ? ImageCodec::decode(data->bytes().data(), data->bytes().size(), 1).valueOr(nullptr) : nullptr;
     return artwork ? artwork : placeholderArtwork();
 }
 

@@ -64,7 +64,7 @@ DeviceSetup themedWithArtworkColours()
 std::vector<uint8_t> seedOneRetouched()
 {
     auto bytes = pngArtwork(300, 1);
-    auto image = ImageCodec::decode(bytes.data(), bytes.size()).image();
+    auto image = ImageCodec::decode(bytes.data(), bytes.size()).valueOr(nullptr);
     auto bitmap = std::make_shared<Bitmap>(*image->bitmap());
     for (uint32_t y = 150; y < 152; ++y) {
         for (uint32_t x = 150; x < 152; ++x) {
@@ -139,7 +139,7 @@ TEST(ArtworkPipeline, LateArtworkForTheSameTrackIsAnalysedAgainAndRecorded)
         auto records = PropertyList::readDictionary(cachePath)->mutableCopy();
         records->setObject("33", Dictionary::make({ { "Primary", String::make("#123456") }, { "Secondary", String::make("#abcdef") },
                                      { "Background", String::make("#010203") } }));
-        PropertyList::writeFile(cachePath, records);
+        EXPECT_TRUE(PropertyList::writeFile(cachePath, records));
         driver::play(track(jpegArtwork(300, 1), 33));
         driver::runFor(driver::settleTime);
         seen["recorded"] = colourText(libraryGlobal<Ref<Color>>("pCol")) + " " + colourText(libraryGlobal<Ref<Color>>("bCol"));

@@ -433,7 +433,7 @@ TEST(Convergence, TheStockPathsCoverReusedInTheBandIsCentredAsANewOne)
         playArtworkTrack();
         seen["stock"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());
         uint64_t stockCover = cover()->identity();
-        PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", yes() } }));
+        EXPECT_TRUE(PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", yes() } })));
         relock();
         seen["reused"] = boolText(cover() && cover()->identity() == stockCover);
         seen["place"] = coverPlace();
@@ -450,7 +450,7 @@ TEST(Convergence, APluginLoadedAfterTheReplacementWasSwitchedOffTakesTheStockPat
 {
     auto seen = onLockScreen(underConvergence({ { "ArtworkBG", yes() } }), [](Observations& seen) {
         seen["locked"] = boolText(libraryGlobal<bool>("isConvergence"));
-        PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", Number::make(false) } }));
+        EXPECT_TRUE(PropertyList::writeFile(testing_support::convergencePreferencesPath, Dictionary::make({ { "Enabled", Number::make(false) } })));
         playArtworkTrack();
         seen["isConvergence"] = boolText(libraryGlobal<bool>("isConvergence"));
         seen["cover"] = boolText(cover() && cover()->superview() == ivarNamed(lockScreenView(), "_pluginView").get());

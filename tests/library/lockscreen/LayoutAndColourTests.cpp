@@ -661,8 +661,8 @@ TEST(LayoutAndColours, TheOverlayHookReadsThePreferencesFileItself)
     DeviceSetup setup;
     setup.preferences = withTheme({});
     auto seen = onLockScreen(setup, [](Observations& seen) {
-        PropertyList::writeFile(tessaline::core::preferencesFilePath,
-            Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } }));
+        EXPECT_TRUE(PropertyList::writeFile(tessaline::core::preferencesFilePath,
+            Dictionary::make({ { "SelectedTheme", String::make("Other") }, { "NoBlur", yes() } })));
         playArtworkTrack();
         seen["overlay"] = boolText(static_cast<bool>(ivarNamed(lockScreenView(), "_pluginOverlayView")));
         Id theme = libraryGlobal<Id>("selectedThemeName");

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -224,7 +225,8 @@ Id hostPart(const Id& owner, const char* selectorOrIvar)
 
 void changePreferences(const Dictionary::Entries& preferences)
 {
-    PropertyList::writeFile(preferencesPath, Dictionary::make(preferences));
+    if (auto written = PropertyList::writeFile(preferencesPath, Dictionary::make(preferences)); !written)
+        throw std::runtime_error("cannot write the preferences: " + written.reason());
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), tessaline::core::preferencesChangedNotification, nullptr, nullptr, true);
     send(lockScreenView(), "setNeedsLayout");
     springboard::LockScreenDriver::runFor(springboard::LockScreenDriver::settleTime);

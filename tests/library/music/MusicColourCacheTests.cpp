@@ -40,7 +40,7 @@ Ref<Dictionary> record(const char* primary, const char* secondary, const char* b
 void writeCache(Dictionary::Entries records)
 {
     makeCacheFolder();
-    PropertyList::writeFile(colourCachePath, Dictionary::make(std::move(records)));
+    EXPECT_TRUE(PropertyList::writeFile(colourCachePath, Dictionary::make(std::move(records))));
 }
 
 std::string cacheBytes()

@@ -176,7 +176,7 @@ void writeDeviceFile(const std::string& devicePath, const std::vector<uint8_t>& 
 
 void changePreferences(Dictionary::Entries preferences)
 {
-    PropertyList::writeFile(preferencesPath, Dictionary::make(std::move(preferences)));
+    EXPECT_TRUE(PropertyList::writeFile(preferencesPath, Dictionary::make(std::move(preferences))));
     CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), tessaline::core::preferencesChangedNotification, nullptr, nullptr, true);
     driver::runFor(driver::settleTime);
 }

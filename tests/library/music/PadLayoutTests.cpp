@@ -29,14 +29,14 @@ namespace {
 void installLargeTheme()
 {
     const std::string folder = "/Library/Application Support/Tessaline/Themes/Large/iPad";
-    FileManager::createDirectory(folder);
+    EXPECT_TRUE(FileManager::createDirectory(folder));
     auto number = [](int64_t value) { return Number::make(value); };
     Dictionary::Entries metrics = {
         { "ArtworkOriginX", number(-206) }, { "ArtworkOriginY", number(-260) }, { "ArtworkSizeX", number(412) }, { "ArtworkSizeY", number(412) },
         { "BackOriginX", number(-308) }, { "BackOriginY", number(-320) }, { "BackSizeX", number(612) }, { "BackSizeY", number(624) },
         { "MusicOffset", number(-9) },
     };
-    PropertyList::writeFile(folder + "/Metrics.plist", Dictionary::make(std::move(metrics)));
+    EXPECT_TRUE(PropertyList::writeFile(folder + "/Metrics.plist", Dictionary::make(std::move(metrics))));
 }
 
 struct Part {

@@ -70,9 +70,10 @@ std::string climbingTo(const fs::path& path)
     return up + path.relative_path().string();
 }
 
-std::string text(const std::optional<std::vector<uint8_t>>& bytes)
+// The bytes as text, or why there are none: "(missing)".
+std::string text(const Outcome<std::vector<uint8_t>>& bytes)
 {
-    return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "(" + bytes.reason() + ")";
 }
 
 struct StoppedWriter {
@@ -149,8 +150,8 @@ TEST(DevicePath, LinksAreFollowedInsideTheRootAndNeverOutOfIt)
     }
 
     EXPECT_EQ(text(FileManager::readRegularFile("/var/Chain/file.txt", 100)), "inside");
-    EXPECT_EQ(text(FileManager::readRegularFile("/var/Host/file.txt", 100)), "(none)");
-    EXPECT_EQ(text(FileManager::readRegularFile("/var/Climbing/file.txt", 100)), "(none)");
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/Host/file.txt", 100)), "(missing)");
+    EXPECT_EQ(text(FileManager::readRegularFile("/var/Climbing/file.txt", 100)), "(missing)");
     EXPECT_FALSE(FileManager::isDirectory("/var/Host"));
     EXPECT_FALSE(FileManager::isDirectory("/var/Climbing"));
     EXPECT_TRUE(FileManager::contentsOfDirectory("/var/Host").empty());
@@ -184,8 +185,8 @@ TEST(FileManager, WritesAndNewFoldersStayInsideTheRoot)
     for (auto& c : cases) {
         fs::remove(root.hostPath(cache));
         makeLink(root, cache, c.target);
-        EXPECT_EQ(FileManager::writeAtomically(cache + "/colours.plist", "new", 3), c.written) << c.what;
-        FileManager::createDirectory(cache + "/made");
+        EXPECT_EQ(bool(FileManager::writeAtomically(cache + "/colours.plist", "new", 3)), c.written) << c.what;
+        EXPECT_EQ(bool(FileManager::createDirectory(cache + "/made")), c.written) << c.what;
         EXPECT_EQ(outside.entries(), std::vector<std::string> { "file.txt" }) << c.what;
     }
     EXPECT_EQ(text(FileManager::readRegularFile("/var/mobile/RealCache/colours.plist", 100)), "new");
@@ -267,26 +268,26 @@ TEST(FileManager, OnlyRegularFilesAreReadAndNoneIsWaitedOn)
 
     struct Case {
         const char* what;
-        std::function<std::optional<std::vector<uint8_t>>()> read;
+        std::function<Outcome<std::vector<uint8_t>>()> read;
         const char* expected;
     };
     const Case cases[] = {
-        { "a FIFO", [] { return FileManager::readRegularFile("/var/mobile/fifo", 100); }, "(none)" },
-        { "a link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/link-to-fifo", 100); }, "(none)" },
-        { "an absolute link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/absolute-link-to-fifo", 100); }, "(none)" },
-        { "a socket", [] { return FileManager::readRegularFile("/var/mobile/socket", 100); }, "(none)" },
-        { "a link to /dev/zero, which the root does not have", [] { return FileManager::readRegularFile("/var/mobile/dev-zero", 100); }, "(none)" },
-        { "a folder", [] { return FileManager::readRegularFile("/var/mobile/folder", 100); }, "(none)" },
-        { "a link to a folder", [] { return FileManager::readRegularFile("/var/mobile/link-to-folder", 100); }, "(none)" },
+        { "a FIFO", [] { return FileManager::readRegularFile("/var/mobile/fifo", 100); }, "(not a regular file)" },
+        { "a link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/link-to-fifo", 100); }, "(not a regular file)" },
+        { "an absolute link to a FIFO", [] { return FileManager::readRegularFile("/var/mobile/absolute-link-to-fifo", 100); }, "(not a regular file)" },
+        { "a socket", [] { return FileManager::readRegularFile("/var/mobile/socket", 100); }, "(not a regular file)" },
+        { "a link to /dev/zero, which the root does not have", [] { return FileManager::readRegularFile("/var/mobile/dev-zero", 100); }, "(missing)" },
+        { "a folder", [] { return FileManager::readRegularFile("/var/mobile/folder", 100); }, "(not a regular file)" },
+        { "a link to a folder", [] { return FileManager::readRegularFile("/var/mobile/link-to-folder", 100); }, "(not a regular file)" },
         { "a regular file", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 100); }, "12345678" },
         { "a link to a regular file", [] { return FileManager::readRegularFile("/var/mobile/link-to-plain", 100); }, "12345678" },
         { "a file at the cap", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 8); }, "12345678" },
-        { "a file over the cap", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 7); }, "(none)" },
-        { "a FIFO of this machine", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/fifo"), 100); }, "(none)" },
-        { "a link of this machine to a FIFO", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/link-to-fifo"), 100); }, "(none)" },
+        { "a file over the cap", [] { return FileManager::readRegularFile("/var/mobile/plain.plist", 7); }, "(longer than 7 bytes)" },
+        { "a FIFO of this machine", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/fifo"), 100); }, "(not a regular file)" },
+        { "a link of this machine to a FIFO", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/link-to-fifo"), 100); }, "(not a regular file)" },
         { "a file of this machine", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/plain.plist"), 100); }, "12345678" },
-        { "a file of this machine over the cap", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/plain.plist"), 7); }, "(none)" },
-        { "logging into a FIFO", [] { SystemLog::log("a line"); return std::optional<std::vector<uint8_t>>(); }, "(none)" },
+        { "a file of this machine over the cap", [&] { return FileManager::readRegularHostFile(root.hostPath("/var/mobile/plain.plist"), 7); }, "(longer than 7 bytes)" },
+        { "logging into a FIFO", [] { SystemLog::log("a line"); return Outcome<std::vector<uint8_t>>(failure("nothing to read")); }, "(nothing to read)" },
     };
     for (auto& c : cases) {
         auto outcome = testing_support::runInChildProcess([&] { return text(c.read()) == c.expected ? 0 : 1; }, std::chrono::seconds(10));

@@ -271,14 +271,14 @@ TEST(DarwinNotifications, APostLeavesWhatStandsInPlaceOfAPendingFolder)
         SCOPED_TRACE(c.what);
         testing_support::TemporaryDeviceRoot root;
         writeKeptFiles(root);
-        FileManager::createDirectory(DarwinNotifications::folder);
+        EXPECT_TRUE(FileManager::createDirectory(DarwinNotifications::folder));
         auto fifo = root.hostPath(std::string(DarwinNotifications::folder) + "/1-x.fifo");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         auto pending = root.hostPath(pendingFolderOf("1-x.fifo"));
         c.arrange(pending);
         auto before = std::filesystem::symlink_status(pending).type();
 
-        EXPECT_EQ(DarwinNotifications::post("x").failure, "");
+        EXPECT_TRUE(DarwinNotifications::post("x"));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fifo))) << "the dead FIFO is removed";
         EXPECT_EQ(std::filesystem::symlink_status(pending).type(), before);
         expectKeptFiles(root);
@@ -303,7 +303,7 @@ TEST(DarwinNotifications, AnObserverWhosePendingFolderIsSwappedForALinkLeavesIts
         std::filesystem::rename(pending, root.hostPath("/var/run/moved.pending"));
         std::filesystem::create_symlink("/var/mobile/Media/Music", pending);
 
-        EXPECT_EQ(DarwinNotifications::post("test.changed").failure, "");
+        EXPECT_TRUE(DarwinNotifications::post("test.changed"));
         EXPECT_EQ(observer.drain(), std::vector<std::string> { "test.changed" });
         expectKeptFiles(root);
     }
@@ -328,18 +328,18 @@ TEST(DarwinNotifications, APostThatCouldReachNobodySaysWhy)
     };
     const Case cases[] = {
         { "no folder", [](auto&) {}, "" },
-        { "a folder", [&](auto&) { FileManager::createDirectory(folder); }, "" },
+        { "a folder", [&](auto&) { EXPECT_TRUE(FileManager::createDirectory(folder)); }, "" },
         { "a file in its place", [&](auto& root) { root.writeFile(folder, "installed by a package"); },
             folder + " is not a folder, so no observer can listen there" },
         { "a read-only folder", [&](auto& root) {
-            FileManager::createDirectory(folder);
+            EXPECT_TRUE(FileManager::createDirectory(folder));
             chmod(root.hostPath(folder).c_str(), 0555);
         }, folder + " cannot be written to, so no observer can listen there: Permission denied" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TemporaryDeviceRoot root;
-        FileManager::createDirectory("/var/run");
+        EXPECT_TRUE(FileManager::createDirectory("/var/run"));
         c.arrange(root);
         const uid_t user = geteuid() == 0 ? 65534 : geteuid();
         for (auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
@@ -348,7 +348,8 @@ TEST(DarwinNotifications, APostThatCouldReachNobodySaysWhy)
         auto post = [&] {
             if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0))
                 std::_Exit(3);
-            auto failure = DarwinNotifications::post("test.changed").failure;
+            auto posted = DarwinNotifications::post("test.changed");
+            std::string failure = posted ? "" : posted.reason();
             std::fprintf(stderr, "failure: %s\n", failure.c_str());
             std::_Exit(failure == c.failure ? 0 : 1);
         };

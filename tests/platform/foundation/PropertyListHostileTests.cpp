@@ -26,7 +26,7 @@ constexpr PropertyList::Limits anyLength { SIZE_MAX, PropertyList::documentLimit
 
 Id parse(const std::string& bytes, const PropertyList::Limits& limits = PropertyList::documentLimits)
 {
-    return PropertyList::parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), limits);
+    return PropertyList::parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), limits).valueOr(nullptr);
 }
 
 TEST(PropertyListHostileFiles, EachReadsAsNilWithinTheLimits)
@@ -42,8 +42,8 @@ TEST(PropertyListHostileFiles, EachReadsAsNilWithinTheLimits)
 TEST(PropertyListHostileFiles, EachReadsAsDamagedEntryByEntry)
 {
     for (auto& file : hostilePropertyLists()) {
-        bool whole = PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), anyLength, anyLength.objects,
-            [&](std::string, Id, size_t) { return true; });
+        bool whole = bool(PropertyList::readEntries(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), anyLength, anyLength.objects,
+            [&](std::string, Id, size_t) { return true; }));
         EXPECT_FALSE(whole) << file.name;
     }
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <plist/plist.h>
 #include <sys/stat.h>
 #include <thread>
@@ -336,6 +337,46 @@ TEST(PropertyList, AnythingButAWholePropertyListReadsAsNil)
     EXPECT_EQ(PropertyList::readFile("relative.plist"), nullptr);
 }
 
+TEST(PropertyList, AFailedReadSaysWhyAndWhere)
+{
+    std::string binary = binaryForm(everyKindXML);
+    std::string damagedTrailer = binary;
+    damagedTrailer[damagedTrailer.size() - 32 + 6] = 9; // an offset width of 9 bytes
+    std::string deep;
+    for (int level = 0; level < 33; ++level)
+        deep += "<array>";
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string reason;
+        std::optional<InputPosition> position;
+    };
+    const Case cases[] = {
+        { "a bad integer", "<plist><dict><key>a</key>\n<integer>x1</integer>\n</dict></plist>", "an <integer> that holds no 64-bit integer", InputPosition { 2, 1, 26 } },
+        { "a control character after both kinds of line end", "<plist>\r\n<array>\r<string>a\x01</string>", "a character XML cannot carry", InputPosition { 3, 10, 26 } },
+        { "a key without its value", "<plist><dict>\n<key>a</key>\n</dict></plist>", "a key without its value", InputPosition { 3, 1, 27 } },
+        { "too deep", deep, "nested deeper than 32 levels", InputPosition { 1, 225, 224 } },
+        { "more after the end", "<plist><array/></plist>\n<x/>", "more after the end of the property list", InputPosition { 2, 1, 24 } },
+        { "a damaged binary trailer", damagedTrailer, "a malformed trailer", InputPosition { 0, 0, binary.size() - 32 } },
+        { "empty", "", "empty", std::nullopt },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            auto read = PropertyList::parse(reinterpret_cast<const uint8_t*>(c.contents.data()), c.contents.size());
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.reason(), c.reason);
+            auto& position = read.failure().position;
+            ASSERT_EQ(position.has_value(), c.position.has_value());
+            if (position) {
+                EXPECT_EQ(position->line, c.position->line);
+                EXPECT_EQ(position->column, c.position->column);
+                EXPECT_EQ(position->offset, c.position->offset);
+            }
+        }();
+    }
+}
+
 TEST(PropertyList, WritesXMLAtomicallyAndReadsItBack)
 {
     testing_support::TemporaryDeviceRoot root;
@@ -398,7 +439,7 @@ TEST(PropertyList, ReadsOrdinaryFilesAsLibplistDoes)
     for (auto& [name, value] : ordinaryValues()) {
         for (Form form : { Form::xml, Form::binary }) {
             std::string file = libplistWrites(value, form);
-            Id ours = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+            Id ours = PropertyList::parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()).valueOr(nullptr);
             EXPECT_TRUE(sameValue(ours, libplistReads(file))) << name << (form == Form::xml ? " (XML)" : " (binary)");
             EXPECT_TRUE(sameValue(ours, value)) << name << (form == Form::xml ? " (XML)" : " (binary)");
         }
@@ -415,7 +456,7 @@ TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
             auto xml = PropertyList::toXML(value);
             ASSERT_TRUE(xml) << name;
             EXPECT_TRUE(sameValue(libplistReads(*xml), value)) << name;
-            EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()), value)) << name;
+            EXPECT_TRUE(sameValue(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr), value)) << name;
         }();
     }
     // Laid out as libplist lays it out, but for reals, which are written
@@ -436,7 +477,7 @@ TEST(PropertyList, WritesWhatLibplistAndOurReaderReadTheSame)
     plist_free(node);
     EXPECT_EQ(read, UINT64_MAX);
     std::string binary = binaryForm(huge);
-    auto back = cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
+    auto back = cast<Dictionary>(PropertyList::parse(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()).valueOr(nullptr));
     ASSERT_TRUE(back);
     EXPECT_TRUE(sameValue(back->objectForKey("huge"), Number::make(UINT64_MAX)));
 }
@@ -447,7 +488,7 @@ TEST(PropertyListWriter, WritesWhatReadsBackAndNothingElse)
 {
     auto roundTrip = [](const Id& value) {
         auto xml = PropertyList::toXML(value);
-        return xml ? PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()) : nullptr;
+        return xml ? PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr) : nullptr;
     };
     for (const char* text : { "carriage\rreturn\r\n", "]]>", "&amp;", "\xf4\x8f\xbf\xbd" })
         EXPECT_EQ(stringValue(roundTrip(String::make(text))), text) << testing::PrintToString(text);
@@ -499,7 +540,7 @@ TEST(PropertyListWriter, WritesDatesOfEveryYear)
             auto xml = PropertyList::toXML(Date::make(seconds));
             ASSERT_TRUE(xml) << text;
             EXPECT_NE(xml->find(std::string("<date>") + text + "</date>"), std::string::npos) << *xml;
-            auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()));
+            auto read = cast<Date>(PropertyList::parse(reinterpret_cast<const uint8_t*>(xml->data()), xml->size()).valueOr(nullptr));
             ASSERT_TRUE(read) << text;
             EXPECT_EQ(read->secondsSinceReferenceDate(), std::floor(seconds)) << text;
         }();

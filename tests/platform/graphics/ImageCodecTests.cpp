@@ -45,7 +45,7 @@ std::vector<uint8_t> encodedJPEG(const std::shared_ptr<Bitmap>& bitmap, double q
 
 Ref<Image> decode(const std::vector<uint8_t>& bytes)
 {
-    return ImageCodec::decode(bytes.data(), bytes.size()).image();
+    return ImageCodec::decode(bytes.data(), bytes.size()).valueOr(nullptr);
 }
 
 class PNGForms : public testing::TestWithParam<ImageCodec::PngForm> { };
@@ -206,15 +206,15 @@ TEST(ImageCodecTest, EachFailureSaysWhy)
         [&] {
             auto result = ImageCodec::decode(c.bytes.data(), c.bytes.size(), 1, c.limit);
             ASSERT_FALSE(result) << c.what;
-            EXPECT_FALSE(result.image()) << c.what;
-            EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().reason;
+            EXPECT_FALSE(result.valueOr(nullptr)) << c.what;
+            EXPECT_EQ(result.failure().kind, c.kind) << c.what << ": " << result.failure().reason;
             if (c.reason.ends_with("("))
-                EXPECT_TRUE(result.error().reason.starts_with(c.reason)) << c.what << ": " << result.error().reason;
+                EXPECT_TRUE(result.failure().reason.starts_with(c.reason)) << c.what << ": " << result.failure().reason;
             else
-                EXPECT_EQ(result.error().reason, c.reason) << c.what;
+                EXPECT_EQ(result.failure().reason, c.reason) << c.what;
         }();
     }
-    EXPECT_EQ(ImageCodec::decode(nullptr, 0).error().kind, Kind::Empty);
+    EXPECT_EQ(ImageCodec::decode(nullptr, 0).failure().kind, Kind::Empty);
 }
 
 TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
@@ -225,9 +225,9 @@ TEST(ImageCodecTest, EveryCutAndGarbageGiveNoImage)
     // is refused too, not painted grey. (A PNG that lacks only its end chunk,
     // or a JPEG only its end marker, still has all its pixels.)
     for (size_t length = 1; length + 12 < png.size(); length += 7)
-        EXPECT_EQ(ImageCodec::decode(png.data(), length).error().kind, Kind::Truncated) << "PNG cut at " << length;
+        EXPECT_EQ(ImageCodec::decode(png.data(), length).failure().kind, Kind::Truncated) << "PNG cut at " << length;
     for (size_t length = 1; length + 2 < jpeg.size(); length += 7)
-        EXPECT_EQ(ImageCodec::decode(jpeg.data(), length).error().kind, Kind::Truncated) << "JPEG cut at " << length;
+        EXPECT_EQ(ImageCodec::decode(jpeg.data(), length).failure().kind, Kind::Truncated) << "JPEG cut at " << length;
 
     std::mt19937 random(1);
     std::vector<uint8_t> garbage(4096);
@@ -253,7 +253,7 @@ TEST(ImageCodecTest, JPEGWithoutItsEndMarkerDecodesAsTheIntactFile)
             ASSERT_TRUE(intact) << int(kind);
             // Both bytes of the marker gone, or only its code.
             for (size_t missing : { 2, 1 }) {
-                auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).image();
+                auto cut = ImageCodec::decode(jpeg.data(), jpeg.size() - missing).valueOr(nullptr);
                 ASSERT_TRUE(cut) << int(kind) << ", " << missing << " bytes missing";
                 EXPECT_EQ(0u, difference(*intact->bitmap(), *cut->bitmap()).differing) << int(kind);
             }
@@ -270,7 +270,7 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
         [&] {
             auto result = ImageCodec::decode(baseline.data(), baseline.size() - 2 - lost);
             ASSERT_FALSE(result) << lost << " bytes of scan data lost";
-            EXPECT_EQ(result.error().kind, Kind::Truncated) << lost << " bytes of scan data lost";
+            EXPECT_EQ(result.failure().kind, Kind::Truncated) << lost << " bytes of scan data lost";
         }();
     }
 
@@ -285,7 +285,7 @@ TEST(ImageCodecTest, JPEGCutInsideOrBetweenItsScansIsRefused)
             [&] {
                 auto result = ImageCodec::decode(progressive.data(), length);
                 ASSERT_FALSE(result) << "cut at " << length << ", scan " << i;
-                EXPECT_EQ(result.error().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
+                EXPECT_EQ(result.failure().kind, Kind::Truncated) << "cut at " << length << ", scan " << i;
             }();
         }
     }
@@ -336,16 +336,16 @@ TEST(ImageCodecTest, FilesDecodeAtTheScaleTheirNameSays)
     root.writeFile("/Library/Tessaline/art.png", contents);
     root.writeFile("/Library/Tessaline/art@2x.png", contents);
 
-    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png").image();
+    auto plain = ImageCodec::decodeFile("/Library/Tessaline/art.png").valueOr(nullptr);
     ASSERT_TRUE(plain);
     EXPECT_EQ(1.0, plain->scale());
     EXPECT_EQ((Size { 64, 32 }), plain->size());
-    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png").image();
+    auto retina = ImageCodec::decodeFile("/Library/Tessaline/art@2x.png").valueOr(nullptr);
     ASSERT_TRUE(retina);
     EXPECT_EQ(2.0, retina->scale());
     EXPECT_EQ((Size { 32, 16 }), retina->size());
-    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/missing.png").error().kind, Kind::Unreadable);
-    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png").error().kind, Kind::Unreadable);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/missing.png").failure().kind, Kind::Unreadable);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/../Tessaline/art.png").failure().kind, Kind::Unreadable);
 
     Class* imageClass = objc_getClass("UIImage");
     auto viaRuntime = cast<Image>(send<Id>(imageClass, "imageWithContentsOfFile:", String::make("/Library/Tessaline/art@2x.png")));
@@ -379,7 +379,7 @@ TEST(ImageCodecTest, ImagesAtTheirUsesLimitsDecodeAndOnePastAreRefused)
         auto result = ImageCodec::decode(png.data(), png.size(), 1, c.limit);
         EXPECT_EQ(bool(result), c.decodes) << c.what;
         if (!c.decodes && !result) {
-            EXPECT_EQ(result.error().kind, Kind::TooLarge) << c.what;
+            EXPECT_EQ(result.failure().kind, Kind::TooLarge) << c.what;
         }
     }
 
@@ -392,7 +392,7 @@ TEST(ImageCodecTest, ImagesAtTheirUsesLimitsDecodeAndOnePastAreRefused)
     EXPECT_TRUE(ImageCodec::decodeFile("/Library/Tessaline/longest.png"));
     file += '\0';
     root.writeFile("/Library/Tessaline/longest.png", file);
-    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/longest.png").error().kind, Kind::Unreadable);
+    EXPECT_EQ(ImageCodec::decodeFile("/Library/Tessaline/longest.png").failure().kind, Kind::Unreadable);
 }
 
 }

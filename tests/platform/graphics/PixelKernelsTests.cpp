@@ -60,7 +60,7 @@ TEST_P(BoxConvolve, StaysWithinOneOfTheExactMeanWithEdgeExtension)
     auto [width, height, boxSize] = GetParam();
     auto source = randomBitmap(width, height, width * 7919 + height * 31 + boxSize);
     auto destination = Bitmap::allocate(width, height);
-    PixelKernels::boxConvolve(*source, *destination, boxSize);
+    EXPECT_TRUE(PixelKernels::boxConvolve(*source, *destination, boxSize));
     int64_t d = boxSize | 1;
     int worst = 0;
     for (uint32_t y = 0; y < height; ++y)
@@ -96,13 +96,13 @@ TEST(BoxConvolveTest, SizeOneCopiesAndFlatImagesStayFlat)
 {
     auto source = randomBitmap(9, 7, 5);
     auto destination = Bitmap::allocate(9, 7);
-    PixelKernels::boxConvolve(*source, *destination, 1);
+    EXPECT_TRUE(PixelKernels::boxConvolve(*source, *destination, 1));
     EXPECT_EQ(0, std::memcmp(source->data(), destination->data(), source->byteCount()));
 
     auto flat = filledBitmap(37, 23, { 10, 200, 31, 255 });
     for (uint32_t d : { 3u, 29u, 57u, 301u }) {
         auto blurred = Bitmap::allocate(37, 23);
-        PixelKernels::boxConvolve(*flat, *blurred, d);
+        EXPECT_TRUE(PixelKernels::boxConvolve(*flat, *blurred, d));
         EXPECT_EQ(0, std::memcmp(flat->data(), blurred->data(), flat->byteCount())) << "d = " << d;
     }
 }
@@ -111,8 +111,8 @@ TEST(BoxConvolveTest, SameBitmapOnBothSidesGivesTheSameResult)
 {
     auto source = randomBitmap(21, 17, 11);
     auto expected = Bitmap::allocate(21, 17);
-    PixelKernels::boxConvolve(*source, *expected, 9);
-    PixelKernels::boxConvolve(*source, *source, 9);
+    EXPECT_TRUE(PixelKernels::boxConvolve(*source, *expected, 9));
+    EXPECT_TRUE(PixelKernels::boxConvolve(*source, *source, 9));
     EXPECT_EQ(0, std::memcmp(source->data(), expected->data(), source->byteCount()));
 }
 
@@ -120,7 +120,9 @@ TEST(BoxConvolveTest, MismatchedSizesLeaveTheDestinationAlone)
 {
     auto source = randomBitmap(10, 10, 1);
     auto destination = filledBitmap(10, 9, { 1, 2, 3, 4 });
-    PixelKernels::boxConvolve(*source, *destination, 3);
+    auto outcome = PixelKernels::boxConvolve(*source, *destination, 3);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.reason(), "the source has 10 × 10 pixels and the destination 10 × 9 pixels");
     EXPECT_EQ((PremultipliedRgba { 1, 2, 3, 4 }), pixelAt(*destination, 5, 5));
 }
 
@@ -156,7 +158,7 @@ TEST_P(MatrixMultiply, MatchesTheFloorOfTheProductClamped)
     setPixel(*source, 0, 0, { 255, 255, 255, 255 });
     setPixel(*source, 1, 0, { 0, 0, 0, 0 });
     auto destination = Bitmap::allocate(7, 5);
-    PixelKernels::matrixMultiply(*source, *destination, param.matrix, param.divisor);
+    EXPECT_TRUE(PixelKernels::matrixMultiply(*source, *destination, param.matrix, param.divisor));
     for (uint32_t y = 0; y < 5; ++y)
         for (uint32_t x = 0; x < 7; ++x)
             ASSERT_EQ(naiveMatrix(pixelAt(*source, x, y), param.matrix, param.divisor), pixelAt(*destination, x, y)) << param.name << " at " << x << "," << y;
@@ -176,7 +178,7 @@ TEST(MatrixMultiplyTest, WorksInPlace)
     Matrix swap { { { 0, 0, 256, 0 }, { 0, 256, 0, 0 }, { 256, 0, 0, 0 }, { 0, 0, 0, 256 } } };
     auto bitmap = randomBitmap(9, 3, 8);
     auto original = *bitmap;
-    PixelKernels::matrixMultiply(*bitmap, *bitmap, swap, 256);
+    EXPECT_TRUE(PixelKernels::matrixMultiply(*bitmap, *bitmap, swap, 256));
     for (uint32_t x = 0; x < 9; ++x) {
         PremultipliedRgba before = pixelAt(original, x, 2);
         EXPECT_EQ((PremultipliedRgba { before[2], before[1], before[0], before[3] }), pixelAt(*bitmap, x, 2));
@@ -188,7 +190,9 @@ TEST(MatrixMultiplyTest, ZeroDivisorLeavesTheDestinationAlone)
     Matrix identity { { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } } };
     auto source = randomBitmap(4, 4, 2);
     auto destination = filledBitmap(4, 4, { 9, 9, 9, 9 });
-    PixelKernels::matrixMultiply(*source, *destination, identity, 0);
+    auto outcome = PixelKernels::matrixMultiply(*source, *destination, identity, 0);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.reason(), "a divisor of 0");
     EXPECT_EQ((PremultipliedRgba { 9, 9, 9, 9 }), pixelAt(*destination, 3, 3));
 }
 
@@ -330,7 +334,7 @@ TEST_P(Resample, StaysWithinOneOfTheExactValueAndKeepsColoursWithinAlpha)
     auto c = GetParam();
     auto source = randomBitmap(c.sourceWidth, c.sourceHeight, 41);
     auto destination = Bitmap::allocate(c.width, c.height);
-    PixelKernels::resample(*source, *destination);
+    EXPECT_TRUE(PixelKernels::resample(*source, *destination));
     for (uint32_t y = 0; y < c.height; ++y) {
         for (uint32_t x = 0; x < c.width; ++x) {
             PremultipliedRgba got = pixelAt(*destination, x, y);
@@ -351,6 +355,6 @@ TEST(ResampleTest, EqualSizesCopy)
 {
     auto source = randomBitmap(19, 11, 5);
     auto copy = Bitmap::allocate(19, 11);
-    PixelKernels::resample(*source, *copy);
+    EXPECT_TRUE(PixelKernels::resample(*source, *copy));
     EXPECT_EQ(std::memcmp(source->data(), copy->data(), source->byteCount()), 0);
 }

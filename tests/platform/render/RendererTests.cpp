@@ -333,7 +333,7 @@ TEST(Renderer, WritesAPNGThatDecodesToTheSamePixels)
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
-    auto decoded = ImageCodec::decode(bytes.data(), bytes.size()).image();
+    auto decoded = ImageCodec::decode(bytes.data(), bytes.size()).valueOr(nullptr);
     ASSERT_TRUE(decoded);
     expectProbes(*decoded, { { 1, 1, red } });
     EXPECT_FALSE(Renderer::writePNG(nullptr, path));
