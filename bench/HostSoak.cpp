@@ -131,7 +131,7 @@ void HostSoakMusic(benchmark::State& state)
     }
     namespace driver = music::MusicDriver;
     soak(state, [](int index) {
-        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoull(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt });
+        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoull(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt, nullptr });
         driver::runFor(0.5);
     });
 }
