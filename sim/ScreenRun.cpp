@@ -5,6 +5,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "sim/Phases.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/VerbError.h"
 
@@ -82,7 +83,17 @@ void makeFramesFolder(const std::string& folder)
 
 void writePicture(const std::string& path, const Renderer::Options& options)
 {
-    auto picture = Renderer::renderScreen(options);
+    writeRendered([&] { return Renderer::renderScreen(options); }, path);
+}
+
+void writeRendered(const std::function<Ref<Image>()>& render, const std::string& path)
+{
+    Ref<Image> picture;
+    {
+        Phases::During rendering(Phases::Phase::Render);
+        picture = render();
+    }
+    Phases::During encoding(Phases::Phase::Encode);
     errno = 0;
     if (!Renderer::writePNG(picture.get(), path))
         throw VerbError::unwritten(path);

@@ -19,6 +19,7 @@
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
 #include "sim/PreferenceSetting.h"
+#include "sim/ScreenRun.h"
 #include "sim/Verb.h"
 
 #include <fstream>
@@ -118,10 +119,7 @@ int runCover(const CoverOptions& options)
         send(cover, "updateWithImage:", artwork);
     RunLoop::main().runFor(options.at);
 
-    auto picture = Renderer::render(*backdrop);
-    errno = 0;
-    if (!Renderer::writePNG(picture.get(), options.out))
-        throw sim::VerbError::unwritten(options.out);
+    sim::ScreenRun::writeRendered([&] { return Renderer::render(*backdrop); }, options.out);
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
         errno = 0;

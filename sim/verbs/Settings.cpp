@@ -20,6 +20,7 @@
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "prefs/PaneInterface.h"
+#include "sim/ScreenRun.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -366,9 +367,8 @@ sim::VerbRunner configure(CLI::App& command)
         if (actions->empty())
             app.runFor(*at);
         std::cout.flush();
-        errno = 0;
-        if (!out->empty() && !Renderer::writePNG(Renderer::renderScreen().get(), *out))
-            throw sim::VerbError::unwritten(*out);
+        if (!out->empty())
+            sim::ScreenRun::writePicture(*out);
         errno = 0;
         if (!tree->empty() && !ViewTreeDump::writeScreen(*tree, app.viewNames()))
             throw sim::VerbError::unwritten(*tree);
