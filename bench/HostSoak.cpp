@@ -5,13 +5,15 @@
 // screen's "ArtworkBG" and "colourFromArtwork", Music's "MusicArtworkBG" and
 // "MusicColourFromArtwork"). Nine changes in ten play a track the cache
 // holds, the tenth a new one, analysed and stored, so the cache ends with
-// 2,000 records.
+// 2,000 records. TESSALINE_BENCH_SOAK_CHANGES sets another number of changes
+// (more than the 100 of the warm-up), as the smoke run of scripts/bench does.
 //
 //   HostSoak/lockscreen, HostSoak/music
-//     rss_after_100, rss_after_10000   resident bytes after that many changes
-//                                      (free heap handed back first)
+//     rss_after_100, rss_after_last    resident bytes after the warm-up and
+//                                      after the last change (free heap
+//                                      handed back first)
 //     rss_growth                       the difference; at most 2 MiB
-//     fds_after_100, fds_after_10000   open descriptors; none may be added
+//     fds_after_100, fds_after_last    open descriptors; none may be added
 //
 // A broken bound fails the case (SkipWithError). A process boots one host:
 // scripts/bench runs each case in a process of its own (--benchmark_filter).
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,8 +45,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t cacheRecords = 1000;
-constexpr int changes = 10000;
 constexpr int warmUp = 100;
+
+int changes()
+{
+    const char* text = std::getenv("TESSALINE_BENCH_SOAK_CHANGES");
+    int asked = text ? std::atoi(text) : 0;
+    return asked > warmUp ? asked : 10000;
+}
 constexpr double growthBound = 2 << 20;
 
 const std::vector<std::vector<uint8_t>>& artworkSet()
@@ -96,17 +105,17 @@ void soak(benchmark::State& state, const std::function<void(int)>& change)
             change(index);
         state.counters["rss_after_100"] = residentBytes();
         state.counters["fds_after_100"] = openDescriptors();
-        for (int index = warmUp; index < changes; ++index)
+        for (int index = warmUp, last = changes(); index < last; ++index)
             change(index);
-        state.counters["rss_after_10000"] = residentBytes();
-        state.counters["fds_after_10000"] = openDescriptors();
+        state.counters["rss_after_last"] = residentBytes();
+        state.counters["fds_after_last"] = openDescriptors();
     }
-    double growth = state.counters["rss_after_10000"] - state.counters["rss_after_100"];
+    double growth = state.counters["rss_after_last"] - state.counters["rss_after_100"];
     state.counters["rss_growth"] = growth;
     if (growth >= growthBound)
         state.SkipWithError(("resident memory grew by " + std::to_string(growth / (1 << 20)) + " MiB, the bound is 2 MiB").c_str());
-    else if (state.counters["fds_after_10000"] > state.counters["fds_after_100"])
-        state.SkipWithError("open descriptors were added between the 100th and the 10,000th change");
+    else if (state.counters["fds_after_last"] > state.counters["fds_after_100"])
+        state.SkipWithError("open descriptors were added between the 100th and the last change");
 }
 
 void HostSoakLockScreen(benchmark::State& state)
@@ -131,7 +140,7 @@ void HostSoakMusic(benchmark::State& state)
     }
     namespace driver = music::MusicDriver;
     soak(state, [](int index) {
-        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoull(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt });
+        driver::play({ artworkSet()[size_t(index) % artworkSet().size()], std::stoull(trackOf(index)), "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt, nullptr });
         driver::runFor(0.5);
     });
 }

@@ -90,12 +90,18 @@ BENCHMARK(BM_CacheResolveHit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 // Each iteration analyses a track and stores its record, as a miss does: the
 // lock screen's artwork changed for the same track, so the record is stored
-// again and the file keeps exactly the N records it is named for.
+// again and the file keeps exactly the N records it is named for. The
+// process's first read of the file and its first store come before the
+// timing, as the hit's first read does: a host pays them once
+// (BM_ReadCacheOurs measures the read), and timed with the stores they would
+// be most of a run of few iterations.
 void BM_CacheResolveMiss(benchmark::State& state)
 {
     auto count = size_t(state.range(0));
     writeCacheFile(count);
     auto artwork = trackArtwork(benchTrackIdentifier(count / 2));
+    bool first = true;
+    resolveArtworkColours(artwork, &first);
     for (auto _ : state) {
         bool artworkChanged = true;
         benchmark::DoNotOptimize(resolveArtworkColours(artwork, &artworkChanged).primary.get());

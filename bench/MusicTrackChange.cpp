@@ -69,7 +69,7 @@ const std::vector<uint8_t>& artwork()
 
 music::Track track(uint64_t persistentID)
 {
-    return { artwork(), persistentID, "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt };
+    return { artwork(), persistentID, "Tide Pools", "The Harbour", "Low Water", 215, 3, false, std::nullopt, nullptr };
 }
 
 // The Music app showing its now-playing screen with one item played, once

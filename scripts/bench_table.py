@@ -2,9 +2,11 @@
 """The table scripts/bench prints: each measurement of tessaline-bench beside
 its peer, the ratio and the target, with PASS or MISS.
 
-  scripts/bench_table.py BENCH_JSON... PEERS_TXT
+  scripts/bench_table.py [--strict] BENCH_JSON... PEERS_TXT
 
-Each BENCH_JSON is a tessaline-bench --benchmark_format=json output (one per
+With --strict (the smoke run of scripts/bench) a benchmark that failed, or a
+BENCH_JSON without any benchmark, makes the exit code 1 after the table;
+without it a failure shows only as a target missed. Each BENCH_JSON is a tessaline-bench --benchmark_format=json output (one per
 process it ran in); PEERS_TXT holds the peers' lines, "NAME SECONDS". Times
 are wall-clock times per iteration.
 """
@@ -14,15 +16,23 @@ import sys
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-COUNTERS = ("records_lost", "versions_broken", "temporaries_left", "file_bytes", "peak_bytes", "rss_growth", "fds_after_100", "fds_after_10000")
+COUNTERS = ("records_lost", "versions_broken", "temporaries_left", "file_bytes", "peak_bytes", "rss_growth", "fds_after_100", "fds_after_last")
 
 
-def load_benchmarks(path):
+def load_benchmarks(path, failed):
+    """The iterations' figures by name; the names of those that failed, with
+    their messages, are added to `failed`."""
     with open(path) as file:
         report = json.load(file)
     found = {}
-    for run in report.get("benchmarks", []):
-        if run.get("run_type", "iteration") != "iteration" or run.get("error_occurred"):
+    runs = report.get("benchmarks", [])
+    if not runs:
+        failed.append(f"{path}: no benchmark ran")
+    for run in runs:
+        if run.get("error_occurred"):
+            failed.append(f"{run['name']}: {run.get('error_message', 'failed')}")
+            continue
+        if run.get("run_type", "iteration") != "iteration":
             continue
         found[run["name"]] = {
             "seconds": run["real_time"] * UNIT_SECONDS[run.get("time_unit", "ns")],
@@ -52,12 +62,16 @@ def seconds_text(seconds):
 
 
 def main(arguments):
+    strict = arguments[:1] == ["--strict"]
+    if strict:
+        arguments = arguments[1:]
     if len(arguments) < 2:
-        print("usage: scripts/bench_table.py BENCH_JSON... PEERS_TXT", file=sys.stderr)
+        print("usage: scripts/bench_table.py [--strict] BENCH_JSON... PEERS_TXT", file=sys.stderr)
         return 2
     ours = {}
+    failed = []
     for path in arguments[:-1]:
-        ours.update(load_benchmarks(path))
+        ours.update(load_benchmarks(path, failed))
     peers = load_peers(arguments[-1])
     # A track change's miss also writes the cache: its peer adds libplist's
     # XML write of the 1,000-record file to the pixel work.
@@ -102,6 +116,13 @@ def main(arguments):
     time_row("Music track change, cache miss", "MusicTrackChange/miss", "opencv_music_track_change_miss+libplist_write_1000", 0.8)
     time_row("Music track change, cache hit", "MusicTrackChange/hit", "opencv_music_track_change_hit", 0.6)
 
+    # The verbs as whole processes (bench/verbs.py) beside those of the
+    # build before the work on their speed.
+    for verb in ("cover", "lockscreen", "music", "settings"):
+        if f"verb_{verb}" in peers:
+            ours[f"verb_{verb}"] = {"seconds": peers[f"verb_{verb}"]}
+        time_row(f"{verb} as a whole process vs the earlier build", f"verb_{verb}", f"baseline_verb_{verb}", 0.6)
+
     # Two processes storing 1,000 tracks each at once, over several runs.
     processes = next((run for name, run in ours.items() if name.startswith("BM_TwoProcessesStoreAtOnce/1000")), None)
     if processes:
@@ -145,7 +166,7 @@ def main(arguments):
         else:
             growth = soak.get("rss_growth", float("inf"))
             rows.append((f"{host} host, 10,000 track changes: memory growth", f"{growth / (1 << 20):.2f} MiB", "", "", "", "< 2 MiB", growth < 2 << 20))
-            added = soak.get("fds_after_10000", 0) - soak.get("fds_after_100", 0)
+            added = soak.get("fds_after_last", 0) - soak.get("fds_after_100", 0)
             rows.append((f"{host} host, 10,000 track changes: descriptors added", f"{added:.0f}", "", "", "", "0", added <= 0))
 
     headings = ("measurement", "ours", "peer", "peer time", "ratio", "target", "")
@@ -157,7 +178,7 @@ def main(arguments):
     print()
     print("for orientation (no target):")
     for name in sorted(ours):
-        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_LockScreenPNGEncode", "BM_Jpeg", "LockTrackChangePart", "MusicTrackChangePart")):
+        if name.startswith(("BM_ColorArt", "BM_CacheResolve", "BM_LockScreenPNGEncode", "BM_Jpeg", "LockTrackChangePart", "MusicTrackChangePart", "verb_")):
             print(f"  {name:<32} {seconds_text(ours[name]['seconds'])}")
     for name in sorted(peers):
         print(f"  {name:<32} {seconds_text(peers[name])}")
@@ -168,7 +189,9 @@ def main(arguments):
     met = sum(1 for row in rows if row[-1])
     print()
     print(f"{met} of {len(rows)} targets met")
-    return 0
+    for failure in failed:
+        print(f"failed: {failure}")
+    return 1 if strict and failed else 0
 
 
 if __name__ == "__main__":

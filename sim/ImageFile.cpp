@@ -6,14 +6,15 @@
 
 namespace sim {
 
-std::vector<uint8_t> readArtworkBytes(const std::string& hostPath)
+ArtworkFile readArtworkFile(const std::string& hostPath)
 {
     auto bytes = platform::FileManager::readRegularHostFile(hostPath, platform::ImageCodec::maximumFileBytes);
     if (!bytes)
         throw VerbError::failure("cannot read the artwork '" + hostPath + "': " + bytes.reason());
-    if (auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size()); !decoded)
+    auto decoded = platform::ImageCodec::decode(bytes->data(), bytes->size());
+    if (!decoded)
         throw VerbError::failure("the artwork '" + hostPath + "' is not a PNG or JPEG image that can be decoded: " + decoded.reason());
-    return std::move(*bytes);
+    return { std::move(*bytes), *decoded };
 }
 
 platform::Ref<platform::Image> readImageFile(const std::string& hostPath)

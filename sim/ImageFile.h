@@ -13,8 +13,14 @@ namespace sim {
 // VerbError that says why when it cannot be read or decoded.
 platform::Ref<platform::Image> readImageFile(const std::string& hostPath);
 
-// An artwork file's own bytes, as a host hands them on as encoded data, once
-// they are known to decode; throws a VerbError that says why otherwise.
-std::vector<uint8_t> readArtworkBytes(const std::string& hostPath);
+// An artwork file's own bytes, as a host hands them on as encoded data, with
+// the image they decode to (the check that they decode, kept so that a host
+// that can take the image need not decode them again); throws a VerbError
+// that says why they cannot be read or decoded.
+struct ArtworkFile {
+    std::vector<uint8_t> bytes;
+    platform::Ref<platform::Image> image;
+};
+ArtworkFile readArtworkFile(const std::string& hostPath);
 
 }

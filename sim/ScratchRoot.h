@@ -6,7 +6,9 @@ namespace sim {
 
 // A copy of a device root in a temporary folder, removed when this goes: a
 // run that changes files (preferences for the run, an add-on installed for
-// it, the library's cache) leaves the root it was given as it was.
+// it, the library's cache) leaves the root it was given as it was. Outside
+// /var, where no writer changes a file in place, the files are hard links
+// to the root's own when the temporary folder is on the same file system.
 class ScratchRoot {
 public:
     // Throws with a one-line reason when the copy cannot be made (the root

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
+#include "sim/Phases.h"
 #include "sim/VerbError.h"
 
 #include <charconv>
@@ -68,7 +69,17 @@ void makeFramesFolder(const std::string& folder)
 
 void writePicture(const std::string& path, const Renderer::Options& options)
 {
-    auto picture = Renderer::renderScreen(options);
+    writeRendered([&] { return Renderer::renderScreen(options); }, path);
+}
+
+void writeRendered(const std::function<Ref<Image>()>& render, const std::string& path)
+{
+    Ref<Image> picture;
+    {
+        Phases::During rendering(Phases::Phase::Render);
+        picture = render();
+    }
+    Phases::During encoding(Phases::Phase::Encode);
     if (auto written = Renderer::writePNG(picture.get(), path); !written)
         throw VerbError::unwritten(path, written.reason());
 }

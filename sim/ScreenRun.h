@@ -39,6 +39,9 @@ void makeFramesFolder(const std::string& folder);
 // The screen as a PNG, as the renderer's options ask (now by default).
 // Throws when the file cannot be written.
 void writePicture(const std::string& path, const platform::Renderer::Options& = {});
+// The picture `render` draws, as a PNG (its drawing and its encoding each
+// counted to their phase, see Phases.h). Throws when it cannot be written.
+void writeRendered(const std::function<platform::Ref<platform::Image>()>& render, const std::string& path);
 
 // What a picture shows, for the line that says it was written:
 // `theme "Tilt", 320 × 568 points, 2 tracks, after everything settled`. No

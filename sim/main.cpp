@@ -3,6 +3,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "sim/Devices.h"
 #include "sim/Installation.h"
+#include "sim/Phases.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ std::optional<int> verbIndex(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    sim::Phases::start();
     CLI::App app { "tessaline-sim: runs Tessaline in simulated hosts on a device root and renders what they show", "tessaline-sim" };
     app.require_subcommand(1);
     sim::GlobalOptions options;
@@ -159,7 +161,9 @@ int main(int argc, char** argv)
         platform::DevicePath::setRoot(options.root);
         setenv("TESSALINE_DEVICE_ROOT", options.root.c_str(), 1);
         platform::DeviceDescription::setOverrides(overrides);
-        return runners[command](options);
+        int status = runners[command](options);
+        sim::Phases::report();
+        return status;
     } catch (const sim::VerbError& error) {
         printError(error.what());
         return error.exitCode();

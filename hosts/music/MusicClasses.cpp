@@ -78,11 +78,19 @@ Class* mediaItemArtworkClass()
     static Class* cls = [] {
         Class* c = Class::define("MPMediaItemArtwork", rootClass());
         hosts::addHostIvar(c, "_imageData");
+        hosts::addHostIvar(c, "_image");
         // The artwork as the library stores it; the size asked for is where
-        // the device would pick a rendition, and this library keeps one.
+        // the device would pick a rendition, and this library keeps one. The
+        // screen and the tweaks on it each ask for it: the data is decoded
+        // once, on the first request (or by whoever made the artwork), and
+        // the image kept, as the device's artwork keeps its image.
         c->setMethod("albumImageWithSize:", method<Id(Id, Size)>([](Id self, Size) {
+            if (Id kept = ivarNamed(self, "_image"))
+                return kept;
             auto data = cast<Data>(ivarNamed(self, "_imageData"));
-            return data ? Id(ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr)) : Id();
+            Id image = data ? Id(ImageCodec::decode(data->bytes().data(), data->bytes().size()).valueOr(nullptr)) : Id();
+            setIvarNamed(self, "_image", image);
+            return image;
         }));
         return c;
     }();

@@ -92,6 +92,7 @@ Id makeItem(const Track& track)
         auto data = Data::make(*track.artworkData);
         setIvarNamed(item, "_artworkImageData", data);
         setIvarNamed(artwork, "_imageData", data);
+        setIvarNamed(artwork, "_image", track.artworkImage);
     }
     setIvarNamed(mediaItem, "_artwork", artwork);
     setIvarNamed(item, "_mediaItem", mediaItem);

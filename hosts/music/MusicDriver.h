@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Geometry.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/Image.h"
 #include "platform/runtime/Object.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct Track {
     // A radio item: its artwork is read from this URL (a device file's is
     // "file:///…") instead of the artwork data.
     std::optional<std::string> radioArtworkURL;
+    // The artwork data decoded already, by whoever checked it: the item's
+    // artwork keeps it instead of decoding the data again.
+    platform::Ref<platform::Image> artworkImage;
 };
 
 // The small music library in the device root: one flat property list per

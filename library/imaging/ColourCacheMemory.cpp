@@ -115,7 +115,7 @@ CacheStore ColourCacheMemory::store(const std::string& identifier, ColourRecord 
     for (int round = 0; round < replaceRounds; ++round) {
         if (round > 0)
             backOff(round);
-        auto xml = contentsKeeping(identifier);
+        auto* xml = contentsKeeping(identifier);
         auto outcome = xml ? FileReplacement::replace(colourCachePath, *xml, m_version ? &*m_version : nullptr) : FileReplacement::Outcome {};
         if (!outcome.written && !outcome.unmerged) {
             // The file is as it was; the next resolution reads it again
@@ -165,14 +165,14 @@ CacheStore ColourCacheMemory::store(const std::string& identifier, ColourRecord 
 // recently used entries go first, never the one just stored. Sizes are
 // counted on the very text to be written; what to drop is estimated from the
 // average size of an object, and the text made again until it fits.
-std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string& identifier)
+const std::string* ColourCacheMemory::contentsKeeping(const std::string& identifier)
 {
     for (;;) {
         size_t objects = m_objects;
         size_t kept = m_keptObjects;
-        auto xml = joinedTexts();
-        if (!xml)
-            return std::nullopt;
+        if (!joinTexts())
+            return nullptr;
+        const std::string* xml = &m_contents;
         size_t bytesOver = xml->size() > trimAbove.bytes ? xml->size() - trimTo.bytes : 0;
         size_t objectsOver = objects > trimAbove.objects ? objects - trimTo.objects : 0;
         // Kept values are counted exactly as the reader counts them, so their
@@ -197,6 +197,7 @@ std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string&
             if (isKept)
                 subtract(keptOver, inEntry);
             use = m_byUse.erase(use);
+            unwrite(entry->second, false);
             count(entry->second, -1);
             m_entries.erase(entry);
             dropped = true;
@@ -204,31 +205,83 @@ std::optional<std::string> ColourCacheMemory::contentsKeeping(const std::string&
         // Only the record just stored is left, and still it does not fit:
         // no record is that large, but nothing is written past the bounds.
         if (!dropped)
-            return std::nullopt;
+            return nullptr;
     }
 }
 
-// The file's text, least recently used first, from each entry's own text
-// (made once, when the entry is new or changed).
-std::optional<std::string> ColourCacheMemory::joinedTexts()
+// The file's text, least recently used first, into m_contents: what is left
+// of the texts written before in their place, then those of the entries
+// used since (each text made once, when the entry is new or changed).
+bool ColourCacheMemory::joinTexts()
 {
-    std::string xml;
-    // Room for what the last file took and a little more: one pass over the
-    // entries, which grows the text only when it has grown a lot.
-    xml.reserve(m_lastLength + (m_lastLength >> 4) + 4096);
-    xml += ColourCacheFile::documentStart();
-    for (auto& [used, entry] : m_byUse) {
-        auto& held = entry->second;
+    auto since = m_byUse.upper_bound(m_writtenClock);
+    for (auto use = since; use != m_byUse.end(); ++use) {
+        auto& held = use->second->second;
         if (!held.text) {
-            held.text = ColourCacheFile::entryText(entry->first, held.entry);
+            held.text = ColourCacheFile::entryText(use->second->first, held.entry);
             if (!held.text)
-                return std::nullopt;
+                return false;
         }
-        xml += *held.text;
     }
-    xml += ColourCacheFile::documentEnd();
-    m_lastLength = xml.size();
-    return xml;
+    m_contents.clear();
+    m_contents += ColourCacheFile::documentStart();
+    size_t from = 0;
+    for (auto [at, length] : m_gone) {
+        m_contents.append(m_written, from, at - from);
+        from = at + length;
+    }
+    m_contents.append(m_written, from);
+    for (auto use = since; use != m_byUse.end(); ++use)
+        m_contents += *use->second->second.text;
+    m_contents += ColourCacheFile::documentEnd();
+    placeWritten();
+    return true;
+}
+
+// The texts just joined become the ones written. Spans of entries gone from
+// their place are copied over at every write until m_written is made again
+// from the file's text, once they are a quarter of it or there are many.
+void ColourCacheMemory::placeWritten()
+{
+    auto since = m_byUse.upper_bound(m_writtenClock);
+    m_writtenClock = m_clock;
+    if (m_goneBytes > m_written.size() / 4 || m_gone.size() > 4096) {
+        size_t startLength = ColourCacheFile::documentStart().size();
+        m_written.assign(m_contents, startLength, m_contents.size() - startLength - ColourCacheFile::documentEnd().size());
+        m_gone.clear();
+        m_goneBytes = 0;
+        size_t at = 0;
+        for (auto& [used, entry] : m_byUse) {
+            auto& held = entry->second;
+            if (held.text) {
+                held.writtenLength = held.text->size();
+                held.text.reset();
+            }
+            held.writtenAt = at;
+            at += held.writtenLength;
+        }
+        return;
+    }
+    for (auto use = since; use != m_byUse.end(); ++use) {
+        auto& held = use->second->second;
+        held.writtenAt = m_written.size();
+        held.writtenLength = held.text->size();
+        m_written += *held.text;
+        held.text.reset();
+    }
+}
+
+// The entry's text leaves its place in m_written; its text is kept to be
+// written at its new place, unless it is to be made again.
+void ColourCacheMemory::unwrite(Held& held, bool keepingText)
+{
+    if (held.writtenAt == notWritten)
+        return;
+    if (keepingText)
+        held.text = m_written.substr(held.writtenAt, held.writtenLength);
+    m_gone.emplace(held.writtenAt, held.writtenLength);
+    m_goneBytes += held.writtenLength;
+    held.writtenAt = notWritten;
 }
 
 // Two writers that meet keep meeting if they retry in step; a random
@@ -293,6 +346,10 @@ void ColourCacheMemory::forget()
     m_objects = 1;
     m_keptObjects = 0;
     m_byUse.clear();
+    m_written.clear();
+    m_gone.clear();
+    m_goneBytes = 0;
+    m_writtenClock = 0;
     m_version.reset();
     m_refused = false;
 }
@@ -318,11 +375,15 @@ void ColourCacheMemory::assign(std::string identifier, ColourEntry entry, bool u
     count(found->second, -1);
     auto* record = std::get_if<ColourRecord>(&entry);
     auto* held = std::get_if<ColourRecord>(&found->second.entry);
-    if (!record || !held || *record != *held)
+    bool changed = !record || !held || *record != *held;
+    if (changed) {
+        // Its text is made again, and written at the end with those used.
+        unwrite(found->second, false);
         found->second.text.reset();
+    }
     found->second.entry = std::move(entry);
     count(found->second, 1);
-    if (used)
+    if (used || changed)
         markUsed(found);
 }
 
@@ -337,6 +398,7 @@ void ColourCacheMemory::count(const Held& held, int sign)
 
 void ColourCacheMemory::markUsed(Entries::iterator entry)
 {
+    unwrite(entry->second, true);
     if (entry->second.used)
         m_byUse.erase(entry->second.used);
     entry->second.used = ++m_clock;

@@ -72,12 +72,16 @@ public:
     [[nodiscard]] CacheStore store(const std::string& identifier, ColourRecord record);
 
 private:
+    static constexpr size_t notWritten = std::string::npos;
     struct Held {
         ColourEntry entry;
         uint64_t used;
-        // The entry as the file's text has it, once written: a store joins
-        // these instead of writing every record again.
+        // The entry as the file's text has it, made once when the entry is
+        // new or changed, and held here until it is in m_written.
         std::optional<std::string> text;
+        // Its place in m_written, once there.
+        size_t writtenAt = notWritten;
+        size_t writtenLength = 0;
     };
     using Entries = std::map<std::string, Held, std::less<>>;
 
@@ -91,8 +95,10 @@ private:
     void refuse(std::optional<platform::FileVersion>);
     void assign(std::string identifier, ColourEntry, bool used);
     void markUsed(Entries::iterator);
-    std::optional<std::string> contentsKeeping(const std::string& identifier);
-    std::optional<std::string> joinedTexts();
+    const std::string* contentsKeeping(const std::string& identifier);
+    bool joinTexts();
+    void unwrite(Held&, bool keepingText);
+    void placeWritten();
     void count(const Held&, int sign);
 
     std::filesystem::path m_root;
@@ -107,7 +113,18 @@ private:
     // come and go so that a store need not count them all again.
     size_t m_objects = 1;
     size_t m_keptObjects = 0;
-    size_t m_lastLength = 0;
+    // The entries' texts in the order the last file made had them, least
+    // recently used first, but for those gone from their place since (used
+    // again, changed or dropped), whose spans are in m_gone: the next file
+    // is what is left of them, then the texts of the entries used since
+    // m_writtenClock in their order, so that a store copies the text it
+    // kept instead of joining every entry's again.
+    std::string m_written;
+    std::map<size_t, size_t> m_gone;
+    size_t m_goneBytes = 0;
+    uint64_t m_writtenClock = 0;
+    // The file's text as last made, its buffer kept for the next.
+    std::string m_contents;
     std::vector<std::string> m_leftovers;
     std::minstd_rand m_random { static_cast<unsigned>(getpid()) };
 };

@@ -20,6 +20,7 @@
 #include "sim/Library.h"
 #include "sim/PreferenceSetting.h"
 #include "sim/ScratchRoot.h"
+#include "sim/ScreenRun.h"
 #include "sim/ThemeDirectory.h"
 #include "sim/Verb.h"
 
@@ -122,9 +123,7 @@ int runCover(CoverOptions options, const sim::GlobalOptions& global)
         send(cover, "updateWithImage:", artwork);
     RunLoop::main().runFor(options.at);
 
-    auto picture = Renderer::render(*backdrop);
-    if (auto written = Renderer::writePNG(picture.get(), options.out); !written)
-        throw sim::VerbError::unwritten(options.out, written.reason());
+    sim::ScreenRun::writeRendered([&] { return Renderer::render(*backdrop); }, options.out);
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
         if (auto written = ViewTreeDump::write(*backdrop, *options.tree); !written)

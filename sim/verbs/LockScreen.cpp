@@ -80,7 +80,7 @@ Track parseTrack(const std::string& text, size_t index)
     const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
     Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
     if (file != "none") {
-        track.artworkData = sim::readArtworkBytes(file);
+        track.artworkData = sim::readArtworkFile(file).bytes;
         std::string name = fs::path(file).filename().string();
         auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
         if (demo != std::end(demoTracks))
@@ -101,7 +101,7 @@ std::vector<Track> chosenTracks(const LockScreenOptions& options)
         auto path = DevicePath::resolve(std::string(demoArtworkFolder) + demo.artwork);
         if (!path || !fs::exists(*path))
             throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none");
-        Track track { sim::readArtworkBytes(path->string()), 1, demo.title, demo.artist, demo.album, 214, 62, false };
+        Track track { sim::readArtworkFile(path->string()).bytes, 1, demo.title, demo.artist, demo.album, 214, 62, false };
         tracks.push_back(std::move(track));
     }
     return tracks;

@@ -76,14 +76,15 @@ music::Track parseTrack(const std::string& text, const std::vector<music::Track>
         track.persistentID = identifier.value_or(track.persistentID);
         return track;
     }
-    auto bytes = sim::readArtworkBytes(file);
-    auto own = std::find_if(library.begin(), library.end(), [&](const music::Track& candidate) { return candidate.artworkData == bytes; });
+    auto artwork = sim::readArtworkFile(file);
+    auto own = std::find_if(library.begin(), library.end(), [&](const music::Track& candidate) { return candidate.artworkData == artwork.bytes; });
     if (own != library.end())
         track = *own;
     else
         track.title = fs::path(file).stem().string();
-    track.persistentID = identifier.value_or(identifierOfBytes(bytes));
-    track.artworkData = std::move(bytes);
+    track.persistentID = identifier.value_or(identifierOfBytes(artwork.bytes));
+    track.artworkData = std::move(artwork.bytes);
+    track.artworkImage = std::move(artwork.image);
     return track;
 }
 
@@ -113,7 +114,7 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         throw sim::VerbError::usage("--state has nothing to report with --stock: it is the tweak's globals");
     std::optional<std::vector<uint8_t>> radioBytes;
     if (options.radio)
-        radioBytes = sim::readArtworkBytes(*options.radio);
+        radioBytes = sim::readArtworkFile(*options.radio).bytes;
     if (options.frames)
         sim::ScreenRun::makeFramesFolder(*options.frames);
 

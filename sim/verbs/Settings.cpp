@@ -20,6 +20,7 @@
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "prefs/PaneInterface.h"
+#include "sim/ScreenRun.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -366,8 +367,7 @@ sim::VerbRunner configure(CLI::App& command)
             app.runFor(*at);
         std::cout.flush();
         if (!out->empty()) {
-            if (auto written = Renderer::writePNG(Renderer::renderScreen().get(), *out); !written)
-                throw sim::VerbError::unwritten(*out, written.reason());
+            sim::ScreenRun::writePicture(*out);
         }
         if (!tree->empty()) {
             if (auto written = ViewTreeDump::writeScreen(*tree, app.viewNames()); !written)

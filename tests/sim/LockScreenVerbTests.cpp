@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -97,6 +99,56 @@ TEST_F(LockScreenVerb, FramesShowTheLastChangeAndTheRootStaysAsItWas)
     EXPECT_TRUE(fs::exists(file("frames/frame-000.png")));
     EXPECT_EQ(fileText(root() / preferencesPath), preferencesBefore) << "the run's preferences were the run's";
     EXPECT_FALSE(fs::exists(root() / "Library/MobileSubstrate/DynamicLibraries/Convergence.dylib"));
+}
+
+// Every file and folder of a root with its kind, mode and contents (their
+// length and hash, so that a difference reads as a line).
+std::map<std::string, std::string> snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (auto& entry : fs::recursive_directory_iterator(root)) {
+        auto status = entry.symlink_status();
+        std::string described = std::to_string(int(status.type())) + " " + std::to_string(int(status.permissions())) + " ";
+        if (fs::is_regular_file(status)) {
+            std::string contents = fileText(entry.path());
+            described += std::to_string(contents.size()) + " bytes, hash " + std::to_string(std::hash<std::string> {}(contents));
+        } else if (fs::is_symlink(status)) {
+            described += fs::read_symlink(entry.path()).string();
+        }
+        entries[fs::relative(entry.path(), root).string()] = described;
+    }
+    return entries;
+}
+
+// The screens run on a copy of the root, whose files outside /var are links
+// to the root's own: whatever a run writes (preferences, the colour cache
+// over the one the root has, add-ons over files the root has, the radio
+// artwork, the system log) lands in the copy only.
+TEST_F(LockScreenVerb, ARunLeavesEveryFileOfTheRootAsItWas)
+{
+    auto put = [&](const std::string& path, const std::string& text) {
+        fs::create_directories((root() / path).parent_path());
+        std::ofstream(root() / path, std::ios::trunc) << text;
+    };
+    put("Library/Application Support/Tessaline/Cache/colours.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>5</key><dict><key>Primary</key><string>#102030</string></dict></dict></plist>");
+    put("Library/MobileSubstrate/DynamicLibraries/PNMusica.plist", "an earlier filter\n");
+    put("Library/MobileSubstrate/DynamicLibraries/Convergence.plist", "an earlier filter\n");
+    put("var/mobile/Media/Radio/artwork", "an earlier radio artwork\n");
+    put("var/log/syslog", "an earlier line\n");
+    auto before = snapshot(root());
+    std::string artwork = shellQuoted((root() / "var/mobile/Media/DemoArtwork/Bloom.png").string());
+    std::string out = " --out " + shellQuoted(file("screen.png").string());
+    for (auto& arguments : { "lockscreen --artwork " + artwork + ":5 --artwork " + artwork + ":6 --set ArtworkBG=true --set colourFromArtwork=true --convergence" + out,
+             "music --artwork " + artwork + ":7 --radio " + artwork + " --set MusicArtworkBG=true --set MusicColourFromArtwork=true --pnmusica" + out }) {
+        SCOPED_TRACE(arguments);
+        auto run = runSimulator(onRoot() + arguments, StandardError::Captured);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        auto after = snapshot(root());
+        EXPECT_EQ(after.size(), before.size());
+        for (auto& [path, described] : before)
+            EXPECT_EQ(after[path], described) << path;
+    }
 }
 
 // Root reads every file whatever its mode; run as root, the simulator goes

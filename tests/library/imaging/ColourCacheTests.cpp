@@ -352,6 +352,42 @@ TEST_F(ColourCacheTest, StoresWriteTheFileAsTheWholeFileWriterWould)
     EXPECT_EQ(cacheRecords()->count("theirs"), 1u);
 }
 
+// A store copies the file's text it wrote before and puts what moved at the
+// end: every entry stays in the file once, least recently used first, through
+// hits, new records and a record analysed again.
+TEST_F(ColourCacheTest, EachEntryStaysOnceInTheOrderOfUse)
+{
+    auto identifiersInFile = [&] {
+        std::string text = cacheText();
+        auto inOrder = ColourCacheFile::parseInOrder(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        std::string listed;
+        for (auto& [identifier, entry] : inOrder.value_or(ColourEntries {}))
+            listed += identifier + " ";
+        return listed;
+    };
+    auto use = [&](const char* identifier, PremultipliedRgba pixel = darkBlue, bool analyseAgain = false) {
+        bool changed = analyseAgain;
+        resolveArtworkColours(artwork(pixel, String::make(identifier)), &changed);
+    };
+    for (const char* identifier : { "a", "b", "c", "d", "e" })
+        use(identifier);
+    EXPECT_EQ(identifiersInFile(), "a b c d e ");
+    use("b");
+    use("d");
+    use("f");
+    EXPECT_EQ(identifiersInFile(), "a c e b d f ") << "hits reach the file with the next store";
+    use("c", lightSand, true);
+    EXPECT_EQ(identifiersInFile(), "a e b d f c ");
+    use("a");
+    use("g");
+    use("e");
+    use("h");
+    EXPECT_EQ(identifiersInFile(), "b d f c a g e h ");
+    auto records = cacheRecords();
+    ASSERT_TRUE(records);
+    EXPECT_TRUE(ColourCacheFile::coloursOf(records->at("c")) != ColourCacheFile::coloursOf(records->at("a"))) << "c's record is its second analysis";
+}
+
 // Each version another writer leaves is within the reader's bounds, but
 // what this process holds of two of them together may not be: kept values
 // beyond the bound go, the least recently used first.

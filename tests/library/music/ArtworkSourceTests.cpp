@@ -3,6 +3,7 @@
 // size it is brought to on a new content view and on an update in place.
 #include "MusicScreen.h"
 #include "hosts/music/MusicClasses.h"
+#include "platform/foundation/Data.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
@@ -195,6 +196,32 @@ void recordRadioArtworkSizes()
         sizesAsked.insert(std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
         return previousBestArtwork(self, size);
     }), &previousBestArtwork);
+}
+
+// The screen and the library each ask the item's artwork for its image: the
+// data is decoded once and the image kept, and an image decoded by whoever
+// made the item (the simulator's check of an artwork file) is the one both
+// get, not a decode of their own.
+TEST(ArtworkSource, AnItemsArtworkIsDecodedOnceAndKept)
+{
+    auto seen = onNowPlaying(framed, [](Observations& seen) {
+        Id artwork = send<Id>(send<Id>(objc_getClass("MPMediaItemArtwork"), "alloc"), "init");
+        setIvarNamed(artwork, "_imageData", Data::make(solidArtwork(40, 40, colours::red)));
+        Id first = send<Id>(artwork, "albumImageWithSize:", Size { 320, 320 });
+        Id second = send<Id>(artwork, "albumImageWithSize:", Size { 320, 320 });
+        seen["decoded"] = centreColourName(cast<Image>(first));
+        seen["same image"] = first && first == second ? "yes" : "no";
+
+        auto item = solidTrack(72, 600, 600, colours::red);
+        item.artworkImage = colours::imageFromColours(600, 600, 1, [](uint32_t, uint32_t) { return colours::blue; });
+        driver::play(item);
+        driver::runFor(driver::settleTime);
+        seen["shown"] = centreColourName(currentArtwork());
+    });
+    EXPECT_EQ(seen["error"], "");
+    EXPECT_EQ(seen["decoded"], "red");
+    EXPECT_EQ(seen["same image"], "yes");
+    EXPECT_EQ(seen["shown"], "blue") << "the item's own decoded image, not the data decoded again";
 }
 
 TEST(ArtworkSource, BeforeAndFrom71TheArtworkComesFromDifferentSources)
