@@ -27,7 +27,8 @@ namespace {
 
 springboard::Track demoTrack(int64_t identifier)
 {
-    return { std::nullopt, identifier, "Northern Lights", "Aurora Fields", "Polar Nights", 214, 62, true };
+    return { .artworkData = std::nullopt, .uniqueIdentifier = identifier, .title = "Northern Lights", .artist = "Aurora Fields", .album = "Polar Nights",
+        .duration = 214, .elapsed = 62, .isExplicit = true };
 }
 
 bool pluginIsLoaded()
