@@ -27,7 +27,7 @@
 #include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"

@@ -4,7 +4,7 @@
 // let the run loop run, then render the screen and, if asked, its tree.
 // With --after-settings the user then visits the Settings app, in another
 // process, and locks the device again: the screen is rendered once more.
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"

@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "LockScreenInstallation.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/ui/View.h"

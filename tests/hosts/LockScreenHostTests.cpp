@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "LockScreenInstallation.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"

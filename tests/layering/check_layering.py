@@ -19,6 +19,10 @@ PLATFORM_LAYERS = ["runtime", "foundation", "graphics", "ui", "render"]
 # Music); the hook tables and start-up on top see everything below.
 LIBRARY_FLOORS = [["core"], ["imaging", "themes"], ["lockscreen", "music"], ["startup"]]
 
+# The folders of the simulated device programs' own code. Their drivers
+# (hosts/drivers/) see them; they never see their drivers.
+HOST_FOLDERS = ["shared", "springboard", "music", "settings", "addons"]
+
 # (folder, the folders its files may include), most specific first. A folder
 # that no row names (sim/, tests/, bench/, assets/) may include anything.
 RULES = [
@@ -28,6 +32,9 @@ RULES = [
     (f"library/{folder}", ["platform", f"library/{folder}"] + [f"library/{below}" for lower in LIBRARY_FLOORS[:floor] for below in lower])
     for floor, folders in enumerate(LIBRARY_FLOORS)
     for folder in folders
+] + [
+    (f"hosts/{folder}", ["platform"] + [f"hosts/{other}" for other in HOST_FOLDERS])
+    for folder in HOST_FOLDERS
 ] + [
     ("platform", ["platform"]),
     ("library", ["platform", "library"]),
