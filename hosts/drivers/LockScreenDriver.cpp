@@ -1,7 +1,5 @@
 #include "hosts/drivers/LockScreenDriver.h"
 
-#include "hosts/drivers/BootOnce.h"
-#include "hosts/shared/HostClass.h"
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/LockScreenManager.h"
 #include "hosts/springboard/LockScreenView.h"
@@ -11,12 +9,10 @@
 #include "hosts/springboard/SpringBoard.h"
 #include "hosts/springboard/Wallpaper.h"
 #include "platform/foundation/Data.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/foundation/TweakLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
@@ -38,19 +34,11 @@ void displayPass()
 
 }
 
-// The device's start: the program's classes exist, the loader injects the
-// tweaks (whose initialisers install their hooks on those classes), and only
-// then does the application start and make its controllers and windows.
+// The device's start (BootOnce::start); then the application makes its
+// controllers and windows.
 std::vector<std::string> boot(BootOptions options)
 {
-    booting.begin();
-    hosts::leaveOutIvars(options.withoutIvars);
-    registerClasses();
-    MainBundle::setIdentifier("com.apple.springboard");
-    std::vector<std::string> loaded;
-    if (options.loadTweaks)
-        loaded = TweakLoader::loadTweaks();
-    Application::launch(springBoardClass());
+    auto loaded = booting.start(options, "com.apple.springboard", registerClasses, springBoardClass);
     // The wallpaper first (its window is the back of the screen), then the
     // lock screen, the media controller and the Control Centre.
     WallpaperController::shared()->show();

@@ -1,13 +1,9 @@
 #include "hosts/drivers/MusicDriver.h"
 
-#include "hosts/drivers/BootOnce.h"
 #include "hosts/music/MusicClasses.h"
-#include "hosts/shared/HostClass.h"
 #include "platform/foundation/Data.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
@@ -70,18 +66,11 @@ Id makeItem(const Track& track)
 
 }
 
-// The device's start: the app's classes exist, the loader injects the tweaks,
-// and only then does the application start and make its screen.
+// The device's start (BootOnce::start); then the application makes its
+// screen.
 std::vector<std::string> boot(BootOptions options)
 {
-    booting.begin();
-    hosts::leaveOutIvars(options.withoutIvars);
-    registerClasses();
-    MainBundle::setIdentifier("com.apple.Music");
-    std::vector<std::string> loaded;
-    if (options.loadTweaks)
-        loaded = TweakLoader::loadTweaks();
-    Application::launch(applicationClass());
+    auto loaded = booting.start(options, "com.apple.Music", registerClasses, applicationClass);
     window = Window::create();
     window->setBackgroundColor(Color::white());
     // The app's tint reaches every control that has none of its own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosts/drivers/BootOnce.h"
 #include "hosts/music/MusicLibrary.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/runtime/Object.h"
@@ -20,11 +21,7 @@ namespace music {
 // _updateContentView:forItem: on the existing content view.
 namespace MusicDriver {
 
-struct BootOptions {
-    bool loadTweaks = true;
-    // "Class._name": host instance variables left out of the classes.
-    std::vector<std::string> withoutIvars = {};
-};
+using BootOptions = hosts::BootOptions;
 
 // Registers the app's classes, makes this process "com.apple.Music", runs
 // the tweak loader (unless asked not to), then launches the app with its

@@ -22,17 +22,27 @@ std::string errorOf(const std::function<void()>& step)
 
 }
 
-TEST(DriverBoot, AStepBeforeTheBootAndASecondBootAreRefused)
+TEST(DriverBoot, AStepBeforeTheBootIsRefused)
 {
     hosts::BootOnce booting("TestDriver");
     EXPECT_EQ(errorOf([&] { booting.require(); }), "TestDriver: boot() first");
     EXPECT_FALSE(booting.isBooted());
 
-    booting.begin();
     booting.finish();
     EXPECT_TRUE(booting.isBooted());
     EXPECT_EQ(errorOf([&] { booting.require(); }), "(no error)");
-    EXPECT_EQ(errorOf([&] { booting.begin(); }), "TestDriver: a process boots once");
+}
+
+// Refused before anything of the program is made again: no class is
+// registered, nothing is launched.
+TEST(DriverBoot, ASecondBootIsRefusedBeforeItStartsAnything)
+{
+    hosts::BootOnce booting("TestDriver");
+    booting.finish();
+    static int registrations = 0;
+    EXPECT_EQ(errorOf([&] { booting.start({}, "com.example.test", [] { ++registrations; }, [] { return static_cast<platform::Class*>(nullptr); }); }),
+        "TestDriver: a process boots once");
+    EXPECT_EQ(registrations, 0);
 }
 
 // This process never boots its lock screen (each scenario boots one in a
