@@ -51,7 +51,7 @@ Round twoWriters(const std::filesystem::path& root, int tracks)
             auto artwork = Image::withBitmap(syntheticImage(4, 4), 1);
             for (int i = 0; i < tracks; ++i) {
                 tessaline::core::setTrackIdentifierForImage(artwork, String::make(prefixes[writer] + std::to_string(i)));
-                resolveArtworkColours(artwork, nullptr);
+                resolveArtworkColours(artwork, tessaline::core::trackIdentifierForImage(artwork), ColourSource::RecordFirst);
             }
         },
         [&]() -> std::optional<bool> {

@@ -21,8 +21,8 @@
 #include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/music/MusicDriver.h"
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/MusicDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"

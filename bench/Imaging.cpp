@@ -82,9 +82,9 @@ void BM_CacheResolveHit(benchmark::State& state)
     auto count = size_t(state.range(0));
     writeCacheFile(count);
     auto artwork = trackArtwork(benchTrackIdentifier(count / 2));
-    resolveArtworkColours(artwork, nullptr);
+    resolveArtworkColours(artwork, tessaline::core::trackIdentifierForImage(artwork), ColourSource::RecordFirst);
     for (auto _ : state)
-        benchmark::DoNotOptimize(resolveArtworkColours(artwork, nullptr).primary.get());
+        benchmark::DoNotOptimize(resolveArtworkColours(artwork, tessaline::core::trackIdentifierForImage(artwork), ColourSource::RecordFirst).primary.get());
 }
 BENCHMARK(BM_CacheResolveHit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -100,11 +100,9 @@ void BM_CacheResolveMiss(benchmark::State& state)
     auto count = size_t(state.range(0));
     writeCacheFile(count);
     auto artwork = trackArtwork(benchTrackIdentifier(count / 2));
-    bool first = true;
-    resolveArtworkColours(artwork, &first);
+    resolveArtworkColours(artwork, tessaline::core::trackIdentifierForImage(artwork), ColourSource::Analysis);
     for (auto _ : state) {
-        bool artworkChanged = true;
-        benchmark::DoNotOptimize(resolveArtworkColours(artwork, &artworkChanged).primary.get());
+        benchmark::DoNotOptimize(resolveArtworkColours(artwork, tessaline::core::trackIdentifierForImage(artwork), ColourSource::Analysis).primary.get());
     }
 }
 BENCHMARK(BM_CacheResolveMiss)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // grabbers, status bar), beside the time to encode that picture as a PNG.
 // The picture should cost no more to draw than to encode.
 #include "SyntheticImage.h"
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/graphics/ImageCodec.h"

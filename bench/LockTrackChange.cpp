@@ -27,7 +27,7 @@
 #include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "library/imaging/ColourCache.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
@@ -210,7 +210,7 @@ void PartCache(benchmark::State& state)
     uint64_t next = cacheRecords;
     for (auto _ : state) {
         tessaline::core::setTrackIdentifierForImage(tiny, String::make(benchTrackIdentifier(next++)));
-        benchmark::DoNotOptimize(tessaline::imaging::resolveArtworkColours(tiny, nullptr).primary.get());
+        benchmark::DoNotOptimize(tessaline::imaging::resolveArtworkColours(tiny, tessaline::core::trackIdentifierForImage(tiny), tessaline::imaging::ColourSource::RecordFirst).primary.get());
     }
 }
 BENCHMARK(PartCache)->Name("LockTrackChangePart/cache")->Unit(benchmark::kMillisecond);

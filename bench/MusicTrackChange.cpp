@@ -26,7 +26,7 @@
 #include "RestyledHosts.h"
 #include "SyntheticImage.h"
 
-#include "hosts/music/MusicDriver.h"
+#include "hosts/drivers/MusicDriver.h"
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SLColorArt.h"

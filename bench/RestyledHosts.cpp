@@ -2,8 +2,8 @@
 
 #include "BenchDevice.h"
 #include "hosts/music/MusicClasses.h"
-#include "hosts/music/MusicDriver.h"
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/MusicDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/SpringBoard.h"
 #include "library/core/DevicePaths.h"
 #include "library/core/Globals.h"

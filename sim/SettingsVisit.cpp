@@ -1,6 +1,6 @@
 #include "sim/SettingsVisit.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "library/core/DevicePaths.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/runtime/RunLoop.h"

@@ -6,19 +6,21 @@
 // holds the segmented control ("_segmentedControl") and, in its
 // "__backgroundView", the bar's shade and its bottom hairline.
 #include "hosts/music/MusicClasses.h"
-#include "hosts/music/MusicDriver.h"
 
+#include "hosts/music/MusicLibrary.h"
 #include "hosts/shared/Glyphs.h"
 #include "hosts/shared/HostClass.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/ValueConversions.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -151,8 +153,10 @@ Class* flipsideClass()
         // The album of the playing item: its artwork and names at the top,
         // then its tracks, the playing one marked in the app's tint.
         c->setMethod("loadView", method<void(Id)>([](Id self) {
-            // The whole screen as the app shows it: a pad's turns with it.
-            auto view = View::create(Rect { {}, MusicDriver::screenSize() });
+            // The whole screen as the app shows it, which is its window's
+            // bounds: a pad's turns with it.
+            Window* window = Application::shared()->keyWindow();
+            auto view = View::create(Rect { {}, window ? window->bounds().size : screenSize(1) });
             double width = view->bounds().width();
             view->setBackgroundColor(Color::white());
             Id item = ivarNamed(self, "_item");

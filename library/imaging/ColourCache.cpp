@@ -3,7 +3,6 @@
 #include "library/imaging/ColourCacheMemory.h"
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/SLColorArt.h"
-#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/PropertyList.h"
 
 using namespace platform;
@@ -19,21 +18,17 @@ Ref<Color> colourOf(const std::optional<std::string>& entry)
 
 }
 
-ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, bool* artworkChangedForSameTrack)
+ArtworkColours resolveArtworkColours(const Ref<Image>& artwork, const Id& trackIdentifier, ColourSource source)
 {
     auto& memory = ColourCacheMemory::shared();
-    Id trackIdentifier = core::trackIdentifierForImage(artwork);
     std::optional<std::string> identifier;
     if (trackIdentifier)
         identifier = trackIdentifier->description();
 
-    auto record = identifier ? memory.coloursFor(*identifier) : std::nullopt;
-    bool sameTrackChanged = artworkChangedForSameTrack && *artworkChangedForSameTrack;
-    if (record && !sameTrackChanged)
+    auto record = identifier && source == ColourSource::RecordFirst ? memory.coloursFor(*identifier) : std::nullopt;
+    if (record)
         return { colourOf(record->primary), colourOf(record->secondary), colourOf(record->background) };
 
-    if (artworkChangedForSameTrack)
-        *artworkChangedForSameTrack = false;
     auto art = ColorArt::make(artwork);
     ArtworkColours colours { art->primaryColor(), art->secondaryColor(), art->backgroundColor() };
     // An identifier the file cannot carry is treated as none: the track is

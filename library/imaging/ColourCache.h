@@ -3,6 +3,7 @@
 #include "library/core/DevicePaths.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/runtime/Object.h"
 
 namespace tessaline::imaging {
 
@@ -17,18 +18,24 @@ struct ArtworkColours {
     platform::Ref<platform::Color> background;
 };
 
-// The colours of an artwork: from the record of its track identifier when
-// there is one, else from an analysis of the artwork, which is then recorded
-// (when the artwork has an identifier XML can carry) and the whole file
+// Where the colours of a track with a record come from.
+enum class ColourSource {
+    RecordFirst, // the record; the analysis only without one
+    Analysis,    // the analysis (the track's artwork changed), which replaces the record
+};
+
+// The colours of an artwork: from the record of its track identifier (nil:
+// none; keyed by its description) when there is one, else from an analysis
+// of the artwork, which is then recorded (when the identifier is one XML can
+// carry) and the whole file
 // replaced atomically, with every other entry as it was and every record
 // another process stored meanwhile, but for the least recently used when
 // the file nears its reader's limits (see ColourCacheMemory). A file the
 // reader refuses is never replaced: the colours then come from the analysis
-// each time, as without a cache. `artworkChangedForSameTrack` (the lock
-// screen's flag; nullptr elsewhere) forces the analysis and is cleared by it.
+// each time, as without a cache.
 // Colours that come from a record are quantised to 8 bits and opaque; a
 // missing entry reads as the clear colour. Runs on the caller's (main)
 // thread.
-ArtworkColours resolveArtworkColours(const platform::Ref<platform::Image>& artwork, bool* artworkChangedForSameTrack);
+ArtworkColours resolveArtworkColours(const platform::Ref<platform::Image>& artwork, const platform::Id& trackIdentifier, ColourSource source);
 
 }

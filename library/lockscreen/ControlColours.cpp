@@ -8,6 +8,7 @@
 #include "library/lockscreen/NowPlayingArtwork.h"
 #include "library/core/Globals.h"
 #include "library/core/Preferences.h"
+#include "library/core/TrackIdentifier.h"
 #include "platform/foundation/Array.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/foundation/String.h"
@@ -37,7 +38,9 @@ std::optional<std::string> colourPreferenceText(Preference preference)
 void resolveColours()
 {
     if (currentArtwork) {
-        auto colours = imaging::resolveArtworkColours(currentArtwork, &artworkChangedForSameTrack);
+        auto source = artworkChangedForSameTrack ? imaging::ColourSource::Analysis : imaging::ColourSource::RecordFirst;
+        auto colours = imaging::resolveArtworkColours(currentArtwork, core::trackIdentifierForImage(currentArtwork), source);
+        artworkChangedForSameTrack = false;
         pCol = colours.primary;
         sCol = colours.secondary;
         bCol = colours.background;

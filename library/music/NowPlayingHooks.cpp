@@ -455,7 +455,7 @@ void updateColoursAnimated(Id self, bool animated)
 {
     canUpdateSlider = true;
     if (preferenceBool(Preference::MusicColourFromArtwork)) {
-        auto colours = imaging::resolveArtworkColours(musicCurrentArtwork, nullptr);
+        auto colours = imaging::resolveArtworkColours(musicCurrentArtwork, core::trackIdentifierForImage(musicCurrentArtwork), imaging::ColourSource::RecordFirst);
         musicPCol = colours.primary;
         musicSCol = colours.secondary;
         musicBCol = colours.background;

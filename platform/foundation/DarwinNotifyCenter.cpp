@@ -3,6 +3,7 @@
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FolderEntries.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -127,25 +127,6 @@ bool isRegularEntry(int folder, const std::string& name)
     return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<std::string> entriesOf(int folder)
-{
-    std::vector<std::string> names;
-    int listing = dup(folder);
-    DIR* directory = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!directory) {
-        if (listing >= 0)
-            close(listing);
-        return names;
-    }
-    while (dirent* entry = readdir(directory)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    closedir(directory);
-    return names;
-}
-
 std::optional<std::string> readRecord(int folder, const std::string& entry)
 {
     FileDescriptor fd(openat(folder, entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -162,7 +143,7 @@ std::optional<std::string> readRecord(int folder, const std::string& entry)
 // The records and temporaries in a pending folder, and the folder once empty.
 void removePendingFolder(int folder, const std::string& name, const FileDescriptor& pending)
 {
-    for (auto& entry : entriesOf(pending.get())) {
+    for (auto& entry : folderEntries(pending.get())) {
         if ((isRecordName(entry) || isTemporaryName(entry)) && isRegularEntry(pending.get(), entry))
             unlinkat(pending.get(), entry.c_str(), 0);
     }
@@ -230,7 +211,7 @@ bool recordPending(int folder, const std::string& name)
 std::vector<std::string> drainPending(int folder)
 {
     std::vector<std::string> names;
-    auto entries = entriesOf(folder);
+    auto entries = folderEntries(folder);
     std::sort(entries.begin(), entries.end());
     for (auto& entry : entries) {
         if (!isRecordName(entry))
@@ -373,7 +354,7 @@ Outcome<void> DarwinNotifications::post(const std::string& name)
     }
     std::string line = name + "\n";
     bool reached = false;
-    for (auto& entry : entriesOf(here.get())) {
+    for (auto& entry : folderEntries(here.get())) {
         if (!entry.ends_with(fifoSuffix) || entry[0] == '.')
             continue;
         std::string pendingEntry = entry.substr(0, entry.size() - fifoSuffix.size()) + std::string(pendingSuffix);

@@ -2,12 +2,12 @@
 
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/FileDescriptor.h"
+#include "platform/foundation/FolderEntries.h"
 #include "platform/foundation/WriterTemporary.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -89,23 +89,13 @@ bool isDirectory(std::string_view devicePath)
 
 std::vector<std::string> contentsOfDirectory(std::string_view devicePath)
 {
-    std::vector<std::string> names;
     auto location = locateInFolder(devicePath);
     if (!location)
-        return names;
-    int fd = openat(location->folder.get(), location->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* folder = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!folder) {
-        if (fd >= 0)
-            close(fd);
-        return names;
-    }
-    while (dirent* entry = readdir(folder)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    closedir(folder);
+        return {};
+    FileDescriptor folder(openat(location->folder.get(), location->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen())
+        return {};
+    auto names = folderEntries(folder.get());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -42,21 +42,19 @@ std::optional<DevicePath::Location> locateInFolder(std::string_view devicePath)
 }
 
 struct FileReplacementAccess {
-    static std::optional<FileVersion> fromDescriptor(int descriptor)
+    static std::optional<FileVersion> fromDescriptor(FileDescriptor descriptor)
     {
         struct stat info;
-        if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-            close(descriptor);
+        if (fstat(descriptor.get(), &info) != 0 || !S_ISREG(info.st_mode))
             return std::nullopt;
-        }
-        return FileVersion(descriptor, info.st_dev, info.st_ino, info.st_size, info.st_mtim);
+        return FileVersion(std::move(descriptor), info.st_dev, info.st_ino, info.st_size, info.st_mtim);
     }
     static std::optional<FileVersion> open(int folder, const std::string& name)
     {
-        int descriptor = openat(folder, name.c_str(), readFlags);
-        if (descriptor < 0)
+        FileDescriptor descriptor(openat(folder, name.c_str(), readFlags));
+        if (!descriptor.isOpen())
             return std::nullopt;
-        return fromDescriptor(descriptor);
+        return fromDescriptor(std::move(descriptor));
     }
     static bool isSame(const FileVersion& version, const struct stat& info)
     {
@@ -69,42 +67,13 @@ struct FileReplacementAccess {
     }
 };
 
-FileVersion::FileVersion(int descriptor, dev_t device, ino_t inode, off_t length, timespec modified)
-    : m_descriptor(descriptor)
+FileVersion::FileVersion(FileDescriptor descriptor, dev_t device, ino_t inode, off_t length, timespec modified)
+    : m_descriptor(std::move(descriptor))
     , m_device(device)
     , m_inode(inode)
     , m_length(length)
     , m_modified(modified)
 {
-}
-
-FileVersion::FileVersion(FileVersion&& other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1))
-    , m_device(other.m_device)
-    , m_inode(other.m_inode)
-    , m_length(other.m_length)
-    , m_modified(other.m_modified)
-{
-}
-
-FileVersion& FileVersion::operator=(FileVersion&& other) noexcept
-{
-    if (this != &other) {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-        m_descriptor = std::exchange(other.m_descriptor, -1);
-        m_device = other.m_device;
-        m_inode = other.m_inode;
-        m_length = other.m_length;
-        m_modified = other.m_modified;
-    }
-    return *this;
-}
-
-FileVersion::~FileVersion()
-{
-    if (m_descriptor >= 0)
-        close(m_descriptor);
 }
 
 std::optional<FileVersion> FileVersion::open(std::string_view devicePath)
@@ -122,7 +91,7 @@ bool FileVersion::isSame(dev_t device, ino_t inode, off_t length, timespec modif
 
 std::optional<std::vector<uint8_t>> FileVersion::contents(size_t limit) const
 {
-    auto bytes = FileManager::readOpenFile(m_descriptor, limit);
+    auto bytes = FileManager::readOpenFile(m_descriptor.get(), limit);
     if (!bytes)
         return std::nullopt;
     return std::move(*bytes);
@@ -164,7 +133,7 @@ Outcome renameAndCheck(int folder, const std::string& temporary, const std::stri
         unlinkat(folder, temporary.c_str(), 0);
         return outcome;
     }
-    auto written = FileReplacementAccess::fromDescriptor(descriptor.release());
+    auto written = FileReplacementAccess::fromDescriptor(std::move(descriptor));
     if (written && FileReplacementAccess::names(*written, folder, name))
         outcome.written = std::move(written);
     else
@@ -193,7 +162,7 @@ Outcome replace(std::string_view devicePath, std::string_view contents, const Fi
 
     if (base) {
         if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
-            outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
+            outcome.written = FileReplacementAccess::fromDescriptor(std::move(descriptor));
             if (FileReplacementAccess::names(*base, folder, temporary)) {
                 unlinkat(folder, temporary.c_str(), 0);
                 return outcome;
@@ -214,7 +183,7 @@ Outcome replace(std::string_view devicePath, std::string_view contents, const Fi
         // The file went away since it was read: there is nothing to displace.
     }
     if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
-        outcome.written = FileReplacementAccess::fromDescriptor(descriptor.release());
+        outcome.written = FileReplacementAccess::fromDescriptor(std::move(descriptor));
         return outcome;
     }
     if (cannotSwap(errno))

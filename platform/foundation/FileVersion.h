@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileDescriptor.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -16,12 +18,6 @@ namespace platform {
 // time alone do not give.
 class FileVersion {
 public:
-    FileVersion(FileVersion&&) noexcept;
-    FileVersion& operator=(FileVersion&&) noexcept;
-    FileVersion(const FileVersion&) = delete;
-    FileVersion& operator=(const FileVersion&) = delete;
-    ~FileVersion();
-
     // The version the path names now, when it is a regular file. Opening
     // never blocks (a FIFO in its place is no version).
     static std::optional<FileVersion> open(std::string_view devicePath);
@@ -35,10 +31,10 @@ public:
 
 private:
     friend struct FileReplacementAccess;
-    FileVersion(int descriptor, dev_t, ino_t, off_t, timespec);
+    FileVersion(FileDescriptor, dev_t, ino_t, off_t, timespec);
     bool isSame(dev_t, ino_t, off_t, timespec) const;
 
-    int m_descriptor;
+    FileDescriptor m_descriptor;
     dev_t m_device;
     ino_t m_inode;
     off_t m_length;

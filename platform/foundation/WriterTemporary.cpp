@@ -1,10 +1,11 @@
 #include "platform/foundation/WriterTemporary.h"
 
+#include "platform/foundation/FolderEntries.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <random>
@@ -55,23 +56,15 @@ FileDescriptor create(int folder, const std::string& name, std::string& temporar
 std::vector<std::string> abandoned(int folder, const std::string& name)
 {
     std::vector<std::string> found;
-    int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            close(listing);
-        return found;
-    }
     std::string prefix = "." + name + ".";
-    while (dirent* entry = readdir(entries)) {
+    for (auto& entry : folderEntries(folder)) {
         // A process number taken again since names a living process, and its
         // writer's temporary stays until that one ends too: kept too long,
         // never removed under a write.
-        auto writer = writerOf(entry->d_name, prefix);
+        auto writer = writerOf(entry, prefix);
         if (writer && *writer != getpid() && kill(*writer, 0) != 0 && errno == ESRCH)
-            found.emplace_back(entry->d_name);
+            found.push_back(entry);
     }
-    closedir(entries);
     std::sort(found.begin(), found.end());
     return found;
 }

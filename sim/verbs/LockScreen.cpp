@@ -4,7 +4,7 @@
 // let the run loop run, then render the screen and, if asked, its tree.
 // With --after-settings the user then visits the Settings app, in another
 // process, and locks the device again: the screen is rendered once more.
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
@@ -71,24 +71,29 @@ constexpr DemoTrack demoTracks[] = {
     { "Dunes.png", "Sand and Wind", "Dune Sea", "Mirage" },
 };
 
+// Every track plays 3:34 long, 1:02 into it.
+Track playedTrack(std::optional<std::vector<uint8_t>> artworkData, std::optional<int64_t> identifier, std::string title, std::string artist, std::string album)
+{
+    return { .artworkData = std::move(artworkData), .uniqueIdentifier = identifier, .title = std::move(title), .artist = std::move(artist),
+        .album = std::move(album), .duration = 214, .elapsed = 62, .isExplicit = false };
+}
+
 // "FILE", "FILE:ID", "none" or "none:ID".
 Track parseTrack(const std::string& text, size_t index)
 {
     auto [file, identifier] = sim::ScreenRun::parseArtworkArgument<int64_t>(text, "FILE[:ID]");
+    if (file == "none") {
+        const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
+        return playedTrack(std::nullopt, identifier, names.title, names.artist, names.album);
+    }
     // The demo artwork plays as its demo track; any other file as a track
     // named after it.
-    const DemoTrack& names = demoTracks[index % std::size(demoTracks)];
-    Track track { {}, identifier, names.title, names.artist, names.album, 214, 62, false };
-    if (file != "none") {
-        track.artworkData = sim::readArtworkFile(file).bytes;
-        std::string name = fs::path(file).filename().string();
-        auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
-        if (demo != std::end(demoTracks))
-            track = { track.artworkData, identifier, demo->title, demo->artist, demo->album, 214, 62, false };
-        else
-            track = { track.artworkData, identifier, fs::path(file).stem().string(), "Unknown Artist", "", 214, 62, false };
-    }
-    return track;
+    auto artworkData = sim::readArtworkFile(file).bytes;
+    std::string name = fs::path(file).filename().string();
+    auto demo = std::find_if(std::begin(demoTracks), std::end(demoTracks), [&](const DemoTrack& candidate) { return name == candidate.artwork; });
+    if (demo != std::end(demoTracks))
+        return playedTrack(std::move(artworkData), identifier, demo->title, demo->artist, demo->album);
+    return playedTrack(std::move(artworkData), identifier, fs::path(file).stem().string(), "Unknown Artist", "");
 }
 
 std::vector<Track> chosenTracks(const LockScreenOptions& options)
@@ -101,8 +106,7 @@ std::vector<Track> chosenTracks(const LockScreenOptions& options)
         auto path = DevicePath::resolve(std::string(demoArtworkFolder) + demo.artwork);
         if (!path || !fs::exists(*path))
             throw sim::VerbError::failure(std::string("no demo artwork at ") + demoArtworkFolder + demo.artwork + " in the device root: pass --artwork FILE or --artwork none");
-        Track track { sim::readArtworkFile(path->string()).bytes, 1, demo.title, demo.artist, demo.album, 214, 62, false };
-        tracks.push_back(std::move(track));
+        tracks.push_back(playedTrack(sim::readArtworkFile(path->string()).bytes, 1, demo.title, demo.artist, demo.album));
     }
     return tracks;
 }

@@ -2,7 +2,7 @@
 // with the deliverables loaded (or, with --stock, without them): boot, show
 // the screen, play each item in turn, drive the screen, then render it and,
 // if asked, its tree and the library's Music globals.
-#include "hosts/music/MusicDriver.h"
+#include "hosts/drivers/MusicDriver.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/ui/View.h"
 #include "sim/Installation.h"

@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "LockScreenInstallation.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "platform/render/ViewTreeDump.h"
 #include "platform/runtime/Hooking.h"
 #include "platform/ui/View.h"
@@ -53,7 +53,8 @@ std::string joined()
 
 springboard::Track track(int64_t identifier)
 {
-    return { std::nullopt, identifier, "Title", "Artist", "Album", 200, 10, false };
+    return { .artworkData = std::nullopt, .uniqueIdentifier = identifier, .title = "Title", .artist = "Artist", .album = "Album", .duration = 200, .elapsed = 10,
+        .isExplicit = false };
 }
 
 class ConvergenceStandIn : public ::testing::Test {

@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "LockScreenInstallation.h"
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
@@ -27,7 +27,8 @@ namespace {
 
 springboard::Track demoTrack(int64_t identifier)
 {
-    return { std::nullopt, identifier, "Northern Lights", "Aurora Fields", "Polar Nights", 214, 62, true };
+    return { .artworkData = std::nullopt, .uniqueIdentifier = identifier, .title = "Northern Lights", .artist = "Aurora Fields", .album = "Polar Nights",
+        .duration = 214, .elapsed = 62, .isExplicit = true };
 }
 
 bool pluginIsLoaded()

@@ -19,6 +19,10 @@ PLATFORM_LAYERS = ["runtime", "foundation", "graphics", "ui", "render"]
 # Music); the hook tables and start-up on top see everything below.
 LIBRARY_FLOORS = [["core"], ["imaging", "themes"], ["lockscreen", "music"], ["startup"]]
 
+# The folders of the simulated device programs' own code. Their drivers
+# (hosts/drivers/) see them; they never see their drivers.
+HOST_FOLDERS = ["shared", "springboard", "music", "settings", "addons"]
+
 # The one opening in the wall between the settings pane and the library: the
 # pane writes the preferences the library reads, so both take the keys, their
 # types and the device's paths from these headers, and nothing else of the
@@ -36,6 +40,9 @@ RULES = [(header, []) for header in SHARED_WITH_PREFS] + [
     (f"library/{folder}", ["platform", f"library/{folder}"] + [f"library/{below}" for lower in LIBRARY_FLOORS[:floor] for below in lower])
     for floor, folders in enumerate(LIBRARY_FLOORS)
     for folder in folders
+] + [
+    (f"hosts/{folder}", ["platform"] + [f"hosts/{other}" for other in HOST_FOLDERS])
+    for folder in HOST_FOLDERS
 ] + [
     ("platform", ["platform"]),
     ("library", ["platform", "library"]),

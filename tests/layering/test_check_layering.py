@@ -28,6 +28,7 @@ TREE = [
     "prefs/Pane.h",
     "hosts/springboard/LockScreen.h",
     "hosts/music/Player.h",
+    "hosts/drivers/PlayerDriver.h",
     "sim/Verb.h",
     "tests/support/Pixels.h",
 ]
@@ -70,6 +71,9 @@ CASES = [
     ("hosts/springboard/LockScreen.cpp", '#include "hosts/music/Player.h"', False),
     ("hosts/springboard/LockScreen.cpp", '#include "library/imaging/Blur.h"', True),
     ("hosts/springboard/LockScreen.cpp", '#include "prefs/Pane.h"', True),
+    ("hosts/music/Player.cpp", '#include "hosts/drivers/PlayerDriver.h"', True),
+    ("hosts/drivers/PlayerDriver.cpp", '#include "hosts/music/Player.h"', False),
+    ("hosts/drivers/PlayerDriver.cpp", '#include "library/imaging/Blur.h"', True),
     ("platform/runtime/Object.cpp", '#include "platform/runtime/Object.h"', False),
     ("platform/runtime/Object.cpp", '#include "platform/foundation/String.h"', True),
     ("platform/foundation/String.cpp", '#include "platform/runtime/Object.h"', False),

@@ -6,7 +6,7 @@
 // to its own file, at the file-length limit.
 #include "TemporaryDeviceRoot.h"
 
-#include "hosts/music/MusicDriver.h"
+#include "hosts/drivers/MusicDriver.h"
 #include "hosts/settings/PreferenceStore.h"
 #include "hosts/settings/RowDescription.h"
 #include "library/core/DevicePaths.h"

@@ -43,13 +43,7 @@ class ColourCacheTest : public ImagingTest {
 protected:
     ColourCacheTest() { std::filesystem::create_directories(m_root.hostPath(cacheFolder)); }
 
-    Ref<Image> artwork(PremultipliedRgba pixel, Id identifier)
-    {
-        auto image = solidImage(6, 6, pixel);
-        if (identifier)
-            tessaline::core::setTrackIdentifierForImage(image, identifier);
-        return image;
-    }
+    Ref<Image> solidArtwork(PremultipliedRgba pixel) { return solidImage(6, 6, pixel); }
 
     std::filesystem::path cacheFile() const { return m_root.hostPath(colourCachePath); }
 
@@ -90,7 +84,7 @@ protected:
     void storeTracks(const std::string& prefix, int count)
     {
         for (int i = 0; i < count; ++i)
-            resolveArtworkColours(artwork(darkBlue, String::make(prefix + std::to_string(i))), nullptr);
+            resolveArtworkColours(solidArtwork(darkBlue), String::make(prefix + std::to_string(i)), ColourSource::RecordFirst);
     }
 };
 
@@ -123,7 +117,7 @@ std::string plistWith(std::string_view body)
 
 TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
 {
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst));
     auto record = recordOf("42");
     ASSERT_TRUE(record);
     EXPECT_EQ(stringValue(record->objectForKey("Primary")), "#ffffff");
@@ -132,7 +126,7 @@ TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
 
     // Another image of the same track: its record answers, no analysis runs.
     std::string before = cacheText();
-    expectDarkBlueRecord(resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr));
+    expectDarkBlueRecord(resolveArtworkColours(solidArtwork(lightSand), String::make("42"), ColourSource::RecordFirst));
     EXPECT_EQ(cacheText(), before);
 }
 
@@ -140,7 +134,8 @@ TEST_F(ColourCacheTest, SecondResolutionReadsTheRecord)
 // shown, and its identifier must not outlive it.
 TEST_F(ColourCacheTest, AnArtworksIdentifierGoesWithTheArtwork)
 {
-    auto image = artwork(darkBlue, String::make("42"));
+    auto image = solidArtwork(darkBlue);
+    tessaline::core::setTrackIdentifierForImage(image, String::make("42"));
     uint64_t identity = image->identity();
     tessaline::core::setTrackIdentifierForImage(image, String::make("43"));
     ASSERT_EQ(stringValue(objc_getAssociatedObject(IDNumberObject, identity)), "43");
@@ -150,31 +145,29 @@ TEST_F(ColourCacheTest, AnArtworksIdentifierGoesWithTheArtwork)
 
 TEST_F(ColourCacheTest, NumberIdentifiersAreKeyedByTheirText)
 {
-    resolveArtworkColours(artwork(darkBlue, Number::make(int64_t(9007199254740993))), nullptr);
+    resolveArtworkColours(solidArtwork(darkBlue), Number::make(int64_t(9007199254740993)), ColourSource::RecordFirst);
     EXPECT_TRUE(recordOf("9007199254740993"));
 }
 
 TEST_F(ColourCacheTest, NoIdentifierAnalysesEveryTimeAndNeverWrites)
 {
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, nullptr), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), nullptr, ColourSource::RecordFirst));
     EXPECT_FALSE(std::filesystem::exists(cacheFile()));
 
-    resolveArtworkColours(artwork(darkBlue, String::make("7")), nullptr);
+    resolveArtworkColours(solidArtwork(darkBlue), String::make("7"), ColourSource::RecordFirst);
     std::string before = cacheText();
-    expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, nullptr), nullptr));
+    expectLightSandAnalysis(resolveArtworkColours(solidArtwork(lightSand), nullptr, ColourSource::RecordFirst));
     EXPECT_EQ(cacheText(), before);
 }
 
-TEST_F(ColourCacheTest, SameTrackFlagForcesTheAnalysisAndIsCleared)
+TEST_F(ColourCacheTest, AnalysisReplacesTheRecord)
 {
-    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
-    bool artworkChangedForSameTrack = true;
-    expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, String::make("42")), &artworkChangedForSameTrack));
-    EXPECT_FALSE(artworkChangedForSameTrack);
+    resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
+    expectLightSandAnalysis(resolveArtworkColours(solidArtwork(lightSand), String::make("42"), ColourSource::Analysis));
     EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Background")), "#dfcfbf");
 
-    // Cleared: the next resolution reads the new record.
-    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), &artworkChangedForSameTrack);
+    // The next resolution from the record reads the new one.
+    auto colours = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
     expectColour(colours.background, 0xdf / 255.0, 0xcf / 255.0, 0xbf / 255.0, 1);
 }
 
@@ -223,8 +216,8 @@ TEST_F(ColourCacheTest, FilesTheReaderRefusesAreLeftAsTheyWere)
         auto entriesBefore = cacheFolderEntries();
 
         EXPECT_EQ(ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }), CacheStore::FileRefused);
-        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
-        expectLightSandAnalysis(resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr));
+        expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst));
+        expectLightSandAnalysis(resolveArtworkColours(solidArtwork(lightSand), String::make("42"), ColourSource::RecordFirst));
 
         EXPECT_EQ(cacheFolderEntries(), entriesBefore) << "nothing was made beside it";
         if (c.kind == Case::File) {
@@ -244,7 +237,7 @@ TEST_F(ColourCacheTest, FilesTheReaderRefusesAreLeftAsTheyWere)
     // Once it is gone, the cache works again.
     std::filesystem::remove(cacheFile());
     EXPECT_EQ(ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }), CacheStore::Stored);
-    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    auto colours = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
     expectColour(colours.background, 3 / 255.0, 3 / 255.0, 3 / 255.0, 1);
 }
 
@@ -258,7 +251,7 @@ TEST_F(ColourCacheTest, AStoreThatCannotWriteSaysSo)
     m_root.writeFile(cacheFolder, "a file where the folder belongs");
     EXPECT_EQ(ColourCacheMemory().store("1", { "#010101", "#020202", "#030303" }), CacheStore::NotWritten) << "a file in place of the folder";
     for (PremultipliedRgba pixel : { darkBlue, darkBlue })
-        expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(pixel), String::make("42"), ColourSource::RecordFirst));
     std::ifstream in(m_root.hostPath(cacheFolder), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a file where the folder belongs");
 }
@@ -288,10 +281,10 @@ TEST_F(ColourCacheTest, AFullCacheDropsTheLeastRecentlyUsedAndStaysReadable)
     std::string nextOldest = "track " + std::to_string(first + 1);
 
     // The oldest comes up again: it is used now, though not written yet.
-    auto colours0 = resolveArtworkColours(artwork(darkBlue, String::make(oldest)), nullptr);
+    auto colours0 = resolveArtworkColours(solidArtwork(darkBlue), String::make(oldest), ColourSource::RecordFirst);
     expectColour(colours0.background, 7 / 255.0, 8 / 255.0, 9 / 255.0, 1);
     std::string latest = "track " + std::to_string(lastTrack);
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make(latest)), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make(latest), ColourSource::RecordFirst));
 
     std::string text = cacheText();
     EXPECT_LE(text.size(), ColourCacheMemory::trimAbove.bytes);
@@ -339,9 +332,8 @@ TEST_F(ColourCacheTest, StoresWriteTheFileAsTheWholeFileWriterWould)
     };
     storeTracks("new ", 3);
     expectCanonical("new records");
-    resolveArtworkColours(artwork(darkBlue, String::make("old")), nullptr);
-    bool changed = true;
-    resolveArtworkColours(artwork(lightSand, String::make("new 0")), &changed);
+    resolveArtworkColours(solidArtwork(darkBlue), String::make("old"), ColourSource::RecordFirst);
+    resolveArtworkColours(solidArtwork(lightSand), String::make("new 0"), ColourSource::Analysis);
     expectCanonical("a hit, then a record analysed again");
     auto records = *cacheRecords();
     records.insert_or_assign("new 1", ColourRecord { "#abcdef", "#abcdef", "#abcdef" });
@@ -366,8 +358,7 @@ TEST_F(ColourCacheTest, EachEntryStaysOnceInTheOrderOfUse)
         return listed;
     };
     auto use = [&](const char* identifier, PremultipliedRgba pixel = darkBlue, bool analyseAgain = false) {
-        bool changed = analyseAgain;
-        resolveArtworkColours(artwork(pixel, String::make(identifier)), &changed);
+        resolveArtworkColours(solidArtwork(pixel), String::make(identifier), analyseAgain ? ColourSource::Analysis : ColourSource::RecordFirst);
     };
     for (const char* identifier : { "a", "b", "c", "d", "e" })
         use(identifier);
@@ -400,14 +391,14 @@ TEST_F(ColourCacheTest, KeptValuesOfTwoVersionsTogetherStayWithinTheReadersBound
         return plistWith("<dict><key>" + identifier + "</key>" + array + "</array></dict>");
     };
     writeCache(versionWith("older"));
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("1")), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("1"), ColourSource::RecordFirst));
     ASSERT_TRUE(cacheRecords() && cacheRecords()->count("older"));
     // Another process writes its own whole file, by rename.
     std::string theirs = versionWith("newer");
     m_root.writeFile(std::string(cacheFolder) + "/theirs", theirs);
     std::filesystem::rename(m_root.hostPath(std::string(cacheFolder) + "/theirs"), cacheFile());
 
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("2")), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("2"), ColourSource::RecordFirst));
     auto records = cacheRecords();
     ASSERT_TRUE(records) << "the reader refuses what was written";
     EXPECT_TRUE(records->count("newer"));
@@ -431,7 +422,7 @@ TEST_F(ColourCacheTest, BadRecordsAreAnalysedAgainAndReplaced)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeCache(plistWith(std::string("<dict>") + good + "<key>42</key>" + c.record + "</dict>"));
-        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+        expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst));
         EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Primary")), "#ffffff");
         EXPECT_EQ(stringValue(recordOf("42")->objectForKey("Background")), "#1f2f7f");
         EXPECT_EQ(stringValue(recordOf("other")->objectForKey("Background")), "#070809") << "good records are kept";
@@ -442,7 +433,7 @@ TEST_F(ColourCacheTest, MissingEntriesReadAsClear)
 {
     writeCache(plistWith("<dict><key>42</key><dict><key>Primary</key><string>#336699</string></dict></dict>"));
     std::string before = cacheText();
-    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    auto colours = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
     expectColour(colours.primary, 0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1);
     expectColour(colours.secondary, 0, 0, 0, 0);
     expectColour(colours.background, 0, 0, 0, 0);
@@ -454,7 +445,7 @@ TEST_F(ColourCacheTest, MissingFolderCachesNothing)
     std::filesystem::remove_all(m_root.hostPath("/Library/Application Support/Tessaline"));
     for (PremultipliedRgba pixel : { darkBlue, darkBlue }) {
         // Analysed both times: nothing could be kept.
-        expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+        expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(pixel), String::make("42"), ColourSource::RecordFirst));
         EXPECT_FALSE(std::filesystem::exists(m_root.hostPath(cacheFolder))) << "the folder is never made";
     }
 }
@@ -470,7 +461,7 @@ TEST_F(ColourCacheTest, CacheFolderLinkedOutOfTheRootIsNotWrittenThrough)
         std::filesystem::remove_all(m_root.hostPath(cacheFolder));
         std::filesystem::create_symlink(target, m_root.hostPath(cacheFolder));
         for (PremultipliedRgba pixel : { darkBlue, darkBlue })
-            expectDarkBlueAnalysis(resolveArtworkColours(artwork(pixel, String::make("42")), nullptr));
+            expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(pixel), String::make("42"), ColourSource::RecordFirst));
         EXPECT_TRUE(std::filesystem::is_empty(outside)) << target;
     }
     std::filesystem::remove_all(outside);
@@ -491,8 +482,8 @@ TEST_F(ColourCacheTest, ReadOnlyFolderCachesNothing)
             std::_Exit(3);
         if (ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }) != CacheStore::NotWritten)
             std::_Exit(2);
-        auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
-        auto second = resolveArtworkColours(artwork(lightSand, String::make("42")), nullptr);
+        auto first = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
+        auto second = resolveArtworkColours(solidArtwork(lightSand), String::make("42"), ColourSource::RecordFirst);
         bool analysedBoth = colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1))
             && colorsEqual(second.background, Color::rgba(14 / 16.0, 13 / 16.0, 12 / 16.0, 1));
         std::_Exit(analysedBoth && !std::filesystem::exists(cacheFile()) ? 0 : 1);
@@ -518,7 +509,7 @@ TEST_F(ColourCacheTest, AFileItCannotOpenIsLeftAsItWas)
             std::_Exit(3);
         if (ColourCacheMemory().store("42", { "#010101", "#020202", "#030303" }) != CacheStore::FileRefused)
             std::_Exit(2);
-        auto first = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+        auto first = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
         std::_Exit(colorsEqual(first.background, Color::rgba(2 / 16.0, 3 / 16.0, 8 / 16.0, 1)) ? 0 : 1);
     };
     EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
@@ -529,8 +520,8 @@ TEST_F(ColourCacheTest, AFileItCannotOpenIsLeftAsItWas)
 
 TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)
 {
-    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
-    expectDarkBlueRecord(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+    resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
+    expectDarkBlueRecord(resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst));
 
     // The other process writes its own whole file, as it does, by rename.
     auto theirs = Dictionary::make({ { "42", Dictionary::make({
@@ -539,23 +530,23 @@ TEST_F(ColourCacheTest, FileReplacedByAnotherWriterIsReadAgain)
                                                  { "Background", String::make("#ff0000") },
                                              }) } });
     ASSERT_TRUE(PropertyList::writeFile(colourCachePath, theirs));
-    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    auto colours = resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
     expectColour(colours.background, 1, 0, 0, 1);
     expectColour(colours.primary, 0, 0, 0, 1);
 
     // Deleted: every track is new again.
     std::filesystem::remove(cacheFile());
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst));
 }
 
 TEST_F(ColourCacheTest, WrittenFileReadsInLibplistAndPlistlib)
 {
     const std::string identifiers[] = { "1", "a&b<c>d", "]]>", "Ünïcødé ✓", " padded ", "line\nbreak", "carriage\rreturn" };
     for (auto& identifier : identifiers)
-        resolveArtworkColours(artwork(darkBlue, String::make(identifier)), nullptr);
+        resolveArtworkColours(solidArtwork(darkBlue), String::make(identifier), ColourSource::RecordFirst);
     // XML cannot carry these; they are analysed but never stored.
     for (const char* identifier : { "bell\x07", "\xf5\x80\x80\x80", "lead \xfe", "\xf8\x88\x80\x80\x80", "\xc0\xaf" })
-        expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make(identifier)), nullptr));
+        expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make(identifier), ColourSource::RecordFirst));
 
     auto file = PropertyList::readDictionary(colourCachePath);
     ASSERT_TRUE(file);
@@ -605,11 +596,11 @@ TEST_F(ColourCacheTest, EntriesItDoesNotUseAreWrittenBackAsTheyWere)
 
     // A record with a key more is a record: its colours answer.
     std::string text = cacheText();
-    auto colours = resolveArtworkColours(artwork(darkBlue, String::make("extra")), nullptr);
+    auto colours = resolveArtworkColours(solidArtwork(darkBlue), String::make("extra"), ColourSource::RecordFirst);
     expectColour(colours.background, 1 / 255.0, 2 / 255.0, 3 / 255.0, 1);
     EXPECT_EQ(cacheText(), text);
 
-    resolveArtworkColours(artwork(darkBlue, String::make("42")), nullptr);
+    resolveArtworkColours(solidArtwork(darkBlue), String::make("42"), ColourSource::RecordFirst);
     auto after = PropertyList::readDictionary(colourCachePath);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->count(), before->count() + 1);
@@ -618,7 +609,7 @@ TEST_F(ColourCacheTest, EntriesItDoesNotUseAreWrittenBackAsTheyWere)
 
     // An entry whose colours are not strings gives none: it is analysed and
     // replaced, as a damaged record is.
-    expectDarkBlueAnalysis(resolveArtworkColours(artwork(darkBlue, String::make("integer entry")), nullptr));
+    expectDarkBlueAnalysis(resolveArtworkColours(solidArtwork(darkBlue), String::make("integer entry"), ColourSource::RecordFirst));
     EXPECT_EQ(stringValue(recordOf("integer entry")->objectForKey("Primary")), "#ffffff");
     EXPECT_TRUE(cast<Array>(PropertyList::readDictionary(colourCachePath)->objectForKey("array")));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosts/springboard/LockScreenDriver.h"
+#include "hosts/drivers/LockScreenDriver.h"
 #include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/Dictionary.h"
 #include "platform/graphics/Color.h"

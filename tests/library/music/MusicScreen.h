@@ -3,7 +3,7 @@
 // The Music app's now-playing screen booted with the library loaded, in a
 // child process of its own per scenario (the library's globals exist once
 // per process), and the small things its tests read.
-#include "hosts/music/MusicDriver.h"
+#include "hosts/drivers/MusicDriver.h"
 #include "support/ChildProcess.h"
 #include "support/Pixels.h"
 #include "platform/foundation/Dictionary.h"

@@ -1,6 +1,4 @@
-#include "hosts/springboard/LockScreenDriver.h"
-
-#include "hosts/shared/HostClass.h"
+#include "hosts/drivers/LockScreenDriver.h"
 
 #include "hosts/springboard/ControlCenter.h"
 #include "hosts/springboard/LockScreenManager.h"
@@ -11,18 +9,15 @@
 #include "hosts/springboard/SpringBoard.h"
 #include "hosts/springboard/Wallpaper.h"
 #include "platform/foundation/Data.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/String.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/foundation/TweakLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace platform;
 
@@ -30,13 +25,7 @@ namespace springboard::LockScreenDriver {
 
 namespace {
 
-bool booted = false;
-
-void requireBoot()
-{
-    if (!booted)
-        throw std::logic_error("LockScreenDriver: boot() first");
-}
+hosts::BootOnce booting("LockScreenDriver");
 
 void displayPass()
 {
@@ -45,20 +34,11 @@ void displayPass()
 
 }
 
-// The device's start: the program's classes exist, the loader injects the
-// tweaks (whose initialisers install their hooks on those classes), and only
-// then does the application start and make its controllers and windows.
+// The device's start (BootOnce::start); then the application makes its
+// controllers and windows.
 std::vector<std::string> boot(BootOptions options)
 {
-    if (booted)
-        throw std::logic_error("LockScreenDriver: a process boots once");
-    hosts::leaveOutIvars(options.withoutIvars);
-    registerClasses();
-    MainBundle::setIdentifier("com.apple.springboard");
-    std::vector<std::string> loaded;
-    if (options.loadTweaks)
-        loaded = TweakLoader::loadTweaks();
-    Application::launch(springBoardClass());
+    auto loaded = booting.start(options, "com.apple.springboard", registerClasses, springBoardClass);
     // The wallpaper first (its window is the back of the screen), then the
     // lock screen, the media controller and the Control Centre.
     WallpaperController::shared()->show();
@@ -67,26 +47,26 @@ std::vector<std::string> boot(BootOptions options)
     ControlCenterController::shared();
     if (auto statusBar = Application::shared()->statusBar())
         statusBar->setStyle(1);
-    booted = true;
+    booting.finish();
     displayPass();
     return loaded;
 }
 
 bool isBooted()
 {
-    return booted;
+    return booting.isBooted();
 }
 
 void lock()
 {
-    requireBoot();
+    booting.require();
     send(Id(LockScreenManager::shared()), "lockUIFromSource:withOptions:", 1L, Id());
     displayPass();
 }
 
 void unlock()
 {
-    requireBoot();
+    booting.require();
     send(Id(LockScreenManager::shared()), "unlockUIFromSource:withOptions:", 0L, Id());
     displayPass();
 }
@@ -112,7 +92,7 @@ Ref<Dictionary> nowPlayingInfo(const Track& track)
 // track's information.
 void play(const Track& track)
 {
-    requireBoot();
+    booting.require();
     Id media(MediaController::shared());
     if (!send<bool>(media, "isPlaying"))
         send(media, "setPlaying:", true);
@@ -122,28 +102,28 @@ void play(const Track& track)
 
 void deliverNowPlayingInfo(Id info)
 {
-    requireBoot();
+    booting.require();
     send(Id(MediaController::shared()), "setNowPlayingInfo:", info);
     displayPass();
 }
 
 void pause()
 {
-    requireBoot();
+    booting.require();
     send(Id(MediaController::shared()), "setPlaying:", false);
     displayPass();
 }
 
 void resume()
 {
-    requireBoot();
+    booting.require();
     send(Id(MediaController::shared()), "setPlaying:", true);
     displayPass();
 }
 
 void stopMusic()
 {
-    requireBoot();
+    booting.require();
     Id media(MediaController::shared());
     send(media, "setPlaying:", false);
     send(media, "setNowPlayingInfo:", Id());
@@ -152,7 +132,7 @@ void stopMusic()
 
 void deliverNotification(const std::string& appName, const std::string& message)
 {
-    requireBoot();
+    booting.require();
     auto bulletin = Bulletin::make("com.apple.MobileSMS", appName, message);
     send(Id(NotificationListController::shared()), "observer:addBulletin:forFeed:", Id(), bulletin, 1L);
     displayPass();
@@ -160,21 +140,21 @@ void deliverNotification(const std::string& appName, const std::string& message)
 
 void openControlCenter()
 {
-    requireBoot();
+    booting.require();
     send(Id(ControlCenterController::shared()), "presentAnimated:", false);
     displayPass();
 }
 
 void closeControlCenter()
 {
-    requireBoot();
+    booting.require();
     send(Id(ControlCenterController::shared()), "dismissAnimated:", false);
     displayPass();
 }
 
 void runFor(double seconds)
 {
-    requireBoot();
+    booting.require();
     constexpr double frame = 1.0 / 60;
     double left = std::max(0.0, seconds);
     do {
@@ -187,7 +167,7 @@ void runFor(double seconds)
 
 Ref<LockScreenView> lockScreenView()
 {
-    requireBoot();
+    booting.require();
     return LockScreenManager::shared()->lockScreenViewController()->lockScreenView();
 }
 

@@ -1,15 +1,9 @@
-#include "hosts/music/MusicDriver.h"
+#include "hosts/drivers/MusicDriver.h"
 
 #include "hosts/music/MusicClasses.h"
-#include "hosts/shared/HostClass.h"
 #include "platform/foundation/Data.h"
-#include "platform/foundation/ValueConversions.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/MainBundle.h"
 #include "platform/foundation/Number.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/TweakLoader.h"
 #include "platform/runtime/Ivar.h"
 #include "platform/runtime/Message.h"
 #include "platform/runtime/RunLoop.h"
@@ -21,55 +15,18 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace platform;
 
 namespace music {
 
-std::vector<Track> libraryTracks()
-{
-    std::vector<Track> tracks;
-    auto names = FileManager::contentsOfDirectory(musicLibraryFolder);
-    std::sort(names.begin(), names.end());
-    for (auto& name : names) {
-        if (name.size() < 7 || name.substr(name.size() - 6) != ".plist")
-            continue;
-        auto entry = PropertyList::readDictionary(std::string(musicLibraryFolder) + "/" + name);
-        if (!entry)
-            continue;
-        Track track;
-        track.title = stringValue(entry->objectForKey("Title")).value_or("");
-        track.artist = stringValue(entry->objectForKey("Artist")).value_or("");
-        track.album = stringValue(entry->objectForKey("Album")).value_or("");
-        track.persistentID = uint64_t(integerValue(entry->objectForKey("PersistentID")));
-        track.duration = doubleValue(entry->objectForKey("Duration"));
-        track.rating = integerValue(entry->objectForKey("Rating"));
-        track.isExplicit = boolValue(entry->objectForKey("Explicit"));
-        if (auto artwork = stringValue(entry->objectForKey("Artwork")); artwork && artwork->find('/') == std::string::npos) {
-            if (auto bytes = FileManager::readRegularFile(std::string(musicLibraryFolder) + "/" + *artwork, largestArtworkFile))
-                track.artworkData = std::move(*bytes);
-        }
-        if (auto url = stringValue(entry->objectForKey("RadioArtworkURL")))
-            track.radioArtworkURL = *url;
-        tracks.push_back(std::move(track));
-    }
-    return tracks;
-}
-
 namespace MusicDriver {
 
 namespace {
 
-bool booted = false;
+hosts::BootOnce booting("MusicDriver");
 Id controller;
 Ref<Window> window;
-
-void requireBoot()
-{
-    if (!booted)
-        throw std::logic_error("MusicDriver: boot() first");
-}
 
 void displayPass()
 {
@@ -110,19 +67,11 @@ Id makeItem(const Track& track)
 
 }
 
-// The device's start: the app's classes exist, the loader injects the tweaks,
-// and only then does the application start and make its screen.
+// The device's start (BootOnce::start); then the application makes its
+// screen.
 std::vector<std::string> boot(BootOptions options)
 {
-    if (booted)
-        throw std::logic_error("MusicDriver: a process boots once");
-    hosts::leaveOutIvars(options.withoutIvars);
-    registerClasses();
-    MainBundle::setIdentifier("com.apple.Music");
-    std::vector<std::string> loaded;
-    if (options.loadTweaks)
-        loaded = TweakLoader::loadTweaks();
-    Application::launch(applicationClass());
+    auto loaded = booting.start(options, "com.apple.Music", registerClasses, applicationClass);
     window = Window::create();
     window->setBackgroundColor(Color::white());
     // The app's tint reaches every control that has none of its own.
@@ -138,14 +87,14 @@ std::vector<std::string> boot(BootOptions options)
     window->makeKeyAndVisible();
     if (auto statusBar = Application::shared()->statusBar())
         statusBar->setStyle(0);
-    booted = true;
+    booting.finish();
     displayPass();
     return loaded;
 }
 
 void showNowPlaying()
 {
-    requireBoot();
+    booting.require();
     auto view = cast<View>(send<Id>(controller, "view"));
     send(controller, "viewWillAppear:", true);
     window->addSubview(view);
@@ -156,7 +105,7 @@ void showNowPlaying()
 
 void leaveNowPlaying()
 {
-    requireBoot();
+    booting.require();
     send(controller, "viewWillDisappear:", true);
     cast<View>(send<Id>(controller, "view"))->removeFromSuperview();
     cast<View>(send<Id>(send<Id>(controller, "navigationController"), "navigationBar"))->removeFromSuperview();
@@ -166,7 +115,7 @@ void leaveNowPlaying()
 
 void play(const Track& track, bool inPlace)
 {
-    requireBoot();
+    booting.require();
     Id item = makeItem(track);
     setIvarNamed(controller, "_item", item);
     send(controller, "_updateForCurrentItemAnimated:", true);
@@ -191,7 +140,7 @@ void play(const Track& track, bool inPlace)
 
 void rotate(long orientation)
 {
-    requireBoot();
+    booting.require();
     long previous = send<long>(controller, "interfaceOrientation");
     send(controller, "willRotateToInterfaceOrientation:duration:", orientation, 0.3);
     Size screen = screenSize();
@@ -209,28 +158,28 @@ Size screenSize()
 
 void openFlipside()
 {
-    requireBoot();
+    booting.require();
     send(controller, "showFlipside:", true);
     displayPass();
 }
 
 void closeFlipside()
 {
-    requireBoot();
+    booting.require();
     send(controller, "showFlipside:", false);
     displayPass();
 }
 
 void tapInfoButton()
 {
-    requireBoot();
+    booting.require();
     send(controller, "_infoButtonAction:", ivarNamed(ivarNamed(controller, "_playbackControlsView"), "_infoButton"));
     displayPass();
 }
 
 void finishStationActions()
 {
-    requireBoot();
+    booting.require();
     Id actions = ivarNamed(controller, "_stationActionsViewController");
     if (!actions)
         return;
@@ -240,7 +189,7 @@ void finishStationActions()
 
 void tapArtwork(long taps)
 {
-    requireBoot();
+    booting.require();
     if (auto content = cast<View>(ivarNamed(controller, "_contentView")))
         TouchSimulator::tapView(*content, taps);
     runFor(0.5);
@@ -248,7 +197,7 @@ void tapArtwork(long taps)
 
 void runFor(double seconds)
 {
-    requireBoot();
+    booting.require();
     constexpr double frame = 1.0 / 60;
     for (double passed = 0; passed < seconds; passed += frame) {
         RunLoop::main().runFor(std::min(frame, seconds - passed));

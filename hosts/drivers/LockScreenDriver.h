@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosts/drivers/BootOnce.h"
 #include "platform/foundation/Dictionary.h"
 
 #include <cstdint>
@@ -34,14 +35,7 @@ struct Track {
 // A process holds one SpringBoard: boot once, then drive it.
 namespace LockScreenDriver {
 
-struct BootOptions {
-    // Off: the process starts without any tweak (the stock device).
-    bool loadTweaks = true;
-    // Host instance variables the classes are built without, as
-    // "Class._name" ("SBLockScreenView._foregroundView"): a host of another
-    // build that lacks what other code reads by name.
-    std::vector<std::string> withoutIvars = {};
-};
+using BootOptions = hosts::BootOptions;
 
 // Registers the process's classes, makes this process "com.apple.springboard",
 // runs the tweak loader (unless asked not to), then launches SpringBoard.
