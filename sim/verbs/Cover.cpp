@@ -19,6 +19,7 @@
 #include "sim/ImageFile.h"
 #include "sim/Library.h"
 #include "sim/PreferenceSetting.h"
+#include "sim/ThemeFit.h"
 #include "sim/Verb.h"
 
 #include <fstream>
@@ -39,6 +40,7 @@ struct CoverOptions {
     std::string out = "cover.png";
     std::optional<std::string> tree;
     double at = 0.5;
+    bool guides = false;
 };
 
 std::string installedList(const tessaline::LibraryInterface& library)
@@ -78,7 +80,7 @@ Ref<Image> chosenArtwork(const CoverOptions& options)
     return sim::readImageFile(options.artwork);
 }
 
-int runCover(const CoverOptions& options)
+int runCover(const CoverOptions& options, const sim::GlobalOptions& global)
 {
     std::vector<std::pair<std::string, Id>> settings;
     for (auto& setting : options.settings) {
@@ -118,7 +120,19 @@ int runCover(const CoverOptions& options)
         send(cover, "updateWithImage:", artwork);
     RunLoop::main().runFor(options.at);
 
+    // The lock screen's layout comes from a run of the lock screen itself:
+    // this process shows the cover alone.
+    Ref<View> guides;
+    if (options.guides) {
+        auto layout = sim::ThemeFit::measure(sim::ThemeFit::Screen::LockScreen, global.device, false);
+        if (!layout)
+            throw sim::VerbError::failure("the lock screen could not be laid out for --guides");
+        guides = sim::ThemeFit::guides(*layout, bounds.size);
+        backdrop->addSubview(guides);
+    }
     auto picture = Renderer::render(*backdrop);
+    if (guides)
+        guides->removeFromSuperview();
     errno = 0;
     if (!Renderer::writePNG(picture.get(), options.out))
         throw sim::VerbError::unwritten(options.out);
@@ -140,10 +154,11 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_option("--set", options->settings, "KEY=VALUE: a preference for this run, for example manualOffsetX=-10 (repeatable)");
     command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
+    command.add_flag("--guides", options->guides, "draw over the picture where the lock screen leaves the cover room (green) and what it must keep clear of (red)");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(sim::secondsUpTo(3600));
-    return [options](const sim::GlobalOptions&) {
+    return [options](const sim::GlobalOptions& global) {
         Renderer::ResourcesReleasedAtEnd resources;
-        return runCover(*options);
+        return runCover(*options, global);
     };
 }
 
