@@ -61,11 +61,14 @@ void place(const Json& view, double x, double y, std::vector<PlacedView>& placed
         place(subview, box.x - scrolledX, box.y - scrolledY, placed);
 }
 
-std::vector<PlacedView> placedViews(const Json& screen)
+// Those of every window, or of the windows of one class.
+std::vector<PlacedView> placedViews(const Json& screen, const std::string& windowClass = {})
 {
     std::vector<PlacedView> placed;
-    for (auto& window : screen["windows"].array())
-        place(window, 0, 0, placed);
+    for (auto& window : screen["windows"].array()) {
+        if (windowClass.empty() || window["class"].string() == windowClass)
+            place(window, 0, 0, placed);
+    }
     return placed;
 }
 
@@ -180,6 +183,57 @@ TEST_F(DemoThemeFit, InTheMusicAppEachCoverLiesInTheArtworkAreaClearOfTheControl
                 }
             }();
         }
+    }
+}
+
+// The lock-screen replacement shows the cover in its scroll view, a page to
+// the right: placed by the scroll view's content offset, the cover's layers
+// end above the replacement's title and artist.
+TEST_F(DemoThemeFit, UnderTheReplacementTheTitleAndArtistSitBelowTheCover)
+{
+    for (auto* device : { "iphone", "iphone-480", "ipad" }) {
+        SCOPED_TRACE(device);
+        [&] {
+            Json tree = screenTree(onRoot(std::string("--device ") + device) + "lockscreen --convergence --set SelectedTheme=Tilt --out " + shellQuoted(file("lock.png").string()),
+                file("lock.json").string());
+            auto views = placedViews(tree, "CVLockWindow");
+            auto layers = coverLayers(views, "activeTLLockScreenView");
+            ASSERT_EQ(layers.size(), 3u);
+            auto title = boxesOf(views, "_titleLabel");
+            auto artist = boxesOf(views, "_artistLabel");
+            ASSERT_EQ(title.size(), 1u);
+            ASSERT_EQ(artist.size(), 1u);
+            for (auto& layer : layers) {
+                EXPECT_GE(layer.x, 0) << layer << " off the screen";
+                EXPECT_LE(layer.maxY(), title[0].y) << layer << " over the title " << title[0];
+                EXPECT_FALSE(overlap(layer, artist[0])) << layer << " over the artist " << artist[0];
+            }
+        }();
+    }
+}
+
+// With the artwork backdrop the bars show it through: on the pad as on the
+// phone no bar's fill stays over the status bar and Back.
+TEST_F(DemoThemeFit, OverTheMusicBackdropNoBarFillHidesTheStatusBarOrBack)
+{
+    for (auto* device : { "iphone", "ipad" }) {
+        SCOPED_TRACE(device);
+        [&] {
+            Json tree = screenTree(onRoot(std::string("--device ") + device) + "music --set MusicArtworkBG=true --set MusicColourFromArtwork=true --out " + shellQuoted(file("music.png").string()),
+                file("music.json").string());
+            std::vector<const Json*> bars;
+            for (auto& window : tree["windows"].array()) {
+                auto found = testing_support::viewsOfClass(window, "UINavigationBar");
+                bars.insert(bars.end(), found.begin(), found.end());
+            }
+            ASSERT_FALSE(bars.empty());
+            for (auto* bar : bars) {
+                for (auto& part : (*bar)["subviews"].array()) {
+                    if (!part["role"].isNull() && part["role"].string() == "_backgroundView")
+                        EXPECT_TRUE(part["hidden"].boolean()) << "a fill of a bar at " << (*bar)["frame"][1].number();
+                }
+            }
+        }();
     }
 }
 
