@@ -4,6 +4,7 @@
 // of its navigation bars, progress track, time labels, titles and transport.
 #include "Json.h"
 #include "NewRootTest.h"
+#include "Pixels.h"
 #include "SimulatorRun.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,36 @@ TEST_F(DemoThemeFit, OverTheMusicBackdropNoBarFillHidesTheStatusBarOrBack)
                         EXPECT_TRUE(part["hidden"].boolean()) << "a fill of a bar at " << (*bar)["frame"][1].number();
                 }
             }
+        }();
+    }
+}
+
+// --guides tints the free area green and the parts to keep clear of red, on
+// each verb that shows a lock screen or the Music app; without it the same
+// places keep the screen's own colours.
+TEST_F(DemoThemeFit, GuidesTintTheFreeAreaAndThePartsOnEachVerb)
+{
+    struct Case {
+        std::string verb;
+        double freeX, freeY; // in the free area, where no cover is
+        double partX, partY; // on a part to keep clear of
+    } cases[] = {
+        { "cover --theme Tilt", 10, 126, 10, 100 },
+        { "lockscreen", 10, 126, 10, 100 },
+        { "music", 10, 70, 300, 40 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        [&] {
+            for (auto* guides : { "", " --guides" }) {
+                auto run = runSimulator(onRoot("--scale 1") + c.verb + guides + " --out " + shellQuoted(file(std::string("guides") + guides + ".png").string()));
+                ASSERT_EQ(run.exitCode, 0) << run.output;
+            }
+            auto plain = testing_support::readImageFile(file("guides.png"));
+            auto guided = testing_support::readImageFile(file("guides --guides.png"));
+            auto greenness = [](testing_support::StraightRgba colour) { return int(colour.green) - int(colour.red); };
+            EXPECT_GT(greenness(testing_support::colourAt(*guided, c.freeX, c.freeY)), greenness(testing_support::colourAt(*plain, c.freeX, c.freeY)) + 10);
+            EXPECT_LT(greenness(testing_support::colourAt(*guided, c.partX, c.partY)), greenness(testing_support::colourAt(*plain, c.partX, c.partY)) - 10);
         }();
     }
 }
