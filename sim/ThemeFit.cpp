@@ -83,8 +83,9 @@ ScreenLayout musicLayout()
     ScreenLayout layout;
     if (!view)
         return layout;
-    view->window() ? view->window()->layoutIfNeeded() : view->layoutIfNeeded();
-    addNavigationBars(layout, view->window() ? *view->window() : *view);
+    View& root = view->window() ? *view->window() : *view;
+    root.layoutIfNeeded();
+    addNavigationBars(layout, root);
     Id controls = ivarNamed(controller, "_playbackControlsView");
     Id progress = ivarNamed(controls, "_progressControl");
     addPart(layout, "the progress slider", progress);

@@ -49,7 +49,7 @@ struct PlacedView {
     Box box;
 };
 
-void place(const Json& view, double x, double y, std::vector<PlacedView>& placed)
+void placeView(const Json& view, double x, double y, std::vector<PlacedView>& placed)
 {
     if (view["hidden"].boolean())
         return;
@@ -59,7 +59,7 @@ void place(const Json& view, double x, double y, std::vector<PlacedView>& placed
     double scrolledX = view.contains("contentOffset") ? view["contentOffset"][0].number() : 0;
     double scrolledY = view.contains("contentOffset") ? view["contentOffset"][1].number() : 0;
     for (auto& subview : view["subviews"].array())
-        place(subview, box.x - scrolledX, box.y - scrolledY, placed);
+        placeView(subview, box.x - scrolledX, box.y - scrolledY, placed);
 }
 
 // Those of every window, or of the windows of one class.
@@ -68,7 +68,7 @@ std::vector<PlacedView> placedViews(const Json& screen, const std::string& windo
     std::vector<PlacedView> placed;
     for (auto& window : screen["windows"].array()) {
         if (windowClass.empty() || window["class"].string() == windowClass)
-            place(window, 0, 0, placed);
+            placeView(window, 0, 0, placed);
     }
     return placed;
 }
@@ -102,11 +102,11 @@ std::vector<Box> coverLayers(const std::vector<PlacedView>& views, const std::st
     return layers;
 }
 
-struct Screen {
+struct FitScreen {
     std::string device;
     std::string orientation;
 };
-const Screen screens[] = { { "iphone", "portrait" }, { "iphone-480", "portrait" }, { "ipad", "portrait" }, { "ipad", "landscape" } };
+const FitScreen fitScreens[] = { { "iphone", "portrait" }, { "iphone-480", "portrait" }, { "ipad", "portrait" }, { "ipad", "landscape" } };
 const char* const demoThemes[] = { "Picture Disc", "Instant Photo", "Tilt" };
 
 using DemoThemeFit = testing_support::NewRootTest;
@@ -122,7 +122,7 @@ Json screenTree(const std::string& command, const std::string& tree)
 TEST_F(DemoThemeFit, OnTheLockScreenEachCoverLiesBetweenTheDateAndTheControls)
 {
     for (auto* theme : demoThemes) {
-        for (auto& screen : screens) {
+        for (auto& screen : fitScreens) {
             std::string name = std::string(theme) + " on " + screen.device + " " + screen.orientation;
             SCOPED_TRACE(name);
             [&] {
@@ -156,7 +156,7 @@ TEST_F(DemoThemeFit, OnTheLockScreenEachCoverLiesBetweenTheDateAndTheControls)
 TEST_F(DemoThemeFit, InTheMusicAppEachCoverLiesInTheArtworkAreaClearOfTheControls)
 {
     for (auto* theme : demoThemes) {
-        for (auto& screen : screens) {
+        for (auto& screen : fitScreens) {
             std::string name = std::string(theme) + " on " + screen.device + " " + screen.orientation;
             SCOPED_TRACE(name);
             [&] {
@@ -230,8 +230,9 @@ TEST_F(DemoThemeFit, OverTheMusicBackdropNoBarFillHidesTheStatusBarOrBack)
             ASSERT_FALSE(bars.empty());
             for (auto* bar : bars) {
                 for (auto& part : (*bar)["subviews"].array()) {
-                    if (!part["role"].isNull() && part["role"].string() == "_backgroundView")
+                    if (!part["role"].isNull() && part["role"].string() == "_backgroundView") {
                         EXPECT_TRUE(part["hidden"].boolean()) << "a fill of a bar at " << (*bar)["frame"][1].number();
+                    }
                 }
             }
         }();
