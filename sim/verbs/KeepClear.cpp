@@ -7,6 +7,7 @@
 #include "hosts/music/MusicDriver.h"
 #include "hosts/springboard/LockScreenDriver.h"
 #include "platform/foundation/DeviceDescription.h"
+#include "platform/render/Renderer.h"
 #include "sim/ScratchRoot.h"
 #include "sim/ThemeFit.h"
 #include "sim/Verb.h"
@@ -57,7 +58,11 @@ sim::VerbRunner configure(CLI::App& command)
     auto options = std::make_shared<KeepClearOptions>();
     command.add_option("SCREEN", options->screen, "lockscreen or music")->required()->check(CLI::IsMember({ "lockscreen", "music" }));
     command.add_option("--orientation", options->orientation, "portrait or landscape (a pad's)")->check(CLI::IsMember({ "portrait", "landscape" }));
-    return [options](const sim::GlobalOptions& global) { return runKeepClear(*options, global); };
+    return [options](const sim::GlobalOptions& global) {
+        // The labels the layout measures load fonts.
+        platform::Renderer::ResourcesReleasedAtEnd resources;
+        return runKeepClear(*options, global);
+    };
 }
 
 const sim::VerbRegistration registration({
