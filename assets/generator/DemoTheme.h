@@ -33,13 +33,15 @@ struct DemoTheme {
 
 std::span<const DemoTheme> demoThemes();
 
-// The pad's layout: the phone's at twice the size, a little lower, where the
-// pad's lock screen has its room.
+// The pad's layout: the phone's a fifth larger and a little lower. The pad's
+// one layout serves both orientations, and the landscape lock screen has the
+// least room: 236 points from the date's bottom (202) to the media controls'
+// top (438), around a middle at 384.
 ThemeLayout padLayout(const ThemeLayout& phone);
-constexpr double padFactor = 2;
-constexpr double padDrop = 60;
+constexpr double padFactor = 1.2;
+constexpr double padDrop = 6;
 
-// The factor a folder's pictures are drawn at (1 on a phone).
+// The factor a folder's pictures are drawn at: its layout's pictureScale.
 double layoutScale(const ThemeFolder&);
 
 // The artwork layer's mask: what `outline` draws as a path (in the artwork

@@ -14,11 +14,12 @@ const char* familyFolder(Family family)
 
 double centringMusicOffset(const ThemeLayout& layout, Family family)
 {
-    double area = family == Family::Pad ? 500 : 320;
-    double anchorY = family == Family::Pad ? 500 / 1.9 : 320 / 3.0;
     double minY = std::min({ layout.artwork.y, layout.back.y, layout.overlay.y });
     double height = std::max({ layout.artwork.height, layout.back.height, layout.overlay.height });
-    return std::round((area - height) / 2 - anchorY - minY);
+    auto centring = [&](double area, double anchorY) { return (area - height) / 2 - anchorY - minY; };
+    if (family == Family::Pad)
+        return std::round(centring(500, 500 / 1.9));
+    return std::round((centring(320, 320 / 3.0) + centring(265, 265 / 3.0)) / 2);
 }
 
 ThemeFolder::ThemeFolder(const std::filesystem::path& themesRoot, const std::string& themeName, Family family, const ThemeLayout& layout)

@@ -22,6 +22,9 @@ struct ThemeLayout {
     LayerFrame overlay;
     double legacyOffset = 0;
     double musicOffset = 0;
+    // The factor the pictures' details (borders, lips, corner radii) are
+    // drawn at, so that a layout made smaller keeps its proportions.
+    double pictureScale = 1;
 };
 
 enum class Family {
@@ -31,8 +34,10 @@ enum class Family {
 const char* familyFolder(Family); // "iPhone" or "iPad"
 
 // The "MusicOffset" that centres a cover of this layout in the Music app's
-// artwork area (320 × 320 points with its anchor a third of the way down on a
-// phone, 500 × 500 with the anchor at 500 / 1.9 on a pad).
+// artwork area: on a pad the 500 × 500 square with its anchor at 500 / 1.9;
+// on a phone halfway between the centres of the 320 × 320 area of the
+// 568-point screen and the 320 × 265 one of the 480-point screen (each with
+// its anchor a third of the way down), since one "MusicOffset" serves both.
 double centringMusicOffset(const ThemeLayout&, Family);
 
 // What a theme draws for one device family.

@@ -194,6 +194,11 @@ Class* nowPlayingControllerClass()
             }
             if (isPad()) {
                 auto fake = newView(objc_getClass("UINavigationBar"), { 0, 0, view->bounds().width(), NavigationBar::height });
+                // Only its tint shows: the fill and hairline are the real
+                // bar's, above it, so a screen that hides that bar's fill to
+                // show its own backdrop finds the status bar and Back on it.
+                if (auto fill = cast<View>(ivarNamed(fake, "_backgroundView")))
+                    fill->setHidden(true);
                 view->addSubview(cast<View>(fake));
                 setIvarNamed(self, "_padFakeNavigationBar", fake);
             }

@@ -10,6 +10,7 @@
 #include "library/imaging/ImageEffects.h"
 #include "library/imaging/ImageScale.h"
 #include "library/imaging/SeeThroughColour.h"
+#include "library/music/CoverPlacement.h"
 #include "library/music/MusicGlobals.h"
 #include "library/music/MusicSwitches.h"
 #include "library/music/ViewAnimations.h"
@@ -83,13 +84,6 @@ bool themeIs(const char* name)
 {
     auto theme = stringValue(musicSelectedThemeName);
     return theme && *theme == name;
-}
-
-// The pad's 500-point cover square, centred on the 1024 × 768 or 768 × 1024
-// screen.
-Rect padCoverFrame(bool landscape)
-{
-    return landscape ? Rect { 262, 134, 500, 500 } : Rect { 134, 262, 500, 500 };
 }
 
 std::string musicTheme()
@@ -318,18 +312,7 @@ void createViews(Id self)
 
 void createMainView(Id self)
 {
-    Rect outer;
-    Point anchor;
-    if (deviceReportsPad()) {
-        outer = padCoverFrame(isLandscape(send<long>(self, "interfaceOrientation")));
-        anchor = { 250, 500 / 1.9 };
-    } else if (Screen::main()->bounds().height() == 480) {
-        outer = { 0, 64, 320, 265 };
-        anchor = { 160, 265.0 / 3 };
-    } else {
-        outer = { 0, 64, 320, 320 };
-        anchor = { 160, 320.0 / 3 };
-    }
+    auto [outer, anchor] = coverPlacement(deviceReportsPad(), isLandscape(send<long>(self, "interfaceOrientation")), Screen::main()->bounds().height());
     auto theme = readThemePackage(musicTheme(), family());
     CoverOffset musicOffset { 0, theme.metrics.musicOffset };
     auto geometry = coverGeometry(theme.metrics, anchor, std::span(&musicOffset, 1));
@@ -446,7 +429,7 @@ void viewDidLayoutSubviews(Id self)
 {
     previousViewDidLayoutSubviews(self);
     if (musicTLContainerView && !deviceReportsPad())
-        musicTLContainerView->setFrame(Screen::main()->bounds().height() == 480 ? Rect { 0, 64, 320, 265 } : Rect { 0, 64, 320, 320 });
+        musicTLContainerView->setFrame(phoneCoverFrame(Screen::main()->bounds().height()));
 }
 
 // MARK: colours

@@ -23,6 +23,7 @@
 #include "library/imaging/ColourCodec.h"
 #include "library/imaging/WallpaperBlur.h"
 #include "library/lockscreen/LockScreenGlobals.h"
+#include "library/music/CoverPlacement.h"
 #include "library/music/MusicGlobals.h"
 #include "library/core/Globals.h"
 #include "library/core/TrackIdentifier.h"
@@ -93,7 +94,8 @@
     row(themeMetricsKeys, tessaline::themes::themeMetricsKeys)                     \
     row(themeMetricsFromDictionary, tessaline::themes::themeMetricsFromDictionary) \
     row(coverGeometry, tessaline::themes::coverGeometry)                           \
-    row(lockScreenCoverOffsets, tessaline::themes::lockScreenCoverOffsets)
+    row(lockScreenCoverOffsets, tessaline::themes::lockScreenCoverOffsets)         \
+    row(musicCoverPlacement, tessaline::music::coverPlacement)
 
 #define TESSALINE_LIBRARY_INTERFACE(row) TESSALINE_LIBRARY_GLOBALS(row) TESSALINE_LIBRARY_FUNCTIONS(row)
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -244,6 +245,13 @@ void writeView(JsonWriter& json, const View& view, const RoleMap& roles)
         Ref<String> title = button->titleForState(ControlState::Normal);
         json.string(title ? title->text() : std::string());
         writeButtonImages(json, *button);
+    }
+    if (auto* scrollView = dynamic_cast<const ScrollView*>(&view)) {
+        json.key("contentOffset");
+        json.numbers({ scrollView->contentOffset().x, scrollView->contentOffset().y });
+        json.key("contentInset");
+        EdgeInsets inset = scrollView->contentInset();
+        json.numbers({ inset.top, inset.left, inset.bottom, inset.right });
     }
     if (auto* statusBar = dynamic_cast<const StatusBar*>(&view)) {
         json.key("foregroundColor");

@@ -28,6 +28,13 @@ class View;
 //                 the image of each state that has one of its own
 //                 ("normal", "highlighted", "disabled", "selected")
 //   status bar    "foregroundColor" (the colour it draws in)
+//   scroll views  "contentOffset" ([x, y]: the origin of its bounds, by
+//                 which its subviews show shifted up and left, so a
+//                 subview's place on the screen is its frame's origin plus
+//                 its superviews' minus their content offsets) and
+//                 "contentInset" ([top, left, bottom, right]). A table
+//                 moves its content view's frame instead, so its rows are
+//                 placed by frames alone.
 //   a view that answers titleTextAttributes / detailTextAttributes:
 //                 "titleTextColor", "detailTextColor" (their foreground
 //                 colours)

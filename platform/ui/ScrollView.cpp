@@ -20,6 +20,8 @@ Class* ScrollView::staticClass()
             if (auto view = cast<ScrollView>(self))
                 view->setContentOffset(offset);
         }));
+        c->setMethod("contentInset", getter<&ScrollView::contentInset>());
+        c->setMethod("setContentInset:", setter<&ScrollView::setContentInset>());
         c->setMethod("isPagingEnabled", getter<&ScrollView::isPagingEnabled>());
         c->setMethod("setPagingEnabled:", setter<&ScrollView::setPagingEnabled>());
         return c;
@@ -43,6 +45,12 @@ void ScrollView::setContentOffset(Point offset)
 {
     offset = FiniteGeometry::finite(offset);
     setBounds({ offset, bounds().size });
+}
+
+void ScrollView::setContentInset(EdgeInsets insets)
+{
+    using FiniteGeometry::finiteOr;
+    m_contentInset = { finiteOr(insets.top, 0), finiteOr(insets.left, 0), finiteOr(insets.bottom, 0), finiteOr(insets.right, 0) };
 }
 
 [[maybe_unused]] static Class* const registered = ScrollView::staticClass();

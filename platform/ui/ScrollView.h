@@ -4,6 +4,15 @@
 
 namespace platform {
 
+// "UIEdgeInsets": room kept around a scroll view's content, in points.
+struct EdgeInsets {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    bool operator==(const EdgeInsets&) const = default;
+};
+
 // "UIScrollView": a view whose content is larger than itself; the content
 // offset is the origin of its bounds, so its subviews show shifted by it.
 // Scrolling by touch is not simulated: the owner sets the offset.
@@ -21,11 +30,14 @@ public:
     void setContentSize(Size size) { m_contentSize = size; }
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point);
+    EdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(EdgeInsets);
     bool isPagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
 
 private:
     Size m_contentSize;
+    EdgeInsets m_contentInset;
     bool m_pagingEnabled = false;
 };
 

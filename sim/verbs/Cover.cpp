@@ -22,6 +22,7 @@
 #include "sim/ScratchRoot.h"
 #include "sim/ScreenRun.h"
 #include "sim/ThemeDirectory.h"
+#include "sim/ThemeFit.h"
 #include "sim/Verb.h"
 
 #include <fstream>
@@ -42,6 +43,7 @@ struct CoverOptions {
     std::string out = "cover.png";
     std::optional<std::string> tree;
     double at = 0.5;
+    bool guides = false;
 };
 
 std::string installedList(const tessaline::LibraryInterface& library)
@@ -123,7 +125,22 @@ int runCover(CoverOptions options, const sim::GlobalOptions& global)
         send(cover, "updateWithImage:", artwork);
     RunLoop::main().runFor(options.at);
 
-    sim::ScreenRun::writeRendered([&] { return Renderer::render(*backdrop); }, options.out);
+    // The lock screen's layout comes from a run of the lock screen itself:
+    // this process shows the cover alone.
+    Ref<View> guides;
+    if (options.guides) {
+        auto layout = sim::ThemeFit::measure(sim::ThemeFit::Screen::LockScreen, global.device, false);
+        if (!layout)
+            throw sim::VerbError::failure("the lock screen could not be laid out for --guides");
+        guides = sim::ThemeFit::guides(*layout, bounds.size);
+        backdrop->addSubview(guides);
+    }
+    sim::ScreenRun::writeRendered([&] {
+        auto picture = Renderer::render(*backdrop);
+        if (guides)
+            guides->removeFromSuperview();
+        return picture;
+    }, options.out);
     std::cout << "wrote " << options.out << " (theme \"" << theme << "\", " << bounds.width() << " × " << bounds.height() << " points, " << options.at << " s after the update)\n";
     if (options.tree) {
         if (auto written = ViewTreeDump::write(*backdrop, *options.tree); !written)
@@ -142,6 +159,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.footer(sim::preferenceKeysHelp(tessaline::core::PreferenceScreen::Cover) + "\n" + command.get_footer());
     command.add_option("--out", options->out, "the PNG to write (default: cover.png)");
     command.add_option("--tree", options->tree, "also write the view tree as JSON to this file");
+    command.add_flag("--guides", options->guides, "draw over the picture where the lock screen leaves the cover room (green) and what it must keep clear of (red)");
     command.add_option("--at", options->at, "render this many seconds after the update (default 0.5; below 0.2 shows the cross-dissolve)")->check(sim::secondsUpTo(3600));
     return [options](const sim::GlobalOptions& global) {
         Renderer::ResourcesReleasedAtEnd resources;

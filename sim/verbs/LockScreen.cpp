@@ -6,6 +6,7 @@
 // process, and locks the device again: the screen is rendered once more.
 #include "hosts/drivers/LockScreenDriver.h"
 #include "hosts/springboard/LockScreenView.h"
+#include "platform/foundation/DeviceDescription.h"
 #include "platform/foundation/DevicePath.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/PropertyList.h"
@@ -20,6 +21,7 @@
 #include "sim/ScreenRun.h"
 #include "sim/SettingsVisit.h"
 #include "sim/ThemeDirectory.h"
+#include "sim/ThemeFit.h"
 #include "sim/ImageFile.h"
 #include "sim/Verb.h"
 
@@ -56,6 +58,8 @@ struct LockScreenOptions {
     std::optional<std::string> frames;
     std::optional<std::string> afterSettings;
     double settingsWait = 600;
+    std::string orientation = "portrait";
+    bool guides = false;
 };
 
 struct DemoTrack {
@@ -150,6 +154,11 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
             throw sim::VerbError::failure("cannot switch the lock-screen replacement on: " + written.reason());
     }
 
+    if (options.orientation == "landscape") {
+        if (DeviceDescription::current().idiom != DeviceDescription::Idiom::Pad)
+            throw sim::VerbError::usage("--orientation landscape is a pad's: a phone's lock screen stays upright");
+        sim::ThemeFit::turnPadToLandscape();
+    }
     Driver::boot({ !options.stock });
     Driver::lock();
     Driver::runFor(Driver::settleTime);
@@ -174,7 +183,12 @@ int runLockScreen(const LockScreenOptions& options, const sim::GlobalOptions& gl
         Driver::runFor(std::max(0.0, (last && options.at ? *options.at : Driver::settleTime) - passed));
     }
 
-    sim::ScreenRun::writePicture(options.out);
+    {
+        std::optional<sim::ThemeFit::GuidesWindow> guides;
+        if (options.guides)
+            guides.emplace(sim::ThemeFit::liveLayout(sim::ThemeFit::Screen::LockScreen), Screen::main()->bounds().size);
+        sim::ScreenRun::writePicture(options.out);
+    }
     auto* library = options.stock ? nullptr : sim::loadedLibrary();
     sim::ScreenRun::PictureSummary summary { options.stock, library ? *library->selectedThemeName : Id(), Screen::main()->bounds().size, tracks.size(), options.at };
     std::cout << "wrote " << options.out << " (" << sim::ScreenRun::describe(summary) << ")\n";
@@ -206,6 +220,8 @@ sim::VerbRunner configure(CLI::App& command)
     keep->excludes(themeFolder)->excludes(convergence);
     command.add_flag("--paused", options->paused, "pause the music before rendering");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
+    command.add_option("--orientation", options->orientation, "portrait or landscape: how a pad is held when it locks")->check(CLI::IsMember({ "portrait", "landscape" }));
+    command.add_flag("--guides", options->guides, "draw over the picture where a cover has room (green) and what it must keep clear of (red)");
     command.add_flag("--notification", options->notification, "a notification arrives before rendering");
     command.add_option("--at", options->at, "render this many seconds after the last change (default: after everything settled)")->check(sim::secondsUpTo(3600));
     command.add_option("--out", options->out, "the PNG to write (default: lockscreen.png)");

@@ -12,6 +12,7 @@
 #include "sim/ScratchRoot.h"
 #include "sim/ScreenRun.h"
 #include "sim/ThemeDirectory.h"
+#include "sim/ThemeFit.h"
 #include "sim/Verb.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ struct MusicOptions {
     std::optional<std::string> tree;
     std::optional<std::string> state;
     std::optional<std::string> frames;
+    bool guides = false;
 };
 
 // Without an identifier of its own, a file's item is known by its bytes
@@ -176,7 +178,12 @@ int runMusic(const MusicOptions& options, const sim::GlobalOptions& global)
         Driver::leaveNowPlaying();
     Driver::runFor(options.at ? *options.at : Driver::settleTime);
 
-    sim::ScreenRun::writePicture(options.out, { .screenSize = Driver::screenSize() });
+    {
+        std::optional<sim::ThemeFit::GuidesWindow> guides;
+        if (options.guides)
+            guides.emplace(sim::ThemeFit::liveLayout(sim::ThemeFit::Screen::Music), Driver::screenSize());
+        sim::ScreenRun::writePicture(options.out, { .screenSize = Driver::screenSize() });
+    }
     auto* library = options.stock ? nullptr : sim::loadedLibrary();
     sim::ScreenRun::PictureSummary summary { options.stock, library ? *library->musicSelectedThemeName : Id(), Driver::screenSize(), tracks.size(), options.at };
     std::cout << "wrote " << options.out << " (" << sim::ScreenRun::describe(summary) << ")\n";
@@ -205,6 +212,7 @@ sim::VerbRunner configure(CLI::App& command)
     command.add_flag("--info", options->info, "tap the info button");
     command.add_option("--tap", options->tap, "single or double: taps on the artwork")->check(CLI::IsMember({ "single", "double" }));
     command.add_flag("--leave", options->leave, "leave the now-playing screen before rendering");
+    command.add_flag("--guides", options->guides, "draw over the picture where a cover has room (green) and what it must keep clear of (red)");
     command.add_flag("--stock", options->stock, "the same screen without the tweak loaded");
     auto* pnmusica = command.add_flag("--pnmusica", options->pnmusica, "also install the now-playing backdrop tweak PNMusica, which shows the artwork behind the screen");
     // Neither installs into the root it would keep.

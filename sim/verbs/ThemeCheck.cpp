@@ -3,6 +3,7 @@
 // exit 1 when there is an error. The check itself is sim/ThemeCheck.h's.
 #include "sim/Library.h"
 #include "sim/ThemeCheck.h"
+#include "sim/ThemeFit.h"
 #include "sim/Verb.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,9 @@ sim::VerbRunner configure(CLI::App& command)
         fs::path theme = fs::absolute(*directory).lexically_normal();
         if (theme.filename().empty())
             theme = theme.parent_path();
-        return sim::checkTheme(theme, sim::library(), options.device) ? 0 : sim::exitFailure;
+        bool passed = sim::checkTheme(theme, sim::library(), options.device);
+        sim::ThemeFit::warnOverlaps(theme, sim::library(), options.device);
+        return passed ? 0 : sim::exitFailure;
     };
 }
 

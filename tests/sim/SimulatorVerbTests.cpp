@@ -67,14 +67,18 @@ protected:
     {
         writeFile(folder / "Metrics.plist", *PropertyList::toXML(Dictionary::make(std::move(entries))));
     }
-    // A family folder with nothing wrong: every file, every key, inside every screen.
-    static void writeGoodFamily(const fs::path& folder, double scale = 1)
+    // A family folder with nothing wrong: every file, every key, inside every
+    // screen and clear of the date and the controls on each of them (the
+    // pad's a fifth larger, without the phones' LegacyOffset).
+    static void writeGoodFamily(const fs::path& folder)
     {
+        bool pad = folder.filename() == "iPad";
+        double scale = pad ? 1.2 : 1;
         auto n = [scale](double value) { return Id(Number::make(value * scale)); };
-        writeMetrics(folder, { { "ArtworkOriginX", n(-100) }, { "ArtworkOriginY", n(-120) }, { "ArtworkSizeX", n(200) }, { "ArtworkSizeY", n(200) },
-                                 { "BackOriginX", n(-110) }, { "BackOriginY", n(-130) }, { "BackSizeX", n(220) }, { "BackSizeY", n(240) },
-                                 { "OverlayOriginX", n(-110) }, { "OverlayOriginY", n(-130) }, { "OverlaySizeX", n(220) }, { "OverlaySizeY", n(240) },
-                                 { "LegacyOffset", n(0) }, { "MusicOffset", n(10) } });
+        writeMetrics(folder, { { "ArtworkOriginX", n(-60) }, { "ArtworkOriginY", n(-130) }, { "ArtworkSizeX", n(120) }, { "ArtworkSizeY", n(120) },
+                                 { "BackOriginX", n(-66) }, { "BackOriginY", n(-140) }, { "BackSizeX", n(132) }, { "BackSizeY", n(160) },
+                                 { "OverlayOriginX", n(-66) }, { "OverlayOriginY", n(-140) }, { "OverlaySizeX", n(132) }, { "OverlaySizeY", n(160) },
+                                 { "LegacyOffset", Id(Number::make(pad ? 0 : 26)) }, { "MusicOffset", n(80) } });
         writeMask(folder / "Mask.png", 40, 40);
         writePng(folder / "Background.png", 22, 24);
         writePng(folder / "Overlay.png", 22, 24);
@@ -101,8 +105,8 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
         int exitCode;
         const char* device = nullptr;
     } cases[] = {
-        { "Good", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeGoodFamily(t / "iPad", 2); writeFile(t / "README.txt", "the author's notes"); }, {}, 0 },
-        { "Family In The Wrong Case", [](const fs::path& t) { writeGoodFamily(t / "iPad", 2); writeGoodFamily(t / "iphone"); },
+        { "Good", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeGoodFamily(t / "iPad"); writeFile(t / "README.txt", "the author's notes"); }, {}, 0 },
+        { "Family In The Wrong Case", [](const fs::path& t) { writeGoodFamily(t / "iPad"); writeGoodFamily(t / "iphone"); },
             { "error: iphone: is never read: the device's names are case-sensitive, rename it \"iPhone\"",
                 "warning: iPhone: missing: the theme is not listed on phones, and reads as a theme with no files there" }, 1 },
         { "Stray Files", [](const fs::path& t) {
@@ -124,7 +128,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
             { "warning: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 0 },
         { "Phone Only On A Pad", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); },
             { "error: iPad: missing: the theme is not listed on pads, and reads as a theme with no files there" }, 1, "ipad" },
-        { "Family Is A File", [](const fs::path& t) { writeGoodFamily(t / "iPad", 2); writeFile(t / "iPhone", ""); },
+        { "Family Is A File", [](const fs::path& t) { writeGoodFamily(t / "iPad"); writeFile(t / "iPhone", ""); },
             { "error: iPhone: is a file, not a folder: the theme is listed but has no files" }, 1 },
         { "No Metrics", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); fs::remove(t / "iPhone/Metrics.plist"); },
             { "error: iPhone/Metrics.plist: missing: every layer is 0 × 0 and nothing shows" }, 1, "iphone" },
@@ -185,7 +189,7 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
                                             { "BackOriginX", real(-110) }, { "BackOriginY", real(-130) }, { "BackSizeX", real(220) }, { "BackSizeY", real(240) } }); },
             { "warning: iPhone/Overlay.png: missing: the overlay layer stays empty" }, 0, "iphone" },
         { "Stretched Mask", [](const fs::path& t) { writeGoodFamily(t / "iPhone"); writeMask(t / "iPhone/Mask.png", 60, 40); },
-            { "warning: iPhone/Mask.png: its aspect (60 × 40) differs from the artwork layer's (200 × 200): the mask is stretched" }, 0, "iphone" },
+            { "warning: iPhone/Mask.png: its aspect (60 × 40) differs from the artwork layer's (120 × 120): the mask is stretched" }, 0, "iphone" },
         { "Outside The Screen", [](const fs::path& t) {
              writeGoodFamily(t / "iPhone");
              writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-100) }, { "ArtworkOriginY", real(-100) }, { "ArtworkSizeX", real(200) }, { "ArtworkSizeY", real(200) },
@@ -196,8 +200,32 @@ TEST_F(SimulatorVerbs, ThemeCheckFindings)
                 "warning: iPhone: on iphone-480 the background layer (-40, 280, 400 × 220) falls outside the 320 × 480 screen",
                 "warning: iPhone: on iphone-480 the artwork layer (60, 290, 200 × 200) falls outside the 320 × 480 screen",
                 "warning: iPhone: on iphone-480 the overlay layer (60, 290, 200 × 200) falls outside the 320 × 480 screen" }, 0 },
+        // Laid out as the lock screen and the Music app lay out their screens:
+        // on the 568-point phone the date ends at 122 and the time labels and
+        // progress slider start at 328; on the 480-point one the date ends at
+        // 112; the Music app's navigation bar ends at 64.
+        { "Over The Date And The Controls", [](const fs::path& t) {
+             writeGoodFamily(t / "iPhone");
+             writeMetrics(t / "iPhone", { { "ArtworkOriginX", real(-62) }, { "ArtworkOriginY", real(-170) }, { "ArtworkSizeX", real(206) }, { "ArtworkSizeY", real(206) },
+                                            { "BackOriginX", real(-154) }, { "BackOriginY", real(-178) }, { "BackSizeX", real(306) }, { "BackSizeY", real(230) },
+                                            { "OverlayOriginX", real(-62) }, { "OverlayOriginY", real(-170) }, { "OverlaySizeX", real(206) }, { "OverlaySizeY", real(206) },
+                                            { "LegacyOffset", real(12) }, { "MusicOffset", real(-20) } }); },
+            { "warning: iPhone 568 lock screen: the cover overlaps the date by 16 points (raise BackOriginY)",
+                "warning: iPhone 568 lock screen: the cover overlaps the progress slider by 8 points (lower BackOriginY)",
+                "warning: iPhone 568 lock screen: the cover overlaps the time labels by 8 points (lower BackOriginY)",
+                "warning: iPhone 480 lock screen: the cover overlaps the date by 38 points (raise BackOriginY or set LegacyOffset)",
+                "warning: iPhone 568 Music: the cover overlaps the navigation bar by 92 points (raise MusicOffset)" }, 0, nullptr },
+        { "Over The Pad's Titles In Landscape", [](const fs::path& t) {
+             writeGoodFamily(t / "iPad");
+             Dictionary::Entries keys;
+             for (auto* layer : { "Artwork", "Back", "Overlay" })
+                 for (auto& [key, value] : { std::pair { "OriginX", -200 }, { "OriginY", -120 }, { "SizeX", 400 }, { "SizeY", 400 } })
+                     keys[std::string(layer) + key] = real(value);
+             writeMetrics(t / "iPad", keys); },
+            { "warning: iPad lock screen: the cover overlaps the titles by 63 points (lower BackOriginY)",
+                "warning: iPad in landscape lock screen: the cover overlaps the progress slider by 226 points (lower BackOriginY)" }, 0, "ipad" },
         { "Legacy Offset On A Pad", [](const fs::path& t) {
-             writeGoodFamily(t / "iPad", 2);
+             writeGoodFamily(t / "iPad");
              writeMetrics(t / "iPad", { { "ArtworkOriginX", real(-200) }, { "ArtworkOriginY", real(-200) }, { "ArtworkSizeX", real(400) }, { "ArtworkSizeY", real(400) },
                                           { "BackOriginX", real(-200) }, { "BackOriginY", real(-200) }, { "BackSizeX", real(400) }, { "BackSizeY", real(400) },
                                           { "OverlayOriginX", real(-200) }, { "OverlayOriginY", real(-200) }, { "OverlaySizeX", real(400) }, { "OverlaySizeY", real(400) },

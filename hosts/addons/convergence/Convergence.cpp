@@ -133,6 +133,16 @@ Id sharedWindow;
 Id sharedController;
 bool musicPlaying = false;
 
+// The music page's artwork: a square in the middle of the band 600 points
+// tall that ends at the bottom of the page, which is where outside code is
+// told to put a cover of its own (its centre 300 points above the bottom),
+// so that the title and artist below it stay clear of either.
+Rect artworkSquare(Size page)
+{
+    double side = std::min(page.width - 80, std::round(page.height * 0.3));
+    return { (page.width - side) / 2, page.height - 300 - side / 2, side, side };
+}
+
 Id mainWindow()
 {
     if (!sharedWindow) {
@@ -157,9 +167,8 @@ Id mainWindow()
 
         auto container = cast<View>(newView(containerClass, { width, 0, width, height }));
         scroll->addSubview(container);
-        // Its own artwork, in the middle of the music page.
-        double side = std::min(width - 80, height * 0.4);
-        auto artwork = ImageView::create(Rect { width + (width - side) / 2, height * 0.2, side, side });
+        // Its own artwork, in the music page's artwork band.
+        auto artwork = ImageView::create(artworkSquare(screen.size).offsetBy(width, 0));
         artwork->setContentMode(ContentMode::ScaleAspectFill);
         artwork->setClipsToBounds(true);
         artwork->layer().setCornerRadius(6);
@@ -229,13 +238,14 @@ void defineTimeContainer()
         double width = frame.width(), height = frame.height();
         // The clock at the bottom left, large and thin, the date under it;
         // the music above it, a notification at the top.
+        // On a pad the band leaves no room below it, so the clock goes above.
         double clockHeight = std::round(height * 0.15);
-        double clockTop = height - clockHeight - 70;
+        double clockTop = height >= 1000 ? 40 : height - clockHeight - 70;
         auto time = label({ 24, clockTop, width - 48, clockHeight }, Font::thinSystem(clockHeight), Label::Left);
         time->setText("9:41");
         auto date = label({ 26, clockTop + clockHeight, width - 48, 24 }, Font::system(17), Label::Left, 0.8);
         date->setText("TUESDAY 11 MARCH");
-        auto music = View::create({ 0, height * 0.2 + std::min(width - 80, height * 0.4) + 10, width, 56 });
+        auto music = View::create({ 0, artworkSquare(frame.size).maxY() + 10, width, 48 });
         auto title = label({ 20, 0, width - 40, 26 }, Font::boldSystem(17), Label::Centre);
         auto artist = label({ 20, 26, width - 40, 22 }, Font::system(15), Label::Centre, 0.75);
         music->addSubview(title);

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TextAttributes.h"
@@ -252,6 +253,35 @@ TEST(ViewTreeDump, ShowsTextSliderPartsButtonImagesAndAttributeColours)
         std::string::npos);
     EXPECT_NE(dump.find("\"titleTextColor\": \"#00ff00ff\","), std::string::npos);
     EXPECT_EQ(dump.find("detailTextColor"), std::string::npos) << "a view that does not answer the selector has no such field";
+}
+
+// A view inside a scrolled scroll view is placed on the screen from the dump
+// alone: its frame's origin plus its superviews', minus their content offsets.
+TEST(ViewTreeDump, AScrollViewGivesItsContentOffsetAndInset)
+{
+    auto root = View::create({ 0, 0, 320, 568 });
+    auto scroll = ScrollView::create({ 0, 20, 320, 548 });
+    scroll->setContentSize({ 960, 548 });
+    scroll->setContentOffset({ 320, 12 });
+    scroll->setContentInset({ 64, 0, 49, 0 });
+    root->addSubview(scroll);
+    auto page = View::create({ 320, 0, 320, 548 });
+    scroll->addSubview(page);
+    auto label = Label::create({ 30, 100, 260, 40 }, "Northern Lights");
+    page->addSubview(label);
+
+    Json tree = Json::parse(ViewTreeDump::json(*root));
+    const Json& scrollNode = tree["subviews"][0];
+    EXPECT_EQ(scrollNode["contentOffset"].numbers(), (std::vector<double> { 320, 12 }));
+    EXPECT_EQ(scrollNode["contentInset"].numbers(), (std::vector<double> { 64, 0, 49, 0 }));
+    const Json& labelNode = scrollNode["subviews"][0]["subviews"][0];
+    double x = scrollNode["frame"][0].number() - scrollNode["contentOffset"][0].number() + scrollNode["subviews"][0]["frame"][0].number() + labelNode["frame"][0].number();
+    double y = scrollNode["frame"][1].number() - scrollNode["contentOffset"][1].number() + scrollNode["subviews"][0]["frame"][1].number() + labelNode["frame"][1].number();
+    Rect onScreen = label->convertRectToView(label->bounds(), root.get());
+    EXPECT_EQ(x, onScreen.x());
+    EXPECT_EQ(y, onScreen.y());
+    EXPECT_EQ(y, 108);
+    EXPECT_FALSE(tree.contains("contentOffset")) << "a plain view has no content offset";
 }
 
 TEST(ViewTreeDump, AnImageWithNothingVisibleHasNoAverageColour)

@@ -584,6 +584,7 @@ std::vector<SelectorRow> contentRows()
         }),
         property<ScrollView>("UIScrollView", "contentSize", "setContentSize:", &ScrollView::contentSize, &ScrollView::setContentSize, Size { 960, 568 }, Size { 320, 1000 }),
         property<ScrollView>("UIScrollView", "contentOffset", "setContentOffset:", &ScrollView::contentOffset, &ScrollView::setContentOffset, Point { 320, 0 }, Point { 0, 40 }),
+        property<ScrollView>("UIScrollView", "contentInset", "setContentInset:", &ScrollView::contentInset, &ScrollView::setContentInset, EdgeInsets { 64, 0, 49, 0 }, EdgeInsets { 0, 8, 0, 8 }),
         property<ScrollView>("UIScrollView", "isPagingEnabled", "setPagingEnabled:", &ScrollView::isPagingEnabled, &ScrollView::setPagingEnabled, true, false),
         row("UIScrollView", { "setContentOffset:animated:" }, [] {
             Id scroll = newInstance("UIScrollView");
