@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <sys/socket.h>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +87,13 @@ StudioServer::StudioServer(StudioSession& session, std::string token)
     // What an upload may be, with room for nothing else: the server refuses
     // more unread (413).
     m_server->set_payload_max_length(platform::ImageCodec::maximumFileBytes);
+    // The port again at once after a stop, but never shared with another
+    // server listening on it (the library's default would let a second
+    // studio take the same port, and the browser reach either).
+    m_server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_server->set_default_headers({ { "X-Content-Type-Options", "nosniff" }, { "Cache-Control", "no-store" }, { "Referrer-Policy", "no-referrer" } });
     route();
 }

@@ -5,6 +5,7 @@ reload, and a request without the token or from another host is refused."""
 import os
 import plistlib
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -16,7 +17,7 @@ import cv2
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SimulatorServer, headless_chrome, save_screenshot, wait_until  # noqa: E402
+from browser import SimulatorServer, headless_chrome, save_screenshot, simulator, wait_until  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -171,6 +172,32 @@ class StudioTest(unittest.TestCase):
         self.driver = headless_chrome()
         self.driver.get(self.base + "/?token=" + wrong)
         self.assertIn("refused", self.driver.find_element(By.TAG_NAME, "body").text)
+
+    def test_an_edit_it_cannot_make_leaves_the_folder_as_it_was(self):
+        unreadable = b"<plist><dict><key>ArtworkOriginX</key>"
+        with open(self.metrics_file("iPad"), "wb") as file:
+            file.write(unreadable)
+        kept = self.metrics("iPhone")
+        cases = [
+            ("an unreadable file", {"family": "iPad", "key": "ArtworkOriginX", "value": "10"}, b"left as it is"),
+            ("not a number", {"family": "iPhone", "key": "ArtworkOriginX", "value": "ten"}, b"not a number"),
+            ("not a metric", {"family": "iPhone", "key": "AuthorNote", "value": "1"}, b"not a metric"),
+            ("not a family", {"family": "../iPhone", "key": "ArtworkOriginX", "value": "1"}, b"no family"),
+        ]
+        for name, edit, reason in cases:
+            with self.subTest(name):
+                status, answer = request(f"{self.base}/api/metric?token={self.token}", data=urllib.parse.urlencode(edit).encode())
+                self.assertEqual(status, 400)
+                self.assertIn(reason, answer)
+        with open(self.metrics_file("iPad"), "rb") as file:
+            self.assertEqual(file.read(), unreadable)
+        self.assertEqual(self.metrics("iPhone"), kept)
+
+    def test_a_second_studio_on_the_same_port_says_why_it_cannot_start(self):
+        port = str(urllib.parse.urlsplit(self.base).port)
+        second = subprocess.run([simulator(), "studio", "--theme-dir", self.theme, "--port", port], capture_output=True, text=True, timeout=120)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(f"cannot listen on 127.0.0.1:{port}: Address already in use", second.stderr)
 
 
 if __name__ == "__main__":
