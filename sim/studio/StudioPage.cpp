@@ -35,6 +35,8 @@ select { background: #1d1f24; color: inherit; border: 1px solid #555; }
 #drop { border: 1px dashed #666; padding: 6px; margin-top: 6px; color: #9aa3b5; }
 #drop.over { border-color: #f0c060; }
 #message { color: #ff7b72; }
+#files img { height: 48px; max-width: 96px; object-fit: contain; background: repeating-conic-gradient(#555 0 25%, #333 0 50%) 0 0 / 12px 12px; }
+#files img.missing { visibility: hidden; }
 </style>
 </head>
 <body>
@@ -48,6 +50,7 @@ select { background: #1d1f24; color: inherit; border: 1px solid #555; }
 <div id="pictures"></div>
 <div id="side">
 <section id="check"><h2>Check</h2><ul id="findings"></ul></section>
+<section><h2>Files</h2><table id="files"></table></section>
 <section><h2>Artwork</h2>
 <select id="artwork"></select>
 <div id="drop">Drop a PNG or JPEG here, or <input type="file" id="upload" accept="image/png,image/jpeg"></div>
@@ -220,7 +223,23 @@ document.addEventListener("drop", event => {
     upload(event.dataTransfer.files[0]);
 });
 
+// The theme's own images as the folder holds them now.
+let folderShown = 0;
+function showFiles(state) {
+    if (state.folderVersion === folderShown) return;
+    folderShown = state.folderVersion;
+    const images = state.themeFiles.filter(name => name.endsWith(".png"));
+    const rows = families.map(family => element("tr", {}, element("td", {}, family), ...images.map(name => {
+        const image = element("img", { alt: family + "/" + name, title: family + "/" + name });
+        image.addEventListener("error", () => image.classList.add("missing"));
+        image.src = address("/theme/" + family + "/" + name, { v: state.folderVersion });
+        return element("td", {}, image);
+    })));
+    document.getElementById("files").replaceChildren(element("tr", {}, element("td"), ...images.map(name => element("th", {}, name))), ...rows);
+}
+
 function show(state) {
+    showFiles(state);
     document.getElementById("theme").textContent = state.theme;
     document.getElementById("folder").textContent = state.folder;
     if (!metricsMade) makeMetrics(state.metricKeys);

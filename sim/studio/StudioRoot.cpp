@@ -38,12 +38,10 @@ StudioRoot::StudioRoot(fs::path simulator, fs::path theme)
         fs::remove_all(m_folder, failure);
         throw VerbError::failure("cannot make the studio's device root in " + m_folder.string());
     }
-    // Every render copies the root whole: what the studio never shows (the
-    // demo themes, the music library, as each render names its artwork)
-    // would only make each copy slower.
+    // Every render copies the root whole: the demo themes, which the studio
+    // never shows, would only make each copy slower.
     fs::remove_all(m_root / themesFolder, failure);
     fs::create_directories(m_root / themesFolder, failure);
-    fs::remove_all(m_root / "var/mobile/Media/Music", failure);
 }
 
 StudioRoot::~StudioRoot()

@@ -133,6 +133,7 @@ std::optional<std::string> StudioSession::setMetric(const std::string& family, c
         return refused;
     // The studio's own write is no change made behind its back.
     contentChanged(relative);
+    ++m_folderVersion;
     request(picturesShowingMetric(family, key), true);
     return std::nullopt;
 }
@@ -200,8 +201,10 @@ void StudioSession::folderChanged(const std::vector<fs::path>& relativePaths)
         anything = true;
         changed |= picturesOfFamily(relative.begin()->string());
     }
-    if (anything)
-        request(changed, true);
+    if (!anything)
+        return;
+    ++m_folderVersion;
+    request(changed, true);
 }
 
 bool StudioSession::contentChanged(const fs::path& relative)
@@ -342,6 +345,13 @@ std::string StudioSession::stateJson() const
     json.string(theme().filename().string());
     json.key("folder");
     json.string(theme().string());
+    json.key("folderVersion");
+    json.number(double(m_folderVersion));
+    json.key("themeFiles");
+    json.beginArray(JsonWriter::Layout::Inline);
+    for (auto* name : themeFileNames)
+        json.string(name);
+    json.endArray();
     json.key("metricKeys");
     json.beginArray(JsonWriter::Layout::Inline);
     for (auto& key : m_metricKeys)

@@ -96,6 +96,8 @@ private:
     uint64_t m_requested = 0;
     uint64_t m_renderedUpTo = 0;
     uint64_t m_stateNumber = 1;
+    // Counts the changes of the theme folder's files, the studio's own too.
+    uint64_t m_folderVersion = 1;
     std::map<std::string, std::string> m_preferences;
     std::string m_artwork;
     std::string m_artworkName;

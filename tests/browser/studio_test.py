@@ -17,7 +17,7 @@ import cv2
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import SimulatorServer, headless_chrome, save_screenshot, simulator, wait_until  # noqa: E402
+from browser import SimulatorServer, broken_images, headless_chrome, save_screenshot, simulator, wait_until  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -90,6 +90,7 @@ class StudioTest(unittest.TestCase):
 
     def test_moving_a_metric_control_changes_the_pictures_and_the_file(self):
         self.open_page()
+        wait_until(lambda: not broken_images(self.driver), "the theme's files and the pictures to show")
         save_screenshot(self.driver, "studio")
         before = {name: self.loaded_version(name) for name in PICTURES}
         pictures_before = {name: self.picture(name) for name in PICTURES}
