@@ -2,6 +2,7 @@
 and the file, a change made behind the studio's back shows without a
 reload, and a request without the token or from another host is refused."""
 
+import json
 import os
 import plistlib
 import shutil
@@ -110,6 +111,25 @@ class StudioTest(unittest.TestCase):
         findings = self.driver.find_element(By.ID, "findings").text
         self.assertIn("AuthorNote", findings)
         save_screenshot(self.driver, "studio-moved")
+
+    def test_a_preference_changes_the_pictures_of_its_screen(self):
+        self.open_page()
+        lock_pictures = [name for name in PICTURES if name.endswith("lockscreen")]
+        music_pictures = [name for name in PICTURES if name.endswith("music")]
+        before = {name: self.loaded_version(name) for name in PICTURES}
+        pictures_before = {name: self.picture(name) for name in PICTURES}
+        self.driver.find_element(By.ID, "preference-ArtworkBG").click()
+        self.wait_for_new_pictures(lock_pictures, before)
+        wait_until(lambda: all(self.picture(name) != pictures_before[name] for name in lock_pictures), "the artwork backdrop on the lock screens")
+        self.assertEqual({name: self.loaded_version(name) for name in music_pictures}, {name: before[name] for name in music_pictures})
+        save_screenshot(self.driver, "studio-artwork-backdrop")
+
+        # The two ways of colouring the lock screen from the artwork exclude each other.
+        self.driver.find_element(By.ID, "preference-colourFromArtwork").click()
+        backdrop = self.driver.find_element(By.ID, "preference-ArtworkBG")
+        wait_until(lambda: not backdrop.is_selected(), "the artwork backdrop to be switched off")
+        status, body = request(f"{self.base}/api/state?token={self.token}")
+        self.assertEqual(json.loads(body)["preferences"], {"colourFromArtwork": "true"})
 
     def test_a_file_changed_behind_its_back_shows_without_a_reload(self):
         self.open_page()
