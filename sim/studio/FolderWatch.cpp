@@ -2,6 +2,7 @@
 
 #include "sim/VerbError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>

@@ -10,6 +10,7 @@
 #include "sim/studio/StudioServer.h"
 #include "sim/studio/StudioSession.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,10 @@ fs::path chosenTheme(const StudioOptions& options)
     fs::path theme = fs::absolute(options.themeDirectory).lexically_normal();
     if (theme.filename().empty())
         theme = theme.parent_path();
+    // The name a device reserves for its own, unthemed artwork: no package
+    // is ever read for it, so nothing of the folder would show.
+    if (theme.filename() == "Default")
+        throw sim::VerbError::usage("a theme cannot be called \"Default\", the name of the unthemed artwork: rename the folder");
     std::error_code failure;
     for (auto& family : sim::themeFamilyFolders()) {
         if (fs::is_directory(theme / family, failure))
@@ -62,15 +67,18 @@ int runStudio(const StudioOptions& options)
     std::cout << "studio: http://127.0.0.1:" << port << "/?token=" << token << "\n"
               << "studio: showing " << theme.string() << "; Ctrl-C stops" << std::endl;
 
+    std::atomic<bool> signalled = false;
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&ending, &signal);
+        signalled = true;
         server.stop();
     });
     server.serve();
     // Served to the end without a signal (the listening socket failed): the
     // stopper still waits for one.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    if (!signalled)
+        pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     session.stop();
     std::cout << "studio: stopped" << std::endl;
