@@ -22,6 +22,7 @@ from browser import SimulatorServer, broken_images, headless_chrome, save_screen
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 PICTURES = ["iphone-lockscreen", "iphone-480-lockscreen", "ipad-lockscreen",
             "iphone-music", "iphone-480-music", "ipad-music"]
@@ -130,6 +131,24 @@ class StudioTest(unittest.TestCase):
         wait_until(lambda: not backdrop.is_selected(), "the artwork backdrop to be switched off")
         status, body = request(f"{self.base}/api/state?token={self.token}")
         self.assertEqual(json.loads(body)["preferences"], {"colourFromArtwork": "true"})
+
+    def test_the_artwork_comes_from_a_demo_track_or_from_a_file_of_ones_own(self):
+        self.open_page()
+        choice = Select(self.driver.find_element(By.ID, "artwork"))
+        self.assertEqual(choice.first_selected_option.text, "Aurora.png")
+        own = os.path.join(self.folder, "mine.png")
+        green = numpy.zeros((300, 300, 3), numpy.uint8)
+        green[:, :, 1] = 255
+        cv2.imwrite(own, green)
+        for name, choose in [("a demo track", lambda: choice.select_by_visible_text("Bloom.png")),
+                             ("a file of one's own", lambda: self.driver.find_element(By.ID, "upload").send_keys(own))]:
+            with self.subTest(name):
+                before = {picture: self.loaded_version(picture) for picture in PICTURES}
+                choose()
+                self.wait_for_new_pictures(PICTURES, before)
+        wait_until(lambda: choice.first_selected_option.text == "your own image", "the page to name the artwork")
+        phone = cv2.imdecode(numpy.frombuffer(self.picture("iphone-lockscreen"), numpy.uint8), cv2.IMREAD_COLOR)
+        self.assertGreater(numpy.count_nonzero(numpy.all(phone == [0, 255, 0], axis=2)), 10000)
 
     def test_a_file_changed_behind_its_back_shows_without_a_reload(self):
         self.open_page()
