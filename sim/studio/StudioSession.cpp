@@ -6,7 +6,6 @@
 #include "platform/render/JsonWriter.h"
 #include "sim/Command.h"
 #include "sim/Library.h"
-#include "sim/PreferenceSetting.h"
 #include "sim/ThemeCheck.h"
 #include "sim/studio/MetricsFile.h"
 
@@ -26,6 +25,8 @@ namespace {
 
 // What a render or the check may print; they print a line or two.
 constexpr size_t childOutputLimit = 1 << 20;
+// Longer than any number, colour or switch the preferences take.
+constexpr size_t longestPreferenceValue = 64;
 
 std::optional<double> number(const std::string& text)
 {
@@ -144,10 +145,10 @@ std::optional<std::string> StudioSession::setPreference(const std::string& key, 
     auto preference = std::find_if(table.begin(), table.end(), [&](const Preference& candidate) { return key == candidate.key; });
     if (preference == table.end())
         return "'" + key + "' is not a preference the studio tries";
-    if (!value.empty() && !parsePreferenceSetting(key + "=" + value))
-        return "'" + value + "' is not a value for " + key;
-    if (std::any_of(value.begin(), value.end(), [](char character) { return uint8_t(character) < 0x20; }))
-        return "a preference's value is one line of text";
+    // What the value means is the renders' to say, as --set reads it there;
+    // the studio only keeps it to a short line.
+    if (value.size() > longestPreferenceValue || std::any_of(value.begin(), value.end(), [](char character) { return uint8_t(character) < 0x20; }))
+        return "a preference's value is one short line of text";
     std::lock_guard hold(m_lock);
     if (value.empty())
         m_preferences.erase(key);
