@@ -38,10 +38,12 @@ StudioRoot::StudioRoot(fs::path simulator, fs::path theme)
         fs::remove_all(m_folder, failure);
         throw VerbError::failure("cannot make the studio's device root in " + m_folder.string());
     }
-    // Every render copies the root whole: the demo themes, which the studio
-    // never shows, would only make each copy slower.
+    // Every render copies the root whole: the demo themes and the settings
+    // pane, which the studio never shows, would only make each copy slower
+    // (a third of the root).
     fs::remove_all(m_root / themesFolder, failure);
     fs::create_directories(m_root / themesFolder, failure);
+    fs::remove_all(m_root / "Library/PreferenceBundles", failure);
 }
 
 StudioRoot::~StudioRoot()
