@@ -77,8 +77,9 @@ const std::vector<StudioSession::Preference>& StudioSession::preferences()
     return table;
 }
 
-StudioSession::StudioSession(fs::path simulator, fs::path themeFolder)
+StudioSession::StudioSession(fs::path simulator, fs::path themeFolder, std::vector<std::string> globalOptions)
     : m_simulator(std::move(simulator))
+    , m_globalOptions(std::move(globalOptions))
     , m_root(m_simulator, std::move(themeFolder))
     , m_rendered(studioPictures().size())
 {
@@ -295,8 +296,9 @@ void StudioSession::renderRounds()
 
 std::string StudioSession::renderPicture(const StudioPicture& picture, const std::vector<std::string>& settings, const std::string& artwork) const
 {
-    std::vector<std::string> arguments = { m_simulator.string(), "--root", m_root.path().string(), "--device", picture.device,
-        picture.screen == Screen::LockScreen ? "lockscreen" : "music" };
+    std::vector<std::string> arguments = { m_simulator.string(), "--root", m_root.path().string(), "--device", picture.device };
+    arguments.insert(arguments.end(), m_globalOptions.begin(), m_globalOptions.end());
+    arguments.push_back(picture.screen == Screen::LockScreen ? "lockscreen" : "music");
     if (!artwork.empty())
         arguments.insert(arguments.end(), { "--artwork", artwork });
     auto theme = m_root.themeArguments(picture.screen);

@@ -25,8 +25,10 @@ namespace sim::studio {
 // waits on.
 class StudioSession {
 public:
-    // `simulator` is tessaline-sim itself; renders the six pictures first.
-    StudioSession(std::filesystem::path simulator, std::filesystem::path theme);
+    // `simulator` is tessaline-sim itself, given `globalOptions` (such as
+    // --scale 1) before the verb of each render; renders the six pictures
+    // first.
+    StudioSession(std::filesystem::path simulator, std::filesystem::path theme, std::vector<std::string> globalOptions = {});
     ~StudioSession();
     StudioSession(const StudioSession&) = delete;
     StudioSession& operator=(const StudioSession&) = delete;
@@ -83,6 +85,7 @@ private:
     void published();
 
     std::filesystem::path m_simulator;
+    std::vector<std::string> m_globalOptions;
     StudioRoot m_root;
     std::vector<std::string> m_demoArtworks;
     std::vector<std::string> m_metricKeys;

@@ -43,7 +43,7 @@ fs::path chosenTheme(const StudioOptions& options)
     throw sim::VerbError::usage(theme.string() + " holds neither an iPhone nor an iPad folder: give a theme folder with --theme-dir DIR (tessaline-sim theme-new makes one)");
 }
 
-int runStudio(const StudioOptions& options)
+int runStudio(const StudioOptions& options, const sim::GlobalOptions& global)
 {
     fs::path theme = chosenTheme(options);
     std::error_code failure;
@@ -59,7 +59,12 @@ int runStudio(const StudioOptions& options)
         sigaddset(&ending, signal);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-    sim::studio::StudioSession session(simulator, theme);
+    // The scale asked for holds for every device (--scale 1 renders in a
+    // fourth of the pixels, sooner); the device and system are the studio's.
+    std::vector<std::string> renderOptions;
+    if (global.scale)
+        renderOptions = { "--scale", *global.scale == 1 ? "1" : "2" };
+    sim::studio::StudioSession session(simulator, theme, renderOptions);
     sim::studio::FolderWatch watch(theme, [&](const std::vector<fs::path>& changed) { session.folderChanged(changed); });
     std::string token = sim::studio::AccessToken::generate();
     sim::studio::StudioServer server(session, token);
@@ -90,7 +95,7 @@ sim::VerbRunner configure(CLI::App& command)
     auto options = std::make_shared<StudioOptions>();
     command.add_option("--theme-dir", options->themeDirectory, "the theme folder to show and edit, the one that holds iPhone and iPad (default: the current folder)")->check(CLI::ExistingDirectory);
     command.add_option("--port", options->port, "the port on 127.0.0.1 (default 8765; 0 lets the system pick one)")->check(CLI::Range(0, 65535));
-    return [options](const sim::GlobalOptions&) { return runStudio(*options); };
+    return [options](const sim::GlobalOptions& global) { return runStudio(*options, global); };
 }
 
 const sim::VerbRegistration registration({
