@@ -233,6 +233,21 @@ class StudioTest(unittest.TestCase):
             self.assertEqual(file.read(), unreadable)
         self.assertEqual(self.metrics("iPhone"), kept)
 
+    def test_the_scale_given_before_the_verb_holds_for_every_device(self):
+        small = SimulatorServer("--scale", "1", "studio", "--theme-dir", self.theme, "--port", "0")
+        try:
+            for url, scale in [(self.studio.url, 2), (small.url, 1)]:
+                address = urllib.parse.urlsplit(url)
+                token = urllib.parse.parse_qs(address.query)["token"][0]
+
+                def widths():
+                    answers = [request(f"http://{address.netloc}/picture/{name}.png?token={token}") for name in ("iphone-music", "ipad-music")]
+                    return [cv2.imdecode(numpy.frombuffer(body, numpy.uint8), cv2.IMREAD_COLOR).shape[1] if status == 200 else None for status, body in answers]
+                with self.subTest(scale=scale):
+                    self.assertEqual(wait_until(lambda: None not in widths() and widths(), "the first pictures"), [320 * scale, 768 * scale])
+        finally:
+            self.assertEqual(small.stop(), 0)
+
     def test_a_second_studio_on_the_same_port_says_why_it_cannot_start(self):
         port = str(urllib.parse.urlsplit(self.base).port)
         second = subprocess.run([simulator(), "studio", "--theme-dir", self.theme, "--port", port], capture_output=True, text=True, timeout=120)
