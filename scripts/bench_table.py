@@ -131,6 +131,12 @@ def main(arguments):
         left = int(processes.get("temporaries_left", -1))
         rows.append(("two writers x 1,000 tracks: lost, broken, left", f"{lost}, {broken}, {left}", "", "", "", "0, 0, 0", (lost, broken, left) == (0, 0, 0)))
 
+    # The studio: from an edit to its pictures rendered again.
+    for what, name in (("studio: another artwork to all six pictures", "StudioArtworkToSixPictures/iterations:10/real_time"),
+                       ("studio: a phone metric to its four pictures", "StudioMetricToPhonePictures/iterations:10/real_time")):
+        seconds = time_of(name)
+        rows.append((what, seconds_text(seconds), "", "", "", "< 1 s", seconds is not None and seconds < 1.0))
+
     # Hostile property lists: every one answers nil, fast and within memory.
     hostile = [run for name, run in ours.items() if name.startswith("BM_HostileFile/")]
     if hostile:

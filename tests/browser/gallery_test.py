@@ -41,6 +41,7 @@ class GalleryPage(unittest.TestCase):
         cls.progress = made.stderr
         cls.driver = browser.headless_chrome()
         cls.driver.get((cls.out / "index.html").as_uri())
+        browser.save_screenshot(cls.driver, "gallery")
 
     @classmethod
     def tearDownClass(cls):
