@@ -101,12 +101,14 @@ StudioSession::StudioSession(fs::path simulator, fs::path themeFolder, std::vect
     }
     request(allPictures(), true);
     m_renderer = std::thread([this] { renderRounds(); });
+    m_checker = std::thread([this] { checkRounds(); });
 }
 
 StudioSession::~StudioSession()
 {
     stop();
     m_renderer.join();
+    m_checker.join();
 }
 
 void StudioSession::stop()
@@ -247,14 +249,12 @@ void StudioSession::renderRounds()
     auto pictures = studioPictures();
     for (;;) {
         std::unique_lock hold(m_lock);
-        m_work.wait(hold, [&] { return m_stopping || m_pending.any() || m_checkPending; });
+        m_work.wait(hold, [&] { return m_stopping || m_pending.any(); });
         if (m_stopping)
             return;
         PictureSet chosen = m_pending;
-        bool check = m_checkPending;
         uint64_t upTo = m_requested;
         m_pending.reset();
-        m_checkPending = false;
         std::vector<std::string> settings[2];
         for (auto& preference : preferences()) {
             auto value = m_preferences.find(preference.key);
@@ -266,14 +266,11 @@ void StudioSession::renderRounds()
 
         std::string installFailure = m_root.installTheme();
         std::vector<std::string> failures(pictures.size());
-        std::vector<std::string> findings;
         std::vector<std::thread> renders;
         for (size_t index = 0; index < pictures.size(); ++index) {
             if (chosen[index])
                 renders.emplace_back([&, index] { failures[index] = renderPicture(pictures[index], settings[int(pictures[index].screen)], artwork); });
         }
-        if (check)
-            renders.emplace_back([&] { findings = checkTheme(); });
         for (auto& render : renders)
             render.join();
 
@@ -284,10 +281,27 @@ void StudioSession::renderRounds()
             ++m_rendered[index].version;
             m_rendered[index].failure = failures[index];
         }
-        if (check)
-            m_check = std::move(findings);
         m_installFailure = installFailure;
         m_renderedUpTo = upTo;
+        published();
+    }
+}
+
+// The check runs each host for its fit warnings, seconds where a picture
+// takes a fraction of one, so it has a thread of its own: the pictures of an
+// edit never wait for it, and its findings join them when it ends.
+void StudioSession::checkRounds()
+{
+    for (;;) {
+        std::unique_lock hold(m_lock);
+        m_work.wait(hold, [&] { return m_stopping || m_checkPending; });
+        if (m_stopping)
+            return;
+        m_checkPending = false;
+        hold.unlock();
+        auto findings = checkTheme();
+        hold.lock();
+        m_check = std::move(findings);
         published();
     }
 }

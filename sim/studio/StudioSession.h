@@ -76,6 +76,7 @@ private:
 
     void request(PictureSet, bool check);
     void renderRounds();
+    void checkRounds();
     std::string renderPicture(const StudioPicture&, const std::vector<std::string>& settings, const std::string& artwork) const;
     std::vector<std::string> checkTheme() const;
     // Whether a theme file differs from what was last seen of it (and
@@ -110,6 +111,7 @@ private:
     std::string m_installFailure;
     std::map<std::filesystem::path, std::optional<size_t>> m_seen;
     std::thread m_renderer;
+    std::thread m_checker;
 };
 
 }
