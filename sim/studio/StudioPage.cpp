@@ -43,6 +43,7 @@ select { background: #1d1f24; color: inherit; border: 1px solid #555; }
 <header>
 <h1>Theme studio: <span id="theme"></span></h1>
 <span id="folder"></span>
+<label><input type="checkbox" id="guides"> fit guides</label>
 <span id="status">starting</span>
 <span id="message"></span>
 </header>
@@ -257,6 +258,7 @@ function show(state) {
         }
     }
     showPreferences(state.preferences);
+    document.getElementById("guides").checked = state.guides;
     showArtwork(state);
     const findings = document.getElementById("findings");
     findings.replaceChildren(...(state.check.length ? state.check : ["no findings"]).map(line =>
@@ -276,6 +278,8 @@ function show(state) {
     status.className = busy ? "busy" : "";
 }
 
+const guides = document.getElementById("guides");
+guides.addEventListener("change", () => post("/api/guides", { on: String(guides.checked) }));
 const events = new EventSource(address("/events"));
 events.addEventListener("state", event => show(JSON.parse(event.data)));
 events.addEventListener("error", () => { document.getElementById("status").textContent = "the studio is not answering"; });

@@ -186,6 +186,13 @@ void StudioServer::route()
     m_server->Post("/api/preference", [this](const Request& request, Response& response) {
         answer(response, m_session.setPreference(request.get_param_value("key"), request.get_param_value("value")));
     });
+    m_server->Post("/api/guides", [this](const Request& request, Response& response) {
+        auto on = request.get_param_value("on");
+        if (on != "true" && on != "false")
+            return refuse(response, 400, "guides are on=true or on=false");
+        m_session.showGuides(on == "true");
+        answer(response, std::nullopt);
+    });
     m_server->Post("/api/artwork", [this](const Request& request, Response& response) {
         answer(response, m_session.chooseArtwork(request.get_param_value("name")));
     });

@@ -162,6 +162,15 @@ std::optional<std::string> StudioSession::setPreference(const std::string& key, 
     return std::nullopt;
 }
 
+void StudioSession::showGuides(bool on)
+{
+    std::lock_guard hold(m_lock);
+    if (m_guides == on)
+        return;
+    m_guides = on;
+    request(allPictures(), false);
+}
+
 std::optional<std::string> StudioSession::chooseArtwork(const std::string& demoName)
 {
     if (std::find(m_demoArtworks.begin(), m_demoArtworks.end(), demoName) == m_demoArtworks.end())
@@ -262,6 +271,7 @@ void StudioSession::renderRounds()
                 settings[int(preference.screen)].push_back(std::string(preference.key) + "=" + value->second);
         }
         std::string artwork = m_artwork;
+        bool guides = m_guides;
         hold.unlock();
 
         std::string installFailure = m_root.installTheme();
@@ -269,7 +279,7 @@ void StudioSession::renderRounds()
         std::vector<std::thread> renders;
         for (size_t index = 0; index < pictures.size(); ++index) {
             if (chosen[index])
-                renders.emplace_back([&, index] { failures[index] = renderPicture(pictures[index], settings[int(pictures[index].screen)], artwork); });
+                renders.emplace_back([&, index] { failures[index] = renderPicture(pictures[index], settings[int(pictures[index].screen)], artwork, guides); });
         }
         for (auto& render : renders)
             render.join();
@@ -306,7 +316,7 @@ void StudioSession::checkRounds()
     }
 }
 
-std::string StudioSession::renderPicture(const StudioPicture& picture, const std::vector<std::string>& settings, const std::string& artwork) const
+std::string StudioSession::renderPicture(const StudioPicture& picture, const std::vector<std::string>& settings, const std::string& artwork, bool guides) const
 {
     std::vector<std::string> arguments = { m_simulator.string(), "--root", m_root.path().string(), "--device", picture.device };
     arguments.insert(arguments.end(), m_globalOptions.begin(), m_globalOptions.end());
@@ -317,6 +327,8 @@ std::string StudioSession::renderPicture(const StudioPicture& picture, const std
     arguments.insert(arguments.end(), theme.begin(), theme.end());
     for (auto& setting : settings)
         arguments.insert(arguments.end(), { "--set", setting });
+    if (guides)
+        arguments.push_back("--guides");
     arguments.insert(arguments.end(), { "--out", (m_root.workFolder() / (std::string(picture.name) + ".png")).string() });
     auto run = runCommand(arguments, childOutputLimit);
     if (run.exitCode == 0)
@@ -397,6 +409,8 @@ std::string StudioSession::stateJson() const
         json.string(value);
     }
     json.endObject();
+    json.key("guides");
+    json.boolean(m_guides);
     json.key("artwork");
     json.string(m_artworkName);
     json.key("demoArtworks");

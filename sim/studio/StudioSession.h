@@ -39,6 +39,9 @@ public:
     std::optional<std::string> setMetric(const std::string& family, const std::string& key, const std::string& value);
     // An empty value removes the preference.
     std::optional<std::string> setPreference(const std::string& key, const std::string& value);
+    // Draws the room each screen leaves a cover and the parts it must keep
+    // clear of over every picture, or no longer.
+    void showGuides(bool on);
     std::optional<std::string> chooseArtwork(const std::string& demoName);
     // A PNG or JPEG within the artwork limit.
     std::optional<std::string> uploadArtwork(const std::string& bytes);
@@ -77,7 +80,7 @@ private:
     void request(PictureSet, bool check);
     void renderRounds();
     void checkRounds();
-    std::string renderPicture(const StudioPicture&, const std::vector<std::string>& settings, const std::string& artwork) const;
+    std::string renderPicture(const StudioPicture&, const std::vector<std::string>& settings, const std::string& artwork, bool guides) const;
     std::vector<std::string> checkTheme() const;
     // Whether a theme file differs from what was last seen of it (and
     // remembers it as it is now).
@@ -105,6 +108,7 @@ private:
     std::map<std::string, std::string> m_preferences;
     std::string m_artwork;
     std::string m_artworkName;
+    bool m_guides = false;
     uint64_t m_uploads = 0;
     std::vector<Rendered> m_rendered;
     std::vector<std::string> m_check;

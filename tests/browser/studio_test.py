@@ -132,6 +132,19 @@ class StudioTest(unittest.TestCase):
         status, body = request(f"{self.base}/api/state?token={self.token}")
         self.assertEqual(json.loads(body)["preferences"], {"colourFromArtwork": "true"})
 
+    def test_the_fit_guides_switch_on_over_every_picture(self):
+        self.open_page()
+        before = {name: self.loaded_version(name) for name in PICTURES}
+        pictures_before = {name: self.picture(name) for name in PICTURES}
+        self.driver.find_element(By.ID, "guides").click()
+        self.wait_for_new_pictures(PICTURES, before)
+        for name in PICTURES:
+            with self.subTest(picture=name):
+                self.assertNotEqual(self.picture(name), pictures_before[name])
+        status, body = request(f"{self.base}/api/state?token={self.token}")
+        self.assertTrue(json.loads(body)["guides"])
+        save_screenshot(self.driver, "studio-guides")
+
     def test_the_artwork_comes_from_a_demo_track_or_from_a_file_of_ones_own(self):
         self.open_page()
         choice = Select(self.driver.find_element(By.ID, "artwork"))
