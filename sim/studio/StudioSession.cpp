@@ -57,21 +57,22 @@ std::vector<std::string> lines(const std::string& text)
 
 const std::vector<StudioSession::Preference>& StudioSession::preferences()
 {
-    static const std::vector<Preference> table = {
-        { "ArtworkBG", Screen::LockScreen, "colourFromArtwork" },
-        { "colourFromArtwork", Screen::LockScreen, "ArtworkBG" },
-        { "LSBackgroundMode", Screen::LockScreen, nullptr },
-        { "NoBlur", Screen::LockScreen, nullptr },
-        { "LSPrimaryCol", Screen::LockScreen, nullptr },
-        { "LSSecondaryCol", Screen::LockScreen, nullptr },
-        { "HideControls", Screen::LockScreen, nullptr },
-        { "controlsOffset", Screen::LockScreen, nullptr },
-        { "manualOffsetX", Screen::LockScreen, nullptr },
-        { "manualOffsetY", Screen::LockScreen, nullptr },
-        { "MusicArtworkBG", Screen::Music, "MusicColourFromArtwork" },
-        { "MusicColourFromArtwork", Screen::Music, "MusicArtworkBG" },
-        { "MusicBackgroundMode", Screen::Music, nullptr },
-        { "MusicTintColour", Screen::Music, nullptr },
+    using tessaline::core::Preference;
+    static const std::vector<StudioSession::Preference> table = {
+        { Preference::ArtworkBG, Screen::LockScreen, Preference::ColourFromArtwork },
+        { Preference::ColourFromArtwork, Screen::LockScreen, Preference::ArtworkBG },
+        { Preference::LSBackgroundMode, Screen::LockScreen, std::nullopt },
+        { Preference::NoBlur, Screen::LockScreen, std::nullopt },
+        { Preference::LSPrimaryCol, Screen::LockScreen, std::nullopt },
+        { Preference::LSSecondaryCol, Screen::LockScreen, std::nullopt },
+        { Preference::HideControls, Screen::LockScreen, std::nullopt },
+        { Preference::ControlsOffset, Screen::LockScreen, std::nullopt },
+        { Preference::ManualOffsetX, Screen::LockScreen, std::nullopt },
+        { Preference::ManualOffsetY, Screen::LockScreen, std::nullopt },
+        { Preference::MusicArtworkBG, Screen::Music, Preference::MusicColourFromArtwork },
+        { Preference::MusicColourFromArtwork, Screen::Music, Preference::MusicArtworkBG },
+        { Preference::MusicBackgroundMode, Screen::Music, std::nullopt },
+        { Preference::MusicTintColour, Screen::Music, std::nullopt },
     };
     return table;
 }
@@ -144,7 +145,7 @@ std::optional<std::string> StudioSession::setMetric(const std::string& family, c
 std::optional<std::string> StudioSession::setPreference(const std::string& key, const std::string& value)
 {
     auto& table = preferences();
-    auto preference = std::find_if(table.begin(), table.end(), [&](const Preference& candidate) { return key == candidate.key; });
+    auto preference = std::find_if(table.begin(), table.end(), [&](const Preference& candidate) { return key == candidate.key(); });
     if (preference == table.end())
         return "'" + key + "' is not a preference the studio tries";
     // What the value means is the renders' to say, as --set reads it there;
@@ -157,7 +158,7 @@ std::optional<std::string> StudioSession::setPreference(const std::string& key, 
     else
         m_preferences[key] = value;
     if (preference->exclusiveWith && boolValueOfText(value))
-        m_preferences.erase(preference->exclusiveWith);
+        m_preferences.erase(std::string(tessaline::core::preferenceKey(*preference->exclusiveWith)));
     request(picturesOf(preference->screen), false);
     return std::nullopt;
 }
@@ -266,9 +267,9 @@ void StudioSession::renderRounds()
         m_pending.reset();
         std::vector<std::string> settings[2];
         for (auto& preference : preferences()) {
-            auto value = m_preferences.find(preference.key);
+            auto value = m_preferences.find(preference.key());
             if (value != m_preferences.end())
-                settings[int(preference.screen)].push_back(std::string(preference.key) + "=" + value->second);
+                settings[int(preference.screen)].push_back(preference.key() + "=" + value->second);
         }
         std::string artwork = m_artwork;
         bool guides = m_guides;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/core/PreferenceSchema.h"
 #include "sim/studio/StudioPictures.h"
 #include "sim/studio/StudioRoot.h"
 
@@ -65,10 +66,11 @@ public:
 
 private:
     struct Preference {
-        const char* key;
+        tessaline::core::Preference preference;
         Screen screen;
         // The preference that cannot be on at the same time.
-        const char* exclusiveWith;
+        std::optional<tessaline::core::Preference> exclusiveWith;
+        std::string key() const { return std::string(tessaline::core::preferenceKey(preference)); }
     };
     static const std::vector<Preference>& preferences();
 
