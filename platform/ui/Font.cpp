@@ -232,8 +232,11 @@ cairo_scaled_font_t* Font::scaledFont(std::string_view text) const
     cairo_matrix_init_scale(&size, m_pointSize, m_pointSize);
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
+    // The face first: a face that is not installed throws, and the options
+    // made before it would be lost.
+    cairo_font_face_t* face = cairoFontFace(text);
     cairo_font_options_t* options = unhintedOptions();
-    cairo_scaled_font_t* font = cairo_scaled_font_create(cairoFontFace(text), &size, &identity, options);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
     cairo_font_options_destroy(options);
     return font;
 }
