@@ -6,13 +6,18 @@
 #include "platform/graphics/PixelKernels.h"
 #include "platform/runtime/Message.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace platform;
 
 namespace tessaline::imaging {
 
 namespace {
+
+// A pixel's word with its alpha byte (the fourth in memory) full.
+constexpr uint32_t opaqueAlpha = std::endian::native == std::endian::little ? 0xff000000u : 0xffu;
 
 // A whole number of pixels for `points` at `scale`, or 0.
 uint32_t wholePixels(double points, double scale)
@@ -34,15 +39,22 @@ Ref<Image> resampled(const Image& image, Size size, bool opaque, double scale)
     uint32_t height = wholePixels(size.height, scale);
     if (!width || !height || !image.bitmap())
         return nullptr;
-    auto bitmap = Bitmap::allocate(width, height);
+    // The resampling writes every pixel; a bitmap it fails to fill is dropped.
+    auto bitmap = Bitmap::allocateForOverwrite(width, height);
     if (!bitmap)
         return nullptr;
     if (!PixelKernels::resample(*image.bitmap(), *bitmap))
         return nullptr;
     if (opaque) {
+        // A whole pixel at a time (the alpha byte is the fourth), which the
+        // compiler does many at once.
         uint8_t* p = bitmap->data();
-        for (size_t i = 3; i < bitmap->byteCount(); i += 4)
-            p[i] = 255;
+        for (size_t i = 0; i < bitmap->byteCount(); i += 4) {
+            uint32_t pixel;
+            std::memcpy(&pixel, p + i, 4);
+            pixel |= opaqueAlpha;
+            std::memcpy(p + i, &pixel, 4);
+        }
     }
     return Image::withBitmap(std::move(bitmap), scale);
 }

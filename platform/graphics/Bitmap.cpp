@@ -1,21 +1,41 @@
 #include "platform/graphics/Bitmap.h"
 
+#include "platform/graphics/SparePixels.h"
+
 #include <cstring>
 #include <new>
 
 namespace platform {
 
+namespace {
+
+std::unique_ptr<uint8_t[]> startingPixels(size_t bytes, bool zeroed)
+{
+    if (zeroed)
+        return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]());
+    if (auto spare = SparePixels::take(bytes))
+        return spare;
+    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]);
+}
+
+}
+
 Bitmap::Bitmap(uint32_t width, uint32_t height, Start start)
     : m_width(width)
     , m_height(height)
-    , m_pixels(start == Start::Zeroed ? new uint8_t[byteCount()]() : new uint8_t[byteCount()])
+    , m_pixels(startingPixels(byteCount(), start == Start::Zeroed))
 {
+}
+
+Bitmap::~Bitmap()
+{
+    SparePixels::giveBack(std::move(m_pixels), byteCount());
 }
 
 Bitmap::Bitmap(const Bitmap& other)
     : m_width(other.m_width)
     , m_height(other.m_height)
-    , m_pixels(new uint8_t[other.byteCount()])
+    , m_pixels(startingPixels(other.byteCount(), false))
 {
     std::memcpy(m_pixels.get(), other.m_pixels.get(), byteCount());
 }

@@ -18,7 +18,8 @@ namespace platform {
 // only ways to make one. Pixels start as 0 (transparent black), except in a
 // bitmap allocated for overwrite, whose pixels are unset until its maker has
 // written every one (a decoder, which drops the bitmap when it fails): that
-// spares a whole pass over the largest images. row(y) wants y < height
+// spares a whole pass over the largest images (and it may take the buffer
+// of a large bitmap freed before, see SparePixels.h). row(y) wants y < height
 // (checked in Debug and sanitizer builds).
 class Bitmap {
 public:
@@ -31,6 +32,9 @@ public:
     // A copy of the pixels (throws std::bad_alloc when memory runs out).
     Bitmap(const Bitmap&);
     Bitmap& operator=(const Bitmap&) = delete;
+    // A large buffer goes on to the next bitmap of its size allocated for
+    // overwrite (SparePixels.h).
+    ~Bitmap();
 
     uint32_t width() const { return m_width; }
     uint32_t height() const { return m_height; }

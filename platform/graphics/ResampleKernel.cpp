@@ -217,27 +217,40 @@ __attribute__((target("avx2"))) size_t verticalPassWide(const uint8_t* const* ro
     return i;
 }
 
-// Reads up to as many pixels past a pixel's taps as its neighbour has more:
-// the row carries that padding.
-__attribute__((target("avx2"))) uint32_t horizontalPassWide(const int16_t* row, uint8_t* out, const Taps& taps, uint32_t width)
+// The horizontal weights as the wide pass reads them: for each pair of
+// destination pixels (x, x + 1) and each k < pairsEach, eight words, x's
+// k-th weight pair four times, then x + 1's. Every pixel takes pairsEach
+// pairs, its missing ones weighing 0, so that the pass runs one loop of a
+// fixed length without a branch that depends on the pixel.
+std::vector<int32_t> wideWeights(const Taps& taps, uint32_t width, uint32_t pairsEach)
+{
+    std::vector<int32_t> wide(size_t(width / 2) * pairsEach * 8, 0);
+    for (uint32_t x = 0; x + 2 <= width; x += 2)
+        for (uint32_t side = 0; side < 2; ++side) {
+            uint32_t pixel = x + side;
+            for (uint32_t k = 0; k < (taps.count[pixel] + 1) / 2; ++k)
+                std::fill_n(wide.begin() + ptrdiff_t((size_t(x / 2) * pairsEach + k) * 8 + side * 4), 4, taps.pairs[taps.offset[pixel] / 2 + k]);
+        }
+    return wide;
+}
+
+// Reads up to 2 × pairsEach − 1 pixels past a pixel's first tap: the row
+// carries that padding.
+__attribute__((target("avx2"))) uint32_t horizontalPassWide(const int16_t* row, uint8_t* out, const Taps& taps, const int32_t* wide, uint32_t pairsEach, uint32_t width)
 {
     uint32_t x = 0;
     __m256i rounding = _mm256_set1_epi32(1 << (verticalShift - 1));
-    for (; x + 2 <= width; x += 2) {
+    // r0 g0 b0 a0 r1 g1 b1 a1 becomes r0 r1 g0 g1 b0 b1 a0 a1 in each half.
+    __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    for (; x + 2 <= width; x += 2, wide += size_t(pairsEach) * 8) {
         const int16_t* left = row + size_t(taps.first[x]) * 4;
         const int16_t* right = row + size_t(taps.first[x + 1]) * 4;
-        const int32_t* leftWeights = taps.pairs.data() + taps.offset[x] / 2;
-        const int32_t* rightWeights = taps.pairs.data() + taps.offset[x + 1] / 2;
-        uint32_t leftPairs = (taps.count[x] + 1) / 2;
-        uint32_t rightPairs = (taps.count[x + 1] + 1) / 2;
         __m256i sum = _mm256_setzero_si256();
-        for (uint32_t k = 0; k < std::max(leftPairs, rightPairs); ++k) {
+        for (uint32_t k = 0; k < pairsEach; ++k) {
             __m256i two = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + k * 8))),
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + k * 8)), 1);
-            __m256i pairs = _mm256_unpacklo_epi16(two, _mm256_srli_si256(two, 8));
-            __m256i weight = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(k < leftPairs ? leftWeights[k] : 0)),
-                _mm_set1_epi32(k < rightPairs ? rightWeights[k] : 0), 1);
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weight));
+            __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + k * 8));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(two, interleave), weight));
         }
         sum = _mm256_srai_epi32(_mm256_add_epi32(sum, rounding), verticalShift);
         __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
@@ -261,6 +274,10 @@ void resampleChecked(const Bitmap& source, Bitmap& destination)
     std::vector<int16_t> row(values + 4 * (mostTaps + 1));
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
+    uint32_t pairsEach = (mostTaps + 1) / 2;
+    std::vector<int32_t> wideAcross;
+    if (wide)
+        wideAcross = wideWeights(across, width, pairsEach);
 #else
     constexpr bool wide = false;
 #endif
@@ -280,7 +297,7 @@ void resampleChecked(const Bitmap& source, Bitmap& destination)
         verticalPass(needed.data(), weights, pairs, count, row.data(), values, valuesDone);
 #if defined(__x86_64__)
         if (wide)
-            pixelsDone = horizontalPassWide(row.data(), destination.row(y), across, width);
+            pixelsDone = horizontalPassWide(row.data(), destination.row(y), across, wideAcross.data(), pairsEach, width);
 #endif
         horizontalPass(row.data(), destination.row(y), across, width, pixelsDone);
     }
