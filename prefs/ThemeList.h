@@ -1,7 +1,5 @@
 #pragma once
 
-#include "library/core/DevicePaths.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +16,8 @@ using ExistenceTest = std::function<bool(const std::string& path, bool& isDirect
 // kept names stay in order and unchanged. A name that cannot stand as one
 // path component is never kept.
 std::vector<std::string> themeList(const std::vector<std::string>& entries, bool pad, const ExistenceTest&);
-using core::themesRoot;
+// Where the library reads the themes from: the pane cannot see the library,
+// so it names the folder itself, and its tests hold the two to each other.
+inline constexpr const char* themesRoot = "/Library/Application Support/Tessaline/Themes";
 
 }

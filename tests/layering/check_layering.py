@@ -23,17 +23,9 @@ LIBRARY_FLOORS = [["core"], ["imaging", "themes"], ["lockscreen", "music"], ["st
 # (hosts/drivers/) see them; they never see their drivers.
 HOST_FOLDERS = ["shared", "springboard", "music", "settings", "addons"]
 
-# The one opening in the wall between the settings pane and the library: the
-# pane writes the preferences the library reads, so both take the keys, their
-# types and the device's paths from these headers, and nothing else of the
-# library. They include only the standard library, so the opening lets no
-# more of the library through.
-SHARED_WITH_PREFS = ["library/core/PreferenceSchema.h", "library/core/DevicePaths.h"]
-
-# (folder or file, the folders and files its files may include), most
-# specific first. A folder that no row names (sim/, tests/, bench/, assets/)
-# may include anything.
-RULES = [(header, []) for header in SHARED_WITH_PREFS] + [
+# (folder, the folders its files may include), most specific first. A folder
+# that no row names (sim/, tests/, bench/, assets/) may include anything.
+RULES = [
     (f"platform/{layer}", [f"platform/{below}" for below in PLATFORM_LAYERS[: index + 1]])
     for index, layer in enumerate(PLATFORM_LAYERS)
 ] + [
@@ -46,7 +38,7 @@ RULES = [(header, []) for header in SHARED_WITH_PREFS] + [
 ] + [
     ("platform", ["platform"]),
     ("library", ["platform", "library"]),
-    ("prefs", ["platform", "prefs"] + SHARED_WITH_PREFS),
+    ("prefs", ["platform", "prefs"]),
     ("hosts", ["platform", "hosts"]),
 ]
 

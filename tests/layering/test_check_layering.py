@@ -57,14 +57,10 @@ CASES = [
     ("library/themes/Theme.cpp", '#include "tests/support/Pixels.h"', True),
     ("prefs/Pane.cpp", '#include "platform/ui/View.h"', False),
     ("prefs/Pane.cpp", '#include "library/themes/Theme.h"', True),
-    # The pane shares the preference schema and the device paths, and only those.
-    ("prefs/Pane.cpp", '#include "library/core/PreferenceSchema.h"', False),
-    ("prefs/Pane.cpp", '#include "library/core/DevicePaths.h"', False),
-    ("prefs/Pane.cpp", '#include "library/core/Globals.h"', True),
-    # What the pane shares includes nothing of the tree, so the pane gets no more through it.
-    ("library/core/PreferenceSchema.h", '#include "library/core/Globals.h"', True),
-    ("library/core/DevicePaths.h", '#include "platform/runtime/Object.h"', True),
-    ("library/core/DevicePaths.h", "#include <string_view>", False),
+    # The pane sees nothing of the library, not even its lowest floor: its
+    # tests hold what the two must agree on to each other.
+    ("prefs/Pane.cpp", '#include "library/core/PreferenceSchema.h"', True),
+    ("prefs/Pane.cpp", '#include "library/core/DevicePaths.h"', True),
     ("library/core/Globals.cpp", '#include "library/core/PreferenceSchema.h"', False),
     ("prefs/colourpicker/Wheel.cpp", '#include "prefs/Pane.h"', False),
     ("hosts/springboard/LockScreen.cpp", '#include "platform/ui/View.h"', False),

@@ -6,6 +6,8 @@
 #include "prefs/ThemeList.h"
 #include "prefs/TypedValue.h"
 
+#include "library/core/DevicePaths.h"
+
 #include "platform/graphics/ColourText.h"
 #include "platform/graphics/Image.h"
 
@@ -49,6 +51,12 @@ TEST(ThemeList, KeepsFoldersWithTheFamilyInListingOrder)
     EXPECT_EQ(themeList(listing, false, exists), (std::vector<std::string> { "Zed", "PhoneOnly", ".appledouble" }));
     EXPECT_EQ(themeList(listing, true, exists), (std::vector<std::string> { "Zed", "PadOnly" }));
     EXPECT_TRUE(themeList({}, false, exists).empty());
+}
+
+// The pane lists the folder the library reads its themes from.
+TEST(ThemeList, TheThemesRootIsTheLibrarys)
+{
+    EXPECT_STREQ(tessaline::prefs::themesRoot, tessaline::core::themesRoot);
 }
 
 TEST(DependentRows, LockPageFollowsBothSwitches)
