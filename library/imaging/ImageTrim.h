@@ -1,17 +1,11 @@
 #pragma once
 
+#include "platform/foundation/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace tessaline::imaging {
 
-// Edge insets, in the order the platform keeps them.
-struct EdgeInsets {
-    double top = 0;
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-    bool operator==(const EdgeInsets&) const = default;
-};
+using platform::EdgeInsets;
 
 // UIImage(Trim). The insets, in pixels, of the rows and columns at the
 // receiver's edges that hold no counting pixel: one of alpha 255 when

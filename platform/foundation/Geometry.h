@@ -15,6 +15,16 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
+// "UIEdgeInsets": room kept inside a rectangle's edges, in points, in the
+// platform's order.
+struct EdgeInsets {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    bool operator==(const EdgeInsets&) const = default;
+};
+
 struct Rect {
     Point origin;
     Size size;

@@ -4,15 +4,6 @@
 
 namespace platform {
 
-// "UIEdgeInsets": room kept around a scroll view's content, in points.
-struct EdgeInsets {
-    double top = 0;
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-    bool operator==(const EdgeInsets&) const = default;
-};
-
 // "UIScrollView": a view whose content is larger than itself; the content
 // offset is the origin of its bounds, so its subviews show shifted by it.
 // Scrolling by touch is not simulated: the owner sets the offset.

@@ -15,14 +15,6 @@ void defineBrightnessSlider();
 void defineColorInfoView();
 void defineColorPickerView();
 
-// What a view's alignment rectangle leaves out of its frame.
-struct EdgeInsets {
-    double top = 0;
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-};
-
 // A colour's HSV values; zeros for one that has none.
 HRHSVColor hsvOf(const platform::Id& colour);
 
