@@ -105,4 +105,33 @@ CommandResult runCommand(const std::vector<std::string>& arguments, size_t outpu
     return result;
 }
 
+std::vector<std::string> outputLines(const CommandResult& result)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < result.output.size()) {
+        size_t end = result.output.find('\n', start);
+        if (end == std::string::npos)
+            end = result.output.size();
+        if (end > start)
+            lines.push_back(result.output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string failureReason(const CommandResult& result)
+{
+    std::string text = result.errors;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    text = text.substr(text.find_last_of('\n') + 1);
+    constexpr std::string_view prefix = "tessaline-sim: error: ";
+    if (text.starts_with(prefix))
+        text.erase(0, prefix.size());
+    if (!text.empty())
+        return text;
+    return result.exitCode < 0 ? "the run was stopped before it ended" : "the run failed with exit code " + std::to_string(result.exitCode);
+}
+
 }

@@ -22,4 +22,11 @@ struct CommandResult {
 enum class CommandErrors { Shared, Kept };
 CommandResult runCommand(const std::vector<std::string>& arguments, size_t outputLimit, CommandErrors = CommandErrors::Shared);
 
+// The lines a run printed on standard output, empty ones left out.
+std::vector<std::string> outputLines(const CommandResult&);
+// The reason a run of this simulator gives for failing: its last line on
+// standard error (kept) without the program's prefix, or how it ended when
+// it said nothing.
+std::string failureReason(const CommandResult&);
+
 }

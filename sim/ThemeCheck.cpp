@@ -419,4 +419,12 @@ std::vector<std::string> themeFamilyFolders()
     return folders;
 }
 
+std::vector<std::string> checkRunFindings(const CommandResult& check)
+{
+    auto findings = outputLines(check);
+    if (check.exitCode != 0 && check.exitCode != 1)
+        findings.push_back("error: the theme check did not run: " + failureReason(check));
+    return findings;
+}
+
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/startup/LibraryInterface.h"
+#include "sim/Command.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,11 @@ namespace sim {
 // functions, so the check sees what the lock screen would. `device` limits it
 // to the screens of one simulated device. True when there is no error.
 bool checkTheme(const std::filesystem::path& theme, const tessaline::LibraryInterface&, const std::optional<std::string>& device);
+
+// What a theme-check run in a child process found, a line each ("error:
+// ...", "warning: ...", fit warnings among them); a check that did not run
+// (exit 1 is one that found an error) is an error of its own, with its reason.
+std::vector<std::string> checkRunFindings(const CommandResult&);
 
 // The family folders a theme holds ("iPhone", "iPad") and, in each, the files
 // the library reads.

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileManager.h"
 #include "sim/Devices.h"
 #include "sim/ScratchRoot.h"
+#include "sim/ThemeCheck.h"
 #include "sim/ThemeDirectory.h"
 #include "sim/gallery/GalleryPage.h"
 #include "sim/gallery/RenderQueue.h"
@@ -123,33 +124,6 @@ std::vector<fs::path> chosenArtworks(const GalleryRequest& request)
     return artworks;
 }
 
-// The lines theme-check prints, each "error: ..." or "warning: ...".
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// What the page shows beside a theme: the theme check's lines ("error:
-// ...", "warning: ..."), exit 1 being a check that found an error. The fit
-// check's warnings join them here.
-std::vector<std::string> themeFindings(const CommandResult& check)
-{
-    auto findings = lines(check.output);
-    if (check.exitCode != 0 && check.exitCode != 1)
-        findings.push_back("error: the theme check did not run: " + failureReason(check));
-    return findings;
-}
-
 struct Screen {
     const char* name;
     const char* caption;
@@ -254,7 +228,7 @@ size_t makeGallery(const GalleryRequest& request, const GlobalOptions& global)
     }
     for (auto& section : page.sections) {
         for (size_t t = 0; t < themes.size(); ++t)
-            section.themes[t].findings = themeFindings(results[checks[t]]);
+            section.themes[t].findings = checkRunFindings(results[checks[t]]);
     }
     for (size_t a = 0; a < artworks.size(); ++a) {
         auto& result = results[colours[a]];
@@ -262,7 +236,7 @@ size_t makeGallery(const GalleryRequest& request, const GlobalOptions& global)
             page.sections[a].swatchFailure = failureReason(result);
             continue;
         }
-        for (auto& line : lines(result.output)) {
+        for (auto& line : outputLines(result)) {
             size_t colon = line.find(": ");
             if (colon != std::string::npos)
                 page.sections[a].swatches.push_back({ line.substr(0, colon), line.substr(colon + 2) });

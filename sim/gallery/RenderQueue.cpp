@@ -37,18 +37,5 @@ std::vector<CommandResult> runAll(const std::vector<std::vector<std::string>>& r
     return results;
 }
 
-std::string failureReason(const CommandResult& result)
-{
-    std::string text = result.errors;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    text = text.substr(text.find_last_of('\n') + 1);
-    constexpr std::string_view prefix = "tessaline-sim: error: ";
-    if (text.starts_with(prefix))
-        text.erase(0, prefix.size());
-    if (!text.empty())
-        return text;
-    return result.exitCode < 0 ? "the render was stopped before it ended" : "the render failed with exit code " + std::to_string(result.exitCode);
-}
 
 }

@@ -14,8 +14,4 @@ namespace sim::gallery {
 // Answers each run's result in the order given, its standard error kept.
 std::vector<CommandResult> runAll(const std::vector<std::vector<std::string>>& runs);
 
-// The reason a run gives for failing: its last line on standard error
-// without the program's prefix, or how it ended when it said nothing.
-std::string failureReason(const CommandResult&);
-
 }

@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -40,17 +39,6 @@ bool isFamily(const std::string& family)
 {
     auto families = themeFamilyFolders();
     return std::find(families.begin(), families.end(), family) != families.end();
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream reading(text);
-    for (std::string line; std::getline(reading, line);) {
-        if (!line.empty())
-            result.push_back(line);
-    }
-    return result;
 }
 
 }
@@ -331,19 +319,15 @@ std::string StudioSession::renderPicture(const StudioPicture& picture, const std
     if (guides)
         arguments.push_back("--guides");
     arguments.insert(arguments.end(), { "--out", (m_root.workFolder() / (std::string(picture.name) + ".png")).string() });
-    auto run = runCommand(arguments, childOutputLimit);
+    auto run = runCommand(arguments, childOutputLimit, CommandErrors::Kept);
     if (run.exitCode == 0)
         return {};
-    return "the render failed (exit " + std::to_string(run.exitCode) + "); the studio's terminal shows why";
+    return "the render failed: " + failureReason(run);
 }
 
 std::vector<std::string> StudioSession::checkTheme() const
 {
-    auto run = runCommand({ m_simulator.string(), "--root", m_root.path().string(), "theme-check", theme().string() }, childOutputLimit);
-    auto findings = lines(run.output);
-    if (run.exitCode != 0 && run.exitCode != 1)
-        findings.push_back("error: the check itself failed (exit " + std::to_string(run.exitCode) + ")");
-    return findings;
+    return checkRunFindings(runCommand({ m_simulator.string(), "--root", m_root.path().string(), "theme-check", theme().string() }, childOutputLimit, CommandErrors::Kept));
 }
 
 StudioSession::State StudioSession::waitForState(uint64_t after, std::chrono::milliseconds timeout)
